@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace modCore {
+
+// The leading decimal number of a text. Blanks (space, tab) anywhere are
+// skipped; then an optional sign, digits, an optional ".", a fraction and an
+// optional exponent (e or E, optional sign, digits) are read, stopping at the
+// first character that cannot continue the number. No number gives 0.
+// A value too large for a double comes back as +/- infinity.
+double leadingNumber(std::string_view text);
+
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double roundHalfEven(double value);
+
+// roundHalfEven, then clamped to [low, high]; infinities clamp too.
+std::int64_t roundClamped(double value, std::int64_t low, std::int64_t high);
+
+// Plain decimal: digits only, a "-" for negatives, no blanks or leading zeros.
+std::string decimalText(std::int64_t value);
+
+// Upper-case hexadecimal without leading zeros ("0" for 0).
+std::string hexText(std::uint32_t value);
+
+}  // namespace modCore

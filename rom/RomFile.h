@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace rom {
+
+// Why a transfer on the ROM file did not happen. Every fault leaves the file
+// exactly as it was, and a read leaves the destination buffer untouched.
+enum class RomFault {
+    None,
+    NotFound,        // the file is gone
+    NotRegularFile,  // a directory, device, pipe or other non-regular file
+    AccessDenied,    // cannot be opened for reading and writing
+    OpenFailed,      // any other reason open() gave
+    OutOfRange,      // the bytes would run past the end of the file
+    ReadFailed,
+    WriteFailed,     // the original bytes were put back
+    WriteFailedUnrestored,  // the original bytes could not be put back either
+    FlushFailed,
+    CloseFailed,
+};
+
+struct RomResult {
+    RomFault fault = RomFault::None;
+    std::string path;
+    std::int64_t offset = 0;      // first byte of the transfer
+    std::int64_t length = 0;      // bytes in the transfer
+    std::int64_t fileSize = -1;   // when known
+    std::string systemError;      // strerror text, when the system gave one
+
+    explicit operator bool() const { return fault == RomFault::None; }
+};
+
+// One sentence saying what went wrong with which file, quoting the numbers:
+//   "/roms/a.gbc" is too short: the frame needs bytes 817088 to 817151, the file has 817100.
+// Empty for a success.
+std::string describe(const RomResult& result);
+
+// Reads bytes.size() bytes at offset. The file (a path in the system's own
+// encoding) is opened for reading and writing and closed again within the
+// call; nothing is read unless every byte lies inside the file.
+RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes);
+
+// Writes bytes.size() bytes at offset, in place, and flushes them to the
+// storage device before reporting success. Nothing is written unless every
+// byte lies inside the file; the file never grows.
+RomResult writeBytes(const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes);
+
+}  // namespace rom

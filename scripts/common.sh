@@ -1,0 +1,37 @@
+# Shared by run.sh and test.sh: install the Debian packages the build needs
+# when they are missing, then configure and build.
+
+BRIMVALE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BRIMVALE_BUILD="${BRIMVALE_BUILD:-$BRIMVALE_ROOT/build}"
+
+brimvale_packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-liberation
+  xvfb xauth
+)
+
+brimvale_install_missing() {
+  local missing=()
+  local pkg
+  for pkg in "${brimvale_packages[@]}" "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+brimvale_build() {
+  cmake -S "$BRIMVALE_ROOT" -B "$BRIMVALE_BUILD" -G Ninja "$@"
+  cmake --build "$BRIMVALE_BUILD" --parallel
+}
