@@ -1,0 +1,88 @@
+#include "SpriteFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace modCore {
+namespace {
+
+std::array<std::uint8_t, kFrameBytes> countingBytes()
+{
+    std::array<std::uint8_t, kFrameBytes> bytes{};
+    for (std::size_t i = 0; i < kFrameBytes; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    return bytes;
+}
+
+TEST(SpriteFrame, BytesLieTileAfterTileInRomOrder)
+{
+    const auto bytes = countingBytes();
+    const SpriteFrame frame = SpriteFrame::fromBytes(bytes);
+    for (std::size_t i = 0; i < kFrameBytes; ++i) {
+        EXPECT_EQ(frame.tiles[i / 16][i % 16], bytes[i]) << "byte " << i;
+    }
+    EXPECT_EQ(frame.toBytes(), bytes);
+}
+
+TEST(SpriteFrame, DecodesTheDocumentedRow)
+{
+    SpriteFrame frame;
+    frame.tiles[0][0] = 0x3C;
+    frame.tiles[0][1] = 0x7E;
+    std::vector<int> row;
+    for (int x = 0; x < 8; ++x) {
+        row.push_back(frame.pixel(x, 0));
+    }
+    EXPECT_EQ(row, (std::vector<int>{0, 2, 3, 3, 3, 3, 2, 0}));
+}
+
+TEST(SpriteFrame, LocatesEachPixelInItsTileRowAndColumn)
+{
+    const struct {
+        std::size_t tile;
+        std::size_t byteIndex;
+        std::uint8_t value;
+        int x;
+        int y;
+        int index;
+    } cases[] = {
+        {0, 0, 0x80, 0, 0, 1},
+        {0, 1, 0x80, 0, 0, 2},
+        {0, 0, 0x01, 7, 0, 1},
+        {0, 15, 0x01, 7, 7, 2},
+        {1, 0, 0x80, 8, 0, 1},
+        {1, 3, 0x40, 9, 1, 2},
+        {2, 0, 0x80, 0, 8, 1},
+        {2, 14, 0x01, 7, 15, 1},
+        {3, 6, 0x10, 11, 11, 1},
+        {3, 15, 0x01, 15, 15, 2},
+    };
+    for (const auto& c : cases) {
+        SpriteFrame frame;
+        frame.tiles[c.tile][c.byteIndex] = c.value;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const int expected = (x == c.x && y == c.y) ? c.index : 0;
+                EXPECT_EQ(frame.pixel(x, y), expected)
+                    << "tile " << c.tile << " byte " << c.byteIndex << " pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+TEST(SpriteFrame, BothPlanesSetGiveIndexThree)
+{
+    SpriteFrame frame;
+    frame.tiles[3][14] = 0x01;
+    frame.tiles[3][15] = 0x01;
+    EXPECT_EQ(frame.pixel(15, 15), 3);
+    EXPECT_EQ(frame.pixel(14, 15), 0);
+}
+
+}  // namespace
+}  // namespace modCore
