@@ -1,0 +1,70 @@
+#include "WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+std::unique_ptr<frmMain> makeWindow() { return std::make_unique<frmMain>(); }
+
+std::uint8_t TempRom::patternByte(std::int64_t offset) { return std::uint8_t((offset * 7 + offset / 251) & 0xFF); }
+
+TempRom::TempRom(std::int64_t size, const QString& name)
+{
+    path_ = dir_.filePath(name);
+    std::vector<std::uint8_t> content(static_cast<std::size_t>(size));
+    for (std::int64_t i = 0; i < size; ++i) content[std::size_t(i)] = patternByte(i);
+    write(content);
+}
+
+void TempRom::write(const std::vector<std::uint8_t>& bytes) const
+{
+    QFile file(path_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot create test ROM");
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
+
+std::vector<std::uint8_t> TempRom::bytes() const { return readFileBytes(path_); }
+
+std::vector<std::uint8_t> readFileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = file.readAll();
+    return std::vector<std::uint8_t>(data.begin(), data.end());
+}
+
+std::vector<SeenMessage> collectMessages(const std::function<void()>& action)
+{
+    std::vector<SeenMessage> seen;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen.push_back({box->icon(), box->windowTitle(), box->text(), int(box->buttons().size())});
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->reject();
+    });
+    poll.start();
+    action();
+    return seen;
+}
+
+std::uint32_t screenPixel(QWidget* widget, int x, int y)
+{
+    const QImage image = widget->grab().toImage();
+    const QColor colour = image.pixelColor(x, y);
+    return std::uint32_t(colour.red()) | std::uint32_t(colour.green()) << 8 | std::uint32_t(colour.blue()) << 16;
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

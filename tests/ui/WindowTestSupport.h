@@ -1,0 +1,50 @@
+#pragma once
+
+#include "frmMain.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A fresh window per test, created the way the program creates it.
+std::unique_ptr<frmMain> makeWindow();
+
+// A ROM image file in a temporary folder, filled with a byte pattern that
+// differs from offset to offset so that a misplaced transfer shows.
+class TempRom {
+public:
+    explicit TempRom(std::int64_t size = 1 << 20, const QString& name = QStringLiteral("game.gbc"));
+
+    QString path() const { return path_; }
+    QString dir() const { return dir_.path(); }
+    std::vector<std::uint8_t> bytes() const;
+    void write(const std::vector<std::uint8_t>& bytes) const;
+    static std::uint8_t patternByte(std::int64_t offset);
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+std::vector<std::uint8_t> readFileBytes(const QString& path);
+
+// What a modal message box showed.
+struct SeenMessage {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    int buttonCount = 0;
+};
+
+// Runs action; every modal message box that opens meanwhile is recorded and
+// closed with its OK button.
+std::vector<SeenMessage> collectMessages(const std::function<void()>& action);
+
+// The colour of a widget's pixel as it is painted on the screen, 0x00BBGGRR.
+std::uint32_t screenPixel(QWidget* widget, int x, int y);

@@ -1,0 +1,49 @@
+#include "SpriteCanvas.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Before the first frame the canvas shows a neutral grey, so that the white
+// grid lines stand out from it.
+constexpr modCore::Colour kBlankCanvas = 0x00C0C0C0;
+}
+
+SpriteCanvas::SpriteCanvas(QWidget* parent)
+    : PictureBox(parent), image_(kSize, kSize, QImage::Format_RGB32)
+{
+    setFrameStyle(QFrame::NoFrame);
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setBackColor(kBlankCanvas);
+    image_.fill(toQColor(kBlankCanvas));
+}
+
+void SpriteCanvas::fillBox(float x, float y, modCore::Colour colour)
+{
+    const int left = std::max(0, int(std::floor(x)));
+    const int top = std::max(0, int(std::floor(y)));
+    const int right = std::min(kSize, int(std::floor(x)) + modCore::kCellSize);
+    const int bottom = std::min(kSize, int(std::floor(y)) + modCore::kCellSize);
+    if (left >= right || top >= bottom) return;
+
+    const QRgb pixel = toQColor(colour).rgb();
+    for (int row = top; row < bottom; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
+        std::fill(line + left, line + right, pixel);
+    }
+    update(left, top, right - left, bottom - top);
+}
+
+void SpriteCanvas::refresh() { update(); }
+
+void SpriteCanvas::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.drawImage(dirty, image_, dirty);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Canvas.h"
+#include "PictureBox.h"
+
+#include <QImage>
+
+// The sprite canvas: 128 x 128 screen pixels with no border, drawing into an
+// image of its own that is shown again whenever the window repaints.
+class SpriteCanvas : public PictureBox, public modCore::Canvas {
+    Q_OBJECT
+
+public:
+    static constexpr int kSize = 128;
+
+    explicit SpriteCanvas(QWidget* parent = nullptr);
+
+    void fillBox(float x, float y, modCore::Colour colour) override;
+    void refresh() override;
+
+    const QImage& image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+};

@@ -1,0 +1,267 @@
+#include "frmMain.h"
+
+#include "AppIcon.h"
+#include "Catalogue.h"
+#include "ControlTable.h"
+#include "LineControl.h"
+#include "MessageBox.h"
+#include "PictureBox.h"
+#include "SpriteCanvas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMap>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The window design's own item data, which start-up replaces with the
+// catalogue's offsets before the window is first shown.
+std::int32_t designItemData(int index)
+{
+    switch (index) {
+    case 0: return 786432;
+    case 1: return 786816;
+    default: return 0;
+    }
+}
+
+QString controlKey(std::string_view name, int index)
+{
+    QString key = QString::fromLatin1(name.data(), qsizetype(name.size()));
+    if (index >= 0) key += QStringLiteral("(%1)").arg(index);
+    return key;
+}
+
+QRect pixelGeometry(const ControlRow& row)
+{
+    return QRect(twipsToPixels(row.left), twipsToPixels(row.top), twipsToPixels(row.width),
+                 twipsToPixels(row.height));
+}
+
+QWidget* makeControl(const ControlRow& row, QWidget* container)
+{
+    const QString caption = QString::fromLatin1(row.caption.data(), qsizetype(row.caption.size()));
+    switch (row.kind) {
+    case ControlKind::Frame: {
+        auto* frame = new QGroupBox(container);
+        frame->setFocusPolicy(Qt::NoFocus);
+        return frame;
+    }
+    case ControlKind::Canvas: return new SpriteCanvas(container);
+    case ControlKind::PictureBox: {
+        auto* box = new PictureBox(container);
+        box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        box->setLineWidth(2);
+        return box;
+    }
+    case ControlKind::ScrollBar: {
+        auto* bar = new QScrollBar(Qt::Horizontal, container);
+        bar->setRange(0, 255);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+        bar->setValue(0);
+        bar->setFocusPolicy(Qt::StrongFocus);
+        return bar;
+    }
+    case ControlKind::TextBox: return new QLineEdit(container);
+    case ControlKind::CheckBox: {
+        auto* box = new QCheckBox(caption, container);
+        box->setChecked(true);
+        return box;
+    }
+    case ControlKind::Button: return new QPushButton(caption, container);
+    case ControlKind::Label: {
+        auto* label = new QLabel(caption, container);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
+    case ControlKind::ComboBox: {
+        auto* combo = new QComboBox(container);
+        combo->setEditable(false);
+        return combo;
+    }
+    }
+    return nullptr;
+}
+
+bool takesFocus(ControlKind kind) { return kind != ControlKind::Frame && kind != ControlKind::Label; }
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(QString::fromLatin1(kAppTitle));
+    setWindowIcon(appIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    // 8.25 points is 11 pixels at 96 dots per inch; giving it in pixels, with
+    // advances hinted to whole pixels, keeps the 7-pixel character cell that
+    // the layout assumes on any screen.
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(11);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::TypeWriter);
+    setFont(font);
+
+    buildControls();
+    buildMenus();
+    wireEvents();
+    Form_Load();
+
+    // The window is exactly the menu bar over the fixed client area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    centreOnScreen();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    setCentralWidget(client);
+
+    QMap<QString, QWidget*> controls;
+    std::vector<std::pair<int, QWidget*>> tabStops;
+    for (const ControlRow& row : controlTable()) {
+        QWidget* container = row.container.empty() ? client : controls.value(controlKey(row.container, -1));
+        QWidget* control = makeControl(row, container);
+        const QString key = controlKey(row.name, row.index);
+        control->setObjectName(key);
+        control->setGeometry(pixelGeometry(row));
+        controls.insert(key, control);
+        if (takesFocus(row.kind)) tabStops.emplace_back(row.tabIndex, control);
+    }
+
+    std::sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < tabStops.size(); ++i) QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+
+    auto get = [&controls](const char* name) { return controls.value(QString::fromLatin1(name)); };
+    Frame1 = qobject_cast<QGroupBox*>(get("Frame1"));
+    Frame2 = qobject_cast<QGroupBox*>(get("Frame2"));
+    Frame3 = qobject_cast<QGroupBox*>(get("Frame3"));
+    Frame4 = qobject_cast<QGroupBox*>(get("Frame4"));
+    picSprite = qobject_cast<SpriteCanvas*>(get("picSprite"));
+    picForeColor = qobject_cast<PictureBox*>(get("picForeColor"));
+    for (int i = 0; i < 4; ++i)
+        picPallette[i] = qobject_cast<PictureBox*>(controls.value(controlKey("picPallette", i)));
+    hsR = qobject_cast<QScrollBar*>(get("hsR"));
+    hsG = qobject_cast<QScrollBar*>(get("hsG"));
+    hsB = qobject_cast<QScrollBar*>(get("hsB"));
+    txtR = qobject_cast<QLineEdit*>(get("txtR"));
+    txtG = qobject_cast<QLineEdit*>(get("txtG"));
+    txtB = qobject_cast<QLineEdit*>(get("txtB"));
+    chkGrid = qobject_cast<QCheckBox*>(get("chkGrid"));
+    cmdSave = qobject_cast<QPushButton*>(get("cmdSave"));
+    lblAddress = qobject_cast<QLabel*>(get("lblAddress"));
+    cmdSpriteBwd = qobject_cast<QPushButton*>(get("cmdSpriteBwd"));
+    lblSpritePos = qobject_cast<QLabel*>(get("lblSpritePos"));
+    cmdSpriteFwd = qobject_cast<QPushButton*>(get("cmdSpriteFwd"));
+    lblEditor[0] = qobject_cast<QLabel*>(controls.value(controlKey("lblEditor", 0)));
+    cboSprite = qobject_cast<QComboBox*>(get("cboSprite"));
+    cmdLoad = qobject_cast<QPushButton*>(get("cmdLoad"));
+
+    QPalette addressPalette = lblAddress->palette();
+    addressPalette.setColor(QPalette::WindowText, Qt::black);
+    lblAddress->setPalette(addressPalette);
+
+    for (int i = 0; i < kGridLineCount; ++i) {
+        const GridLine& line = gridLines()[std::size_t(i)];
+        lnGrid[std::size_t(i)] = new LineControl(picSprite, line.vertical, line.position, SpriteCanvas::kSize, line.colour);
+        lnGrid[std::size_t(i)]->setObjectName(controlKey("lnGrid", i));
+    }
+
+    for (int i = 0; i < rom::kCatalogueSize; ++i) {
+        const std::string_view label = rom::kCatalogueLabels[std::size_t(i)];
+        cboSprite->addItem(QString::fromLatin1(label.data(), qsizetype(label.size())), designItemData(i));
+    }
+    // A list box selects its first item as soon as it has one; the window
+    // opens with nothing selected.
+    cboSprite->setCurrentIndex(-1);
+}
+
+void frmMain::buildMenus()
+{
+    mnufile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnufile->setObjectName(QStringLiteral("mnufile"));
+    mnuFileLoad = mnufile->addAction(QStringLiteral("&Load Rom..."));
+    mnuFileLoad->setObjectName(QStringLiteral("mnuFileLoad"));
+    mnuFileSave = mnufile->addAction(QStringLiteral("&Save Rom..."));
+    mnuFileSave->setObjectName(QStringLiteral("mnuFileSave"));
+    mnuFileSep = mnufile->addSeparator();
+    mnuFileSep->setObjectName(QStringLiteral("mnuFileSep"));
+    mnuFileQuit = mnufile->addAction(QStringLiteral("&Quit"));
+    mnuFileQuit->setObjectName(QStringLiteral("mnuFileQuit"));
+    mnuAbout = menuBar()->addAction(QStringLiteral("&About"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+}
+
+void frmMain::wireEvents()
+{
+    connect(cmdLoad, &QPushButton::clicked, this, [this] { cmdLoad_Click(); });
+    connect(cmdSpriteBwd, &QPushButton::clicked, this, [this] { cmdSpriteBwd_Click(); });
+    connect(cmdSpriteFwd, &QPushButton::clicked, this, [this] { cmdSpriteFwd_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(mnuFileLoad, &QAction::triggered, this, [this] { mnuFileLoad_Click(); });
+    connect(mnuFileQuit, &QAction::triggered, this, [this] { mnuFileQuit_Click(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
+
+    connect(picSprite, &PictureBox::mouseDown, this,
+            [this](int button, int shift, float x, float y) { picSprite_MouseDown(button, shift, x, y); });
+    connect(picSprite, &PictureBox::mouseMove, this,
+            [this](int button, int shift, float x, float y) { picSprite_MouseMove(button, shift, x, y); });
+    for (int i = 0; i < 4; ++i) {
+        connect(picPallette[std::size_t(i)], &PictureBox::mouseDown, this,
+                [this, i](int button, int shift, float x, float y) { picPallette_MouseDown(i, button, shift, x, y); });
+    }
+
+    connect(hsR, &QScrollBar::valueChanged, this, [this] { hsR_Change(); });
+    connect(hsG, &QScrollBar::valueChanged, this, [this] { hsG_Change(); });
+    connect(hsB, &QScrollBar::valueChanged, this, [this] { hsB_Change(); });
+    connect(hsR, &QScrollBar::sliderMoved, this, [this] { hsR_Scroll(); });
+    connect(hsG, &QScrollBar::sliderMoved, this, [this] { hsG_Scroll(); });
+    connect(hsB, &QScrollBar::sliderMoved, this, [this] { hsB_Scroll(); });
+    connect(txtR, &QLineEdit::textChanged, this, [this] { txtR_Change(); });
+    connect(txtG, &QLineEdit::textChanged, this, [this] { txtG_Change(); });
+    connect(txtB, &QLineEdit::textChanged, this, [this] { txtB_Change(); });
+
+    connect(chkGrid, &QCheckBox::stateChanged, this, [this] { chkGrid_Click(); });
+}
+
+void frmMain::centreOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void frmMain::Form_Load()
+{
+    for (std::size_t k = 0; k < 4; ++k) {
+        core.Palette[k] = modCore::kDefaultPalette[k];
+        core.PaletteRGB[k].R = modCore::kDefaultPaletteRGB[k].R;
+        core.PaletteRGB[k].G = modCore::kDefaultPaletteRGB[k].G;
+        core.PaletteRGB[k].B = modCore::kDefaultPaletteRGB[k].B;
+    }
+    for (std::size_t k = 0; k < 4; ++k) picPallette[k]->setBackColor(core.Palette[k]);
+    picPallette_MouseDown(0, 1, 0, 0.0f, 0.0f);
+    rom::attachCatalogueOffsets([this](int index, std::int32_t baseOffset) { cboSprite->setItemData(index, baseOffset); });
+}
