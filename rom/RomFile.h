@@ -6,8 +6,9 @@
 
 namespace rom {
 
-// Why a transfer on the ROM file did not happen. Every fault leaves the file
-// exactly as it was, and a read leaves the destination buffer untouched.
+// Why a transfer on the ROM file did not happen. A read leaves the destination
+// buffer untouched on every fault. A write leaves the file exactly as it was
+// on every fault but the last three, which come after bytes were written.
 enum class RomFault {
     None,
     NotFound,        // the file is gone
@@ -34,7 +35,7 @@ struct RomResult {
 };
 
 // One sentence saying what went wrong with which file, quoting the numbers:
-//   "/roms/a.gbc" is too short: the frame needs bytes 817088 to 817151, the file has 817100.
+//   "/roms/a.gbc" is too short: the transfer needs bytes 817088 to 817151, the file has 817100 bytes.
 // Empty for a success.
 std::string describe(const RomResult& result);
 
