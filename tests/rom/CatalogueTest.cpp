@@ -1,0 +1,85 @@
+#include "Catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The base offsets as the catalogue lists them, written out one by one so
+// that the runs that compute them are checked against something independent.
+constexpr std::array<std::int32_t, rom::kCatalogueSize> kExpectedOffsets = {
+    786432, 786816, 787392, 787776, 788160, 788544, 788928, 789312,  // 0-7
+    789696, 790080, 790464, 790848, 791232, 791616, 792000, 792576,  // 8-15
+    792960, 793344, 793728, 794112, 794496, 794880, 795264, 795648,  // 16-23
+    796416, 796800, 797184, 797568, 797952, 798336, 798720, 799104,  // 24-31
+    799488, 799872, 800256, 800640, 801024, 801408, 801792, 802176,  // 32-39
+    802560, 805248, 805632, 806016, 806592, 806976, 807360, 807744,  // 40-47
+    808128, 808512, 808896, 809664, 810048, 810432, 810816, 812160,  // 48-55
+    812544, 812928, 813312, 813696, 814080, 814464, 814848, 815232,  // 56-63
+    815616, 816000, 816384, 816768,  // 64-67
+};
+
+TEST(Catalogue, OffsetsAreTheListedOnes)
+{
+    EXPECT_EQ(rom::catalogueOffsets(), kExpectedOffsets);
+}
+
+TEST(Catalogue, AttachesEveryEntryOnceInListOrder)
+{
+    std::vector<std::pair<int, std::int32_t>> calls;
+    rom::attachCatalogueOffsets([&calls](int index, std::int32_t baseOffset) { calls.emplace_back(index, baseOffset); });
+
+    ASSERT_EQ(calls.size(), static_cast<std::size_t>(rom::kCatalogueSize));
+    for (int i = 0; i < rom::kCatalogueSize; ++i) {
+        EXPECT_EQ(calls[i].first, i) << "call " << i;
+        EXPECT_EQ(calls[i].second, kExpectedOffsets[i]) << "entry " << i;
+    }
+}
+
+TEST(Catalogue, EachLabelStartsWithItsIndexAndAHyphen)
+{
+    for (int i = 0; i < rom::kCatalogueSize; ++i) {
+        const std::string prefix = std::to_string(i) + "-";
+        const std::string_view label = rom::kCatalogueLabels[i];
+        EXPECT_EQ(label.substr(0, prefix.size()), prefix) << label;
+        EXPECT_GT(label.size(), prefix.size()) << "entry " << i << " has no description";
+    }
+}
+
+TEST(Catalogue, LabelsOfNote)
+{
+    const std::vector<std::pair<int, std::string_view>> cases = {
+        {0, "0-Hero Walking"},  {1, "1-Hero Bicycle"},   {2, "2-Rival"},
+        {3, "3-Prof. Brenlow"}, {9, "9-Punk"},           {10, "10-Girl"},
+        {24, "24-Boy"},         {41, "41-Surfing Zibb"}, {54, "54-Boy ? Jorrin"},
+        {63, "63-Dancing Tree(4)"}, {65, "65-ZibbBall(1)"}, {66, "66-Zibbalog(1)"},
+        {67, "67-Note(1)"},
+    };
+    for (const auto& [index, label] : cases) {
+        EXPECT_EQ(rom::kCatalogueLabels[index], label);
+    }
+}
+
+TEST(Catalogue, SpritesFollowEachOtherExceptAtSevenGaps)
+{
+    // Distance from entry i-1 to entry i where it is not one sprite (384 bytes).
+    const std::vector<std::pair<int, std::int32_t>> gaps = {
+        {2, 576}, {15, 576}, {24, 768}, {41, 2688}, {44, 576}, {51, 768}, {55, 1344},
+    };
+    const auto offsets = rom::catalogueOffsets();
+    for (int i = 1; i < rom::kCatalogueSize; ++i) {
+        std::int32_t expected = 384;
+        for (const auto& [index, distance] : gaps) {
+            if (index == i) {
+                expected = distance;
+            }
+        }
+        EXPECT_EQ(offsets[i] - offsets[i - 1], expected) << "between entries " << i - 1 << " and " << i;
+    }
+}
+
+}  // namespace

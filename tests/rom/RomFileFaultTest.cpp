@@ -1,0 +1,133 @@
+#include "RomFile.h"
+#include "SystemCallFaults.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using romtest::CallPlan;
+using romtest::failWith;
+using romtest::partial;
+using romtest::patternBytes;
+using romtest::readFile;
+using romtest::TempDir;
+using romtest::writeFile;
+
+constexpr std::int64_t kOffset = 128;
+constexpr std::size_t kFrame = 64;
+constexpr std::uint8_t kUntouched = 0xA5;
+
+enum class Transfer { Read, Write };
+
+// A transfer on a 512-byte file at bytes 128 to 191 while the system fails as
+// planned. mayWrite says whether pwrite may be called at all; newBytesInFile
+// is how much of the new frame the file holds afterwards, 0 when it was left
+// (or put back) as it was.
+struct FaultCase {
+    std::string name;
+    Transfer transfer;
+    CallPlan plan;
+    rom::RomFault fault;
+    bool mayWrite;
+    std::size_t newBytesInFile;
+    std::string reason;  // expected in the message
+};
+
+std::vector<FaultCase> faultCases()
+{
+    using rom::RomFault;
+    return {
+        {"ReadError", Transfer::Read, {.pread = {failWith(EIO)}}, RomFault::ReadFailed, false, 0, "Input/output error"},
+        {"ReadEndsEarly", Transfer::Read, {.pread = {partial(10), partial(0)}}, RomFault::ReadFailed, false, 0,
+         "the file ended early"},
+        {"ReadInterruptedThenShort", Transfer::Read, {.pread = {failWith(EINTR), partial(5), partial(30)}},
+         RomFault::None, false, 0, ""},
+        {"CloseFailsAfterRead", Transfer::Read, {.close = {failWith(EIO)}}, RomFault::CloseFailed, false, 0,
+         "Input/output error"},
+        {"OriginalBytesCannotBeRead", Transfer::Write, {.pread = {failWith(EIO)}}, RomFault::ReadFailed, false, 0,
+         "Input/output error"},
+        {"WriteFailsHalfWayAndIsPutBack", Transfer::Write, {.pwrite = {partial(20), failWith(ENOSPC)}},
+         RomFault::WriteFailed, true, 0, "No space left on device"},
+        {"WriteAcceptsNothing", Transfer::Write, {.pwrite = {partial(0)}}, RomFault::WriteFailed, true, 0,
+         "no more bytes were accepted"},
+        {"PutBackFailsToo", Transfer::Write, {.pwrite = {partial(20), failWith(ENOSPC), failWith(EIO)}},
+         RomFault::WriteFailedUnrestored, true, 20, "could not be put back"},
+        {"PutBackIsNotFlushed", Transfer::Write, {.pwrite = {partial(20), failWith(ENOSPC)}, .fsync = {failWith(EIO)}},
+         RomFault::WriteFailedUnrestored, true, 0, "could not be put back"},
+        {"WriteInterruptedThenShort", Transfer::Write, {.pwrite = {failWith(EINTR), partial(1), partial(7)}},
+         RomFault::None, true, kFrame, ""},
+        {"FlushFails", Transfer::Write, {.fsync = {failWith(EIO)}}, RomFault::FlushFailed, true, kFrame,
+         "could not be flushed"},
+        {"CloseFailsAfterWrite", Transfer::Write, {.close = {failWith(EIO)}}, RomFault::CloseFailed, true, kFrame,
+         "Input/output error"},
+    };
+}
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RomFileSystemFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(RomFileSystemFault, IsReportedAndLeavesOnlyWhatItSays)
+{
+    const FaultCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("a.gbc");
+    const std::vector<std::uint8_t> content = patternBytes(512, 1);
+    const std::vector<std::uint8_t> frame = patternBytes(kFrame, 0x5B);
+    writeFile(path, content);
+
+    std::array<std::uint8_t, kFrame> buffer{};
+    buffer.fill(kUntouched);
+    rom::RomResult result;
+    romtest::CallCounts counts;
+    {
+        romtest::ScopedCallPlan plan(c.plan);
+        result = c.transfer == Transfer::Read ? rom::readBytes(path, kOffset, buffer)
+                                              : rom::writeBytes(path, kOffset, frame);
+        counts = plan.counts();
+    }
+
+    EXPECT_EQ(result.fault, c.fault);
+    EXPECT_EQ(counts.close, 1) << "the descriptor is closed exactly once";
+    const std::string message = rom::describe(result);
+    if (c.fault == rom::RomFault::None) {
+        EXPECT_EQ(message, "");
+    } else {
+        EXPECT_EQ(message.rfind("\"" + path + "\" ", 0), 0u) << message;
+        EXPECT_NE(message.find("bytes 128 to 191"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+
+    if (!c.mayWrite) {
+        EXPECT_EQ(counts.pwrite, 0) << "nothing may be written";
+    }
+    if (c.transfer == Transfer::Read) {
+        std::array<std::uint8_t, kFrame> expected{};
+        expected.fill(kUntouched);
+        if (c.fault == rom::RomFault::None) {
+            std::copy(content.begin() + kOffset, content.begin() + kOffset + kFrame, expected.begin());
+        }
+        EXPECT_EQ(buffer, expected);
+    }
+
+    std::vector<std::uint8_t> expectedFile = content;
+    std::copy(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(c.newBytesInFile),
+              expectedFile.begin() + kOffset);
+    EXPECT_EQ(readFile(path), expectedFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, RomFileSystemFault, testing::ValuesIn(faultCases()),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+}  // namespace

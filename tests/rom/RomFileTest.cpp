@@ -1,0 +1,333 @@
+#include "Catalogue.h"
+#include "FrameMath.h"
+#include "RomFile.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using romtest::pathState;
+using romtest::patternBytes;
+using romtest::readFile;
+using romtest::TempDir;
+using romtest::writeFile;
+
+constexpr std::size_t kFrame = 64;
+constexpr std::uint8_t kUntouched = 0xA5;
+
+std::array<std::uint8_t, kFrame> untouchedBuffer()
+{
+    std::array<std::uint8_t, kFrame> buffer{};
+    buffer.fill(kUntouched);
+    return buffer;
+}
+
+std::vector<std::uint8_t> newFrame()
+{
+    return patternBytes(kFrame, 0x5B);
+}
+
+std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t length)
+{
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+            bytes.begin() + static_cast<std::ptrdiff_t>(offset + length)};
+}
+
+std::string quoted(const std::string& path)
+{
+    return '"' + path + '"';
+}
+
+TEST(RomFile, ReadsTheBytesAtTheOffset)
+{
+    TempDir dir;
+    const std::string path = dir.file("a.gbc");
+    const std::vector<std::uint8_t> content = patternBytes(1024, 1);
+    writeFile(path, content);
+
+    auto buffer = untouchedBuffer();
+    const rom::RomResult result = rom::readBytes(path, 128, buffer);
+
+    ASSERT_TRUE(result) << rom::describe(result);
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.end()), slice(content, 128, kFrame));
+    EXPECT_EQ(rom::describe(result), "");
+    EXPECT_EQ(readFile(path), content);
+}
+
+TEST(RomFile, WriteChangesExactlyTheFrameAndNothingElse)
+{
+    TempDir dir;
+    const std::string path = dir.file("a.gbc");
+    const std::vector<std::uint8_t> content = patternBytes(1024, 1);
+    writeFile(path, content);
+
+    const rom::RomResult result = rom::writeBytes(path, 320, newFrame());
+
+    ASSERT_TRUE(result) << rom::describe(result);
+    const std::vector<std::uint8_t> after = readFile(path);
+    ASSERT_EQ(after.size(), content.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const bool inFrame = i >= 320 && i < 320 + kFrame;
+        EXPECT_EQ(after[i], inFrame ? newFrame()[i - 320] : content[i]) << "byte " << i;
+    }
+}
+
+TEST(RomFile, WrittenFrameReadsBack)
+{
+    TempDir dir;
+    const std::string path = dir.file("a.gbc");
+    writeFile(path, patternBytes(512, 9));
+
+    ASSERT_TRUE(rom::writeBytes(path, 64, newFrame()));
+    auto buffer = untouchedBuffer();
+    ASSERT_TRUE(rom::readBytes(path, 64, buffer));
+
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.end()), newFrame());
+}
+
+struct RangeCase {
+    std::string name;
+    std::int64_t offset;
+    bool inside;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* out)
+{
+    *out << "offset " << c.offset;
+}
+
+// A 256-byte file: frames may start anywhere from byte 0 to byte 192.
+class RomFileRange : public testing::TestWithParam<RangeCase> {};
+
+TEST_P(RomFileRange, TransfersOnlyFramesThatLieWhollyInsideTheFile)
+{
+    const RangeCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("a.gbc");
+    const std::vector<std::uint8_t> content = patternBytes(256, 3);
+    writeFile(path, content);
+
+    auto buffer = untouchedBuffer();
+    const rom::RomResult read = rom::readBytes(path, c.offset, buffer);
+    if (c.inside) {
+        ASSERT_TRUE(read) << rom::describe(read);
+        const auto at = static_cast<std::size_t>(c.offset);
+        EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.end()), slice(content, at, kFrame));
+    } else {
+        EXPECT_EQ(read.fault, rom::RomFault::OutOfRange);
+        EXPECT_EQ(read.fileSize, 256);
+        EXPECT_EQ(buffer, untouchedBuffer());
+    }
+
+    const std::vector<std::uint8_t> frame = newFrame();
+    const rom::RomResult write = rom::writeBytes(path, c.offset, frame);
+    std::vector<std::uint8_t> expected = content;
+    if (c.inside) {
+        ASSERT_TRUE(write) << rom::describe(write);
+        std::copy(frame.begin(), frame.end(), expected.begin() + c.offset);
+    } else {
+        EXPECT_EQ(write.fault, rom::RomFault::OutOfRange);
+    }
+    EXPECT_EQ(readFile(path), expected);
+}
+
+constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kSmallest = std::numeric_limits<std::int64_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(Offsets, RomFileRange,
+                         testing::Values(RangeCase{"FirstByte", 0, true}, RangeCase{"SecondByte", 1, true},
+                                         RangeCase{"LastWholeFrame", 192, true},
+                                         RangeCase{"OneBytePastTheEnd", 193, false},
+                                         RangeCase{"AtTheEnd", 256, false}, RangeCase{"FarBeyond", 1000, false},
+                                         RangeCase{"OneByteBeforeTheStart", -1, false},
+                                         RangeCase{"OneFrameBeforeTheStart", -64, false},
+                                         RangeCase{"LargestOffset", kLargest, false},
+                                         RangeCase{"LargestOffsetLessAFrame", kLargest - 63, false},
+                                         RangeCase{"SmallestOffset", kSmallest, false}),
+                         [](const testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
+
+// A failure met before any byte moves. The path is made by prepare; message
+// is the exact sentence describe() must give for it.
+struct FaultCase {
+    std::string name;
+    std::function<std::string(const TempDir&)> prepare;
+    std::int64_t offset;
+    rom::RomFault fault;
+    std::function<std::string(const std::string& path)> message;
+};
+
+std::string regularFile(const TempDir& dir, const std::string& name, std::size_t size)
+{
+    const std::string path = dir.file(name);
+    writeFile(path, patternBytes(size, 7));
+    return path;
+}
+
+const std::int64_t kLastFrameOfLastSprite = rom::frameOffset(rom::catalogueOffsets().back(), rom::kLastFrame);
+
+std::vector<FaultCase> faultCases()
+{
+    return {
+        {"MissingFile", [](const TempDir& dir) { return dir.file("gone.gbc"); }, 0, rom::RomFault::NotFound,
+         [](const std::string& path) { return quoted(path) + " no longer exists."; }},
+        {"MissingFolder", [](const TempDir& dir) { return dir.file("gone/a.gbc"); }, 0, rom::RomFault::NotFound,
+         [](const std::string& path) { return quoted(path) + " no longer exists."; }},
+        {"Directory",
+         [](const TempDir& dir) {
+             const std::string path = dir.file("roms.gbc");
+             ::mkdir(path.c_str(), 0755);
+             return path;
+         },
+         0, rom::RomFault::NotRegularFile, [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
+        {"Fifo",
+         [](const TempDir& dir) {
+             const std::string path = dir.file("pipe.gbc");
+             ::mkfifo(path.c_str(), 0644);
+             return path;
+         },
+         0, rom::RomFault::NotRegularFile, [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
+        {"Device", [](const TempDir&) { return std::string("/dev/null"); }, 0, rom::RomFault::NotRegularFile,
+         [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
+        {"TooShortForTheLastFrame", [](const TempDir& dir) { return regularFile(dir, "short.gbc", 817100); },
+         kLastFrameOfLastSprite, rom::RomFault::OutOfRange,
+         [](const std::string& path) {
+             return quoted(path) + " is too short: the transfer needs bytes 817088 to 817151, the file has 817100 bytes.";
+         }},
+        {"EmptyFile", [](const TempDir& dir) { return regularFile(dir, "empty.gbc", 0); }, 0, rom::RomFault::OutOfRange,
+         [](const std::string& path) {
+             return quoted(path) + " is too short: the transfer needs bytes 0 to 63, the file has 0 bytes.";
+         }},
+        {"NegativeOffset", [](const TempDir& dir) { return regularFile(dir, "a.gbc", 1024); }, -64,
+         rom::RomFault::OutOfRange,
+         [](const std::string& path) {
+             return quoted(path) + " has no byte -64: a transfer cannot start before the first byte of the file.";
+         }},
+    };
+}
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RomFileFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(RomFileFault, ReadReportsItAndTouchesNothing)
+{
+    const FaultCase& c = GetParam();
+    TempDir dir;
+    const std::string path = c.prepare(dir);
+    const romtest::PathState before = pathState(path);
+
+    auto buffer = untouchedBuffer();
+    const rom::RomResult result = rom::readBytes(path, c.offset, buffer);
+
+    EXPECT_EQ(result.fault, c.fault);
+    EXPECT_EQ(rom::describe(result), c.message(path));
+    EXPECT_EQ(buffer, untouchedBuffer());
+    EXPECT_EQ(pathState(path), before);
+}
+
+TEST_P(RomFileFault, WriteReportsItAndTouchesNothing)
+{
+    const FaultCase& c = GetParam();
+    TempDir dir;
+    const std::string path = c.prepare(dir);
+    const romtest::PathState before = pathState(path);
+
+    const rom::RomResult result = rom::writeBytes(path, c.offset, newFrame());
+
+    EXPECT_EQ(result.fault, c.fault);
+    EXPECT_EQ(rom::describe(result), c.message(path));
+    EXPECT_EQ(pathState(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RomFileFault, testing::ValuesIn(faultCases()),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+// Root passes every permission check, so the test gives up root's effective
+// user id for its duration; the real one stays root, which lets it come back.
+class UnprivilegedScope {
+public:
+    UnprivilegedScope() : dropped_(::geteuid() == 0 && ::seteuid(kNobody) == 0) {}
+    UnprivilegedScope(const UnprivilegedScope&) = delete;
+    UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
+    ~UnprivilegedScope()
+    {
+        if (dropped_ && ::seteuid(0) != 0) {
+            std::abort();
+        }
+    }
+
+    bool permissionsApply() const { return ::geteuid() != 0; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool dropped_;
+};
+
+TEST(RomFile, ReadOnlyFileIsAccessDenied)
+{
+    TempDir dir;
+    // Let the unprivileged user reach the file, so that only its own mode says no.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string path = regularFile(dir, "locked.gbc", 1024);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const std::vector<std::uint8_t> content = readFile(path);
+
+    auto buffer = untouchedBuffer();
+    rom::RomResult read;
+    rom::RomResult write;
+    {
+        UnprivilegedScope scope;
+        if (!scope.permissionsApply()) {
+            GTEST_SKIP() << "running as root without a way to give it up, so permission bits do not apply";
+        }
+        const int probe = ::open(path.c_str(), O_RDWR);
+        if (probe >= 0) {
+            ::close(probe);
+            GTEST_SKIP() << "this user may write a file with mode 0444, so access cannot be denied";
+        }
+        read = rom::readBytes(path, 0, buffer);
+        write = rom::writeBytes(path, 0, newFrame());
+    }
+
+    EXPECT_EQ(read.fault, rom::RomFault::AccessDenied);
+    EXPECT_EQ(rom::describe(read), quoted(path) + " cannot be opened for reading and writing: Permission denied.");
+    EXPECT_EQ(buffer, untouchedBuffer());
+    EXPECT_EQ(write.fault, rom::RomFault::AccessDenied);
+    EXPECT_EQ(rom::describe(write), quoted(path) + " cannot be opened for reading and writing: Permission denied.");
+    EXPECT_EQ(readFile(path), content);
+}
+
+TEST(RomFile, PathsWithSpacesAndNonAsciiCharactersWork)
+{
+    TempDir dir;
+    const std::string path = dir.file("ROM ünïcødé.gbc");
+    const std::vector<std::uint8_t> content = patternBytes(512, 11);
+    writeFile(path, content);
+
+    ASSERT_TRUE(rom::writeBytes(path, 128, newFrame()));
+    auto buffer = untouchedBuffer();
+    ASSERT_TRUE(rom::readBytes(path, 128, buffer));
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.end()), newFrame());
+
+    const rom::RomResult tooFar = rom::readBytes(path, 500, buffer);
+    EXPECT_EQ(rom::describe(tooFar),
+              quoted(path) + " is too short: the transfer needs bytes 500 to 563, the file has 512 bytes.");
+}
+
+}  // namespace

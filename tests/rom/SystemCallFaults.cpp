@@ -1,0 +1,128 @@
+#include "SystemCallFaults.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <sys/types.h>
+#include <unistd.h>
+#include <utility>
+
+extern "C" {
+ssize_t __real_pread(int fd, void* buffer, size_t count, off_t offset);
+ssize_t __real_pwrite(int fd, const void* buffer, size_t count, off_t offset);
+int __real_fsync(int fd);
+int __real_close(int fd);
+}
+
+namespace romtest {
+
+namespace {
+
+struct Armed {
+    CallPlan plan;
+    CallCounts counts;
+};
+
+std::optional<Armed>& armed()
+{
+    static std::optional<Armed> instance;
+    return instance;
+}
+
+Step nextStep(std::deque<Step> CallPlan::*list, int CallCounts::*count)
+{
+    if (!armed()) {
+        return {};
+    }
+    ++(armed()->counts.*count);
+    std::deque<Step>& steps = armed()->plan.*list;
+    if (steps.empty()) {
+        return {};
+    }
+    const Step step = steps.front();
+    steps.pop_front();
+    return step;
+}
+
+template <typename Transfer>
+ssize_t transfer(const Step& step, size_t count, Transfer&& real)
+{
+    switch (step.kind) {
+    case Step::Kind::Pass:
+        return real(count);
+    case Step::Kind::Partial:
+        return real(std::min(count, step.bytes));
+    case Step::Kind::Fail:
+        break;
+    }
+    errno = step.error;
+    return -1;
+}
+
+}  // namespace
+
+Step partial(std::size_t bytes)
+{
+    return Step{Step::Kind::Partial, bytes, 0};
+}
+
+Step failWith(int error)
+{
+    return Step{Step::Kind::Fail, 0, error};
+}
+
+ScopedCallPlan::ScopedCallPlan(CallPlan plan)
+{
+    armed() = Armed{std::move(plan), {}};
+}
+
+ScopedCallPlan::~ScopedCallPlan()
+{
+    armed().reset();
+}
+
+const CallCounts& ScopedCallPlan::counts() const
+{
+    return armed()->counts;
+}
+
+}  // namespace romtest
+
+using romtest::nextStep;
+
+extern "C" {
+
+ssize_t __wrap_pread(int fd, void* buffer, size_t count, off_t offset)
+{
+    const romtest::Step step = nextStep(&romtest::CallPlan::pread, &romtest::CallCounts::pread);
+    return romtest::transfer(step, count, [&](size_t n) { return __real_pread(fd, buffer, n, offset); });
+}
+
+ssize_t __wrap_pwrite(int fd, const void* buffer, size_t count, off_t offset)
+{
+    const romtest::Step step = nextStep(&romtest::CallPlan::pwrite, &romtest::CallCounts::pwrite);
+    return romtest::transfer(step, count, [&](size_t n) { return __real_pwrite(fd, buffer, n, offset); });
+}
+
+int __wrap_fsync(int fd)
+{
+    const romtest::Step step = nextStep(&romtest::CallPlan::fsync, &romtest::CallCounts::fsync);
+    if (step.kind == romtest::Step::Kind::Fail) {
+        errno = step.error;
+        return -1;
+    }
+    return __real_fsync(fd);
+}
+
+int __wrap_close(int fd)
+{
+    const romtest::Step step = nextStep(&romtest::CallPlan::close, &romtest::CallCounts::close);
+    const int result = __real_close(fd);
+    if (step.kind == romtest::Step::Kind::Fail) {
+        errno = step.error;
+        return -1;
+    }
+    return result;
+}
+
+}  // extern "C"
