@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ std::vector<std::uint8_t> TempRom::bytes() const { return readFileBytes(path_); 
 
 std::vector<std::uint8_t> readFileBytes(const QString& path)
 {
+    // Only regular files: opening a pipe would wait for a writer.
+    if (!QFileInfo(path).isFile()) return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray data = file.readAll();
@@ -42,7 +45,9 @@ std::vector<SeenMessage> collectMessages(const std::function<void()>& action)
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMessageBox* box = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
         if (!box) return;
         seen.push_back({box->icon(), box->windowTitle(), box->text(), int(box->buttons().size())});
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))

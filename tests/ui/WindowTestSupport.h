@@ -32,6 +32,7 @@ private:
     QString path_;
 };
 
+// The bytes of a regular file; empty for anything else.
 std::vector<std::uint8_t> readFileBytes(const QString& path);
 
 // What a modal message box showed.
