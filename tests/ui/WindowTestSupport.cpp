@@ -69,6 +69,8 @@ std::uint32_t screenPixel(QWidget* widget, int x, int y)
 
 int main(int argc, char** argv)
 {
+    // The window tests are headless wherever they run, test discovery included.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
