@@ -1,0 +1,115 @@
+#include "Arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+namespace {
+
+Invocation parse(const std::vector<std::string_view>& arguments)
+{
+    return parseArguments(arguments);
+}
+
+struct RunCase {
+    std::vector<std::string_view> arguments;
+    Command command;
+    std::string romPath;
+    int sprite;
+    std::string imagePath;
+    std::optional<int> frame;
+};
+
+TEST(ParseArguments, ReadsEveryCommandsArguments)
+{
+    const std::vector<RunCase> cases = {
+        {{"list"}, Command::List, "", 0, "", std::nullopt},
+        {{"export", "a.gbc", "0", "out.png"}, Command::Export, "a.gbc", 0, "out.png", std::nullopt},
+        {{"export", "a.gbc", "67", "out.png", "--frame", "5"}, Command::Export, "a.gbc", 67, "out.png", 5},
+        {{"import", "--frame", "0", "a.gbc", "12", "in.png"}, Command::Import, "a.gbc", 12, "in.png", 0},
+        {{"import", "a.gbc", "--frame", "3", "41", "in.png"}, Command::Import, "a.gbc", 41, "in.png", 3},
+        {{"export", "a.gbc", "007", "out.png"}, Command::Export, "a.gbc", 7, "out.png", std::nullopt},
+        {{"export", "-", "1", "-"}, Command::Export, "-", 1, "-", std::nullopt},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const Invocation invocation = parse(c.arguments);
+        ASSERT_EQ(invocation.kind, Invocation::Kind::Run) << invocation.text;
+        EXPECT_EQ(invocation.command, c.command);
+        EXPECT_EQ(invocation.romPath, c.romPath);
+        EXPECT_EQ(invocation.sprite, c.sprite);
+        EXPECT_EQ(invocation.imagePath, c.imagePath);
+        EXPECT_EQ(invocation.frame, c.frame);
+    }
+}
+
+struct HelpCase {
+    std::vector<std::string_view> arguments;
+    std::string_view firstLine;
+};
+
+TEST(ParseArguments, HelpForTheToolAndEachCommand)
+{
+    const std::vector<HelpCase> cases = {
+        {{"--help"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
+        {{"-h"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
+        {{"--help", "export"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
+        {{"list", "--help"}, "Usage: brimvale-sprite list\n"},
+        {{"export", "--help"}, "Usage: brimvale-sprite export ROM SPRITE OUT.png [--frame K]\n"},
+        {{"import", "a.gbc", "99", "--help"}, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K]\n"},
+        {{"import", "-h"}, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K]\n"},
+    };
+    for (const HelpCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const Invocation invocation = parse(c.arguments);
+        ASSERT_EQ(invocation.kind, Invocation::Kind::Help);
+        EXPECT_EQ(invocation.text.substr(0, c.firstLine.size()), c.firstLine);
+    }
+}
+
+struct UsageCase {
+    std::vector<std::string_view> arguments;
+    std::string_view complaint;
+};
+
+TEST(ParseArguments, RefusesWrongUsageSayingWhy)
+{
+    const std::vector<UsageCase> cases = {
+        {{}, "a command is needed"},
+        {{"frobnicate"}, "unknown command \"frobnicate\""},
+        {{"LIST"}, "unknown command \"LIST\""},
+        {{"list", "extra"}, "list takes no arguments"},
+        {{"list", "--frame", "1"}, "list takes no --frame"},
+        {{"export", "a.gbc", "1"}, "export needs ROM, SPRITE and OUT.png, but was given 2 arguments"},
+        {{"import", "a.gbc", "1", "in.png", "more"}, "import needs ROM, SPRITE and IN.png, but was given 4"},
+        {{"export", "a.gbc", "68", "out.png"}, "SPRITE must be a catalogue index from 0 to 67, not \"68\""},
+        {{"export", "a.gbc", "", "out.png"}, "not \"\""},
+        {{"export", "a.gbc", "3x", "out.png"}, "not \"3x\""},
+        {{"export", "a.gbc", "+3", "out.png"}, "not \"+3\""},
+        {{"export", "a.gbc", " 3", "out.png"}, "not \" 3\""},
+        {{"export", "a.gbc", "3.0", "out.png"}, "not \"3.0\""},
+        {{"export", "a.gbc", "0x3", "out.png"}, "not \"0x3\""},
+        {{"export", "a.gbc", "99999999999999999999", "out.png"}, "not \"99999999999999999999\""},
+        {{"export", "a.gbc", "-1", "out.png"}, "unknown option \"-1\""},
+        {{"import", "a.gbc", "1", "in.png", "--frame", "6"}, "K must be a frame number from 0 to 5, not \"6\""},
+        {{"import", "a.gbc", "1", "in.png", "--frame", "+1"}, "not \"+1\""},
+        {{"import", "a.gbc", "1", "in.png", "--frame", ""}, "not \"\""},
+        {{"import", "a.gbc", "1", "in.png", "--frame"}, "--frame needs a frame number K from 0 to 5"},
+        {{"import", "a.gbc", "1", "in.png", "--frame", "1", "--frame", "2"}, "--frame is given more than once"},
+        {{"import", "a.gbc", "1", "in.png", "--frame=1"}, "unknown option \"--frame=1\""},
+        {{"export", "a.gbc", "1", "out.png", "--force"}, "unknown option \"--force\""},
+    };
+    for (const UsageCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const Invocation invocation = parse(c.arguments);
+        ASSERT_EQ(invocation.kind, Invocation::Kind::Usage);
+        EXPECT_NE(invocation.text.find(c.complaint), std::string::npos) << invocation.text;
+    }
+}
+
+}  // namespace
+}  // namespace cli
