@@ -10,6 +10,7 @@ brimvale_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   xvfb xauth
+  desktop-file-utils appstream man-db dpkg-dev
 )
 
 brimvale_install_missing() {

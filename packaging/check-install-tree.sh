@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR and checks the tree a person
+# gets: both programs start, the menu entry and the metainfo validate, the
+# manual pages render without warnings and the icon has every size.
+#
+#   check-install-tree.sh CMAKE BUILD_DIR BINDIR DATADIR MANDIR METAINFO "SIZES"
+#
+# BINDIR, DATADIR and MANDIR are the full installation paths. Exits 0 when
+# every check passed, 1 when one failed, and 77 (skipped) when every check
+# that could run passed but a validating tool is not installed.
+set -uo pipefail
+
+if [ $# -ne 7 ]; then
+  echo "Usage: $0 CMAKE BUILD_DIR BINDIR DATADIR MANDIR METAINFO \"SIZES\"" >&2
+  exit 2
+fi
+cmake=$1 build=$2 bindir=$3 datadir=$4 mandir=$5 metainfo=$6
+read -r -a icon_sizes <<<"$7"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/brimvale-install.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+
+failures=0
+missing_tools=()
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+pass() {
+  echo "ok: $*"
+}
+have() {
+  command -v "$1" >/dev/null 2>&1 && return 0
+  missing_tools+=("$1")
+  return 1
+}
+
+if ! DESTDIR=$root "$cmake" --install "$build" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  fail "cmake --install into DESTDIR"
+  exit 1
+fi
+pass "cmake --install into DESTDIR"
+
+bin=$root$bindir
+apps=$root$datadir/applications
+icons=$root$datadir/icons/hicolor
+desktop=$apps/brimvale-sprite-editor.desktop
+
+# Only the two programs belong in bin; the build's helper tools do not.
+installed_programs=$(cd "$bin" 2>/dev/null && ls | sort | tr '\n' ' ')
+if [ "$installed_programs" = "brimvale-sprite brimvale-sprite-editor " ]; then
+  pass "bin holds exactly brimvale-sprite and brimvale-sprite-editor"
+else
+  fail "bin holds '${installed_programs}', expected 'brimvale-sprite brimvale-sprite-editor '"
+fi
+
+# The command-line tool.
+if "$bin/brimvale-sprite" --help >"$work/cli-help.txt" 2>"$work/cli-help.err" &&
+  grep -q '^Usage: brimvale-sprite ' "$work/cli-help.txt" &&
+  [ ! -s "$work/cli-help.err" ]; then
+  pass "brimvale-sprite --help"
+else
+  cat "$work/cli-help.txt" "$work/cli-help.err"
+  fail "brimvale-sprite --help exits 0 with its usage and nothing on standard error"
+fi
+
+# The editor takes no arguments and opens its window at once, so it must
+# still be running when the timeout ends it.
+runtime=$work/xdg-runtime
+mkdir -m 700 "$runtime"
+XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen \
+  timeout 3 "$bin/brimvale-sprite-editor" >"$work/editor.log" 2>&1
+status=$?
+if [ "$status" -eq 124 ]; then
+  pass "brimvale-sprite-editor starts and keeps running"
+else
+  cat "$work/editor.log"
+  fail "brimvale-sprite-editor ended with status $status before the timeout"
+fi
+
+# The menu entry.
+if [ -f "$desktop" ]; then
+  exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  if [ -n "$exec_program" ] && [ -x "$bin/$exec_program" ]; then
+    pass "Exec=$exec_program is an installed program"
+  else
+    fail "Exec program '$exec_program' is not in $bindir"
+  fi
+  icon_name=$(sed -n 's/^Icon=//p' "$desktop")
+  if [ -f "$icons/scalable/apps/$icon_name.svg" ]; then
+    pass "Icon=$icon_name has a scalable form"
+  else
+    fail "Icon=$icon_name has no $datadir/icons/hicolor/scalable/apps/$icon_name.svg"
+  fi
+  if have desktop-file-validate; then
+    # The entry names two main categories on purpose (Graphics and
+    # Development); the validator hints about that, and only that is allowed.
+    desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1
+    status=$?
+    unexpected=$(grep -v 'hint: value "Graphics;Development;" for key "Categories" in group "Desktop Entry" contains more than one main category' "$work/desktop.log")
+    if [ "$status" -eq 0 ] && [ -z "$unexpected" ]; then
+      pass "desktop-file-validate"
+    else
+      cat "$work/desktop.log"
+      fail "desktop-file-validate (status $status)"
+    fi
+  fi
+else
+  fail "no desktop entry at $datadir/applications/brimvale-sprite-editor.desktop"
+fi
+
+# The AppStream metainfo on its own, and within the installed tree, where
+# the menu entry it launches must be found.
+metainfo_file=$root$datadir/metainfo/$metainfo
+if [ ! -f "$metainfo_file" ]; then
+  fail "no metainfo at $datadir/metainfo/$metainfo"
+elif have appstreamcli; then
+  if appstreamcli validate --no-net "$metainfo_file" >"$work/metainfo.log" 2>&1; then
+    pass "appstreamcli validate --no-net"
+  else
+    cat "$work/metainfo.log"
+    fail "appstreamcli validate --no-net"
+  fi
+  # validate-tree passes a tree with no metainfo at all, so the file must
+  # also be named in its report.
+  if appstreamcli validate-tree --no-net "$(dirname "$root$datadir")" >"$work/tree.log" 2>&1 &&
+    grep -qF "$metainfo" "$work/tree.log"; then
+    pass "appstreamcli validate-tree --no-net"
+  else
+    cat "$work/tree.log"
+    fail "appstreamcli validate-tree --no-net"
+  fi
+fi
+
+# The manual pages, rendered the way Debian's checks render them.
+if have man; then
+  for program in brimvale-sprite-editor brimvale-sprite; do
+    page=$root$mandir/man1/$program.1.gz
+    if [ ! -f "$page" ]; then
+      fail "no manual page $mandir/man1/$program.1.gz"
+      continue
+    fi
+    LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+      man --warnings -E UTF-8 -l -Tutf8 -Z "$page" >/dev/null 2>"$work/man.err"
+    status=$?
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$work/man.txt" 2>>"$work/man.err"
+    if [ "$status" -eq 0 ] && [ ! -s "$work/man.err" ] &&
+      grep -q "^NAME" "$work/man.txt" && grep -q "^ *$program  *- " "$work/man.txt"; then
+      pass "man -l $program.1.gz renders without warnings"
+    else
+      cat "$work/man.err"
+      fail "man -l $program.1.gz (status $status)"
+    fi
+  done
+fi
+
+# The icon sizes, read from each PNG's header: width and height are the
+# big-endian 32-bit numbers at bytes 16 and 20.
+png_size() {
+  od -An -tu1 -j16 -N8 "$1" |
+    awk '{ printf "%dx%d", (($1 * 256 + $2) * 256 + $3) * 256 + $4, (($5 * 256 + $6) * 256 + $7) * 256 + $8 }'
+}
+for size in "${icon_sizes[@]}"; do
+  png=$icons/${size}x${size}/apps/brimvale-sprite-editor.png
+  if [ ! -f "$png" ]; then
+    fail "no icon $datadir/icons/hicolor/${size}x${size}/apps/brimvale-sprite-editor.png"
+  elif [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ]; then
+    fail "${size}x${size} icon is not a PNG file"
+  elif [ "$(png_size "$png")" != "${size}x${size}" ]; then
+    fail "${size}x${size} icon is $(png_size "$png") pixels"
+  else
+    pass "${size}x${size} icon"
+  fi
+done
+svg=$icons/scalable/apps/brimvale-sprite-editor.svg
+if grep -q '<svg [^>]*viewBox="0 0 16 16"' "$svg" 2>/dev/null; then
+  pass "scalable icon draws the 16x16 sprite"
+else
+  fail "scalable icon $svg is missing or not a 16x16 drawing"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+if [ ${#missing_tools[@]} -ne 0 ]; then
+  echo "SKIPPED: not installed: ${missing_tools[*]} (the Debian packages desktop-file-utils, appstream, man-db)"
+  exit 77
+fi
+echo "every check passed"
