@@ -1,0 +1,30 @@
+# The Debian package of both programs: `cpack -G DEB` in the build folder.
+# Included at the end of the top-level CMakeLists.txt, after every install
+# rule, because CPack packs what those rules install.
+
+set(CPACK_PACKAGE_NAME brimvale-sprite-editor)
+set(CPACK_PACKAGE_CONTACT "Brimvale Sprite Editor maintainers <maintainers@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the 16x16 sprites inside a Game Boy ROM image")
+# CPack turns each line into a line of the package's long description.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Brimvale Sprite Editor opens a Game Boy or Game Boy Color ROM image, shows"
+  "one of 68 catalogued character sprites one frame at a time, enlarged eight"
+  "times, lets you paint it with four display colours and writes the frame"
+  "back into the ROM in place, changing exactly its 64 bytes."
+  ""
+  "The package also holds brimvale-sprite, a command-line tool that lists the"
+  "catalogue and exports and imports sprites as PNG images."
+)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps finds the libraries the programs link (Qt, the C++ runtime);
+# the window font is no library, so it is named by hand.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
