@@ -197,41 +197,39 @@ TEST(FrameCommands, OpenDialogKeepsTheAcceptedNameAndACancelLeavesIt)
     auto window = makeWindow();
     window->show();
 
-    // Answers the next open dialog as a user would, once it is on the screen.
-    auto answerDialog = [](bool accept, const QString& file) {
-        auto* poll = new QTimer;
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, [poll, accept, file] {
-            QFileDialog* dialog = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) dialog = d;
-            if (!dialog) return;
-            poll->deleteLater();
-            poll->stop();
-            EXPECT_TRUE(dialog->isModal());
-            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
-            EXPECT_EQ(dialog->nameFilters().size(), 2);
-            if (accept) {
-                dialog->selectFile(file);
-                QMetaObject::invokeMethod(dialog, "accept");
-            } else {
-                dialog->reject();
+    // Answers the open dialog as a user would, once it is on the screen. The
+    // answer is repeated until the dialog has gone: a dialog still listing its
+    // folder may not take the first one.
+    auto chooseFile = [&window](bool accept, const QString& file) {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [accept, file] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(top);
+                if (!dialog || !dialog->isVisible()) continue;
+                EXPECT_TRUE(dialog->isModal());
+                EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+                EXPECT_EQ(dialog->nameFilters().size(), 2);
+                if (accept) {
+                    dialog->selectFile(file);
+                    QMetaObject::invokeMethod(dialog, "accept");
+                } else {
+                    dialog->reject();
+                }
             }
         });
-        poll->start();
+        poll.start();
+        window->mnuFileLoad->trigger();
     };
 
-    answerDialog(false, QString());
-    window->mnuFileLoad->trigger();
+    chooseFile(false, QString());
     EXPECT_TRUE(window->dlgMain.fileName().isEmpty());
 
-    answerDialog(true, rom.path());
-    window->mnuFileLoad->trigger();
+    chooseFile(true, rom.path());
     EXPECT_EQ(window->dlgMain.fileName(), rom.path());
     EXPECT_EQ(window->lblSpritePos->text(), QStringLiteral("0/0"));
 
-    answerDialog(false, QString());
-    window->mnuFileLoad->trigger();
+    chooseFile(false, QString());
     EXPECT_EQ(window->dlgMain.fileName(), rom.path());
 }
 
