@@ -6,6 +6,7 @@
 #include "LineControl.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
+#include "ScrollBarStyle.h"
 #include "SpriteCanvas.h"
 
 #include <QCheckBox>
@@ -176,6 +177,10 @@ void frmMain::buildControls()
     lblEditor[0] = qobject_cast<QLabel*>(controls.value(controlKey("lblEditor", 0)));
     cboSprite = qobject_cast<QComboBox*>(get("cboSprite"));
     cmdLoad = qobject_cast<QPushButton*>(get("cmdLoad"));
+
+    auto* scrollBarStyle = new ScrollBarStyle;
+    scrollBarStyle->setParent(this);
+    for (QScrollBar* bar : {hsR, hsG, hsB}) bar->setStyle(scrollBarStyle);
 
     QPalette addressPalette = lblAddress->palette();
     addressPalette.setColor(QPalette::WindowText, Qt::black);

@@ -1,0 +1,11 @@
+#include "ScrollBarStyle.h"
+
+namespace {
+constexpr int kThumbLength = 8;
+}
+
+int ScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    if (metric == PM_ScrollBarSliderMin) return kThumbLength;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
