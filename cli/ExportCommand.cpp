@@ -2,7 +2,7 @@
 
 #include "FrameImage.h"
 #include "PngFile.h"
-#include "RomReader.h"
+#include "RomFile.h"
 #include "SpriteFrames.h"
 
 #include <QFile>
@@ -24,7 +24,7 @@ std::string runExport(const Invocation& invocation)
 
     const SpriteFrames frames = spriteFrames(invocation.sprite, invocation.frame);
     std::vector<std::uint8_t> bytes(frames.byteCount());
-    const rom::RomResult result = readRomBytes(invocation.romPath, frames.offset(), bytes);
+    const rom::RomResult result = rom::readBytes(invocation.romPath, frames.offset(), bytes, rom::Access::ReadOnly);
     if (!result) {
         return romProblem(result, frames);
     }

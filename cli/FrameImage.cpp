@@ -8,22 +8,6 @@ namespace cli {
 
 namespace {
 
-constexpr int kTileSide = 8;
-
-// Sets the bits of one pixel in a frame that starts all zero.
-void addPixel(modCore::SpriteFrame& frame, int x, int y, int index)
-{
-    modCore::Tile& tile = frame.tiles[(y >= kTileSide ? 2 : 0) + (x >= kTileSide ? 1 : 0)];
-    const int row = y % kTileSide;
-    const auto bit = static_cast<std::uint8_t>(0x80 >> (x % kTileSide));
-    if (index & 1) {
-        tile[2 * row] |= bit;
-    }
-    if (index & 2) {
-        tile[2 * row + 1] |= bit;
-    }
-}
-
 bool hasUsablePalette(const QImage& image, bool palettePng)
 {
     const bool indexed = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
@@ -91,7 +75,7 @@ ImageFrames framesFromImage(const QImage& image, bool palettePng)
                 result.refusal = refusalFor(image, palettePng, x, y, colours.pixel(x, y));
                 return result;
             }
-            addPixel(result.frames[static_cast<std::size_t>(y / kFrameSide)], x, y % kFrameSide, *index);
+            result.frames[static_cast<std::size_t>(y / kFrameSide)].setPixel(x, y % kFrameSide, *index);
         }
     }
     return result;

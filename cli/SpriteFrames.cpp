@@ -29,9 +29,6 @@ SpriteFrames spriteFrames(int sprite, std::optional<int> frame)
 std::string romProblem(const rom::RomResult& result, const SpriteFrames& frames)
 {
     const std::string file = '"' + result.path + '"';
-    if (result.fault == rom::RomFault::NotFound) {
-        return file + " does not exist.";
-    }
     if (result.fault != rom::RomFault::OutOfRange || result.offset < 0) {
         return rom::describe(result);
     }

@@ -2,6 +2,22 @@
 
 namespace modCore {
 
+namespace {
+
+constexpr int kTileSide = 8;
+
+std::size_t tileOf(int x, int y)
+{
+    return static_cast<std::size_t>((y >= kTileSide ? 2 : 0) + (x >= kTileSide ? 1 : 0));
+}
+
+void setBit(std::uint8_t& byte, std::uint8_t bit, bool on)
+{
+    byte = static_cast<std::uint8_t>(on ? byte | bit : byte & ~bit);
+}
+
+}  // namespace
+
 std::array<std::uint8_t, kFrameBytes> SpriteFrame::toBytes() const
 {
     std::array<std::uint8_t, kFrameBytes> bytes{};
@@ -22,13 +38,21 @@ SpriteFrame SpriteFrame::fromBytes(std::span<const std::uint8_t, kFrameBytes> by
 
 int SpriteFrame::pixel(int x, int y) const
 {
-    constexpr int kTileSide = 8;
-    const Tile& tile = tiles[(y >= kTileSide ? 2 : 0) + (x >= kTileSide ? 1 : 0)];
+    const Tile& tile = tiles[tileOf(x, y)];
     const int row = y % kTileSide;
     const int shift = 7 - x % kTileSide;
     const int low = (tile[2 * row] >> shift) & 1;
     const int high = (tile[2 * row + 1] >> shift) & 1;
     return low + 2 * high;
+}
+
+void SpriteFrame::setPixel(int x, int y, int colourIndex)
+{
+    Tile& tile = tiles[tileOf(x, y)];
+    const int row = y % kTileSide;
+    const auto bit = static_cast<std::uint8_t>(0x80 >> (x % kTileSide));
+    setBit(tile[2 * row], bit, (colourIndex & 1) != 0);
+    setBit(tile[2 * row + 1], bit, (colourIndex & 2) != 0);
 }
 
 }  // namespace modCore

@@ -28,6 +28,9 @@ struct SpriteFrame {
 
     // Colour index 0..3 of frame pixel (x, y), both 0..15.
     int pixel(int x, int y) const;
+    // Makes frame pixel (x, y), both 0..15, colour index 0..3; both of its
+    // plane bits are set or cleared, so the pixel's old colour does not matter.
+    void setPixel(int x, int y, int colourIndex);
 
     friend bool operator==(const SpriteFrame&, const SpriteFrame&) = default;
 };

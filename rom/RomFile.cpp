@@ -137,7 +137,8 @@ RomResult openForTransfer(RomResult result, Descriptor& descriptor)
 {
     // O_NONBLOCK keeps a FIFO standing where the ROM was from blocking the
     // open; it changes nothing for a regular file.
-    const int fd = ::open(result.path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    const int mode = result.access == Access::ReadOnly ? O_RDONLY : O_RDWR;
+    const int fd = ::open(result.path.c_str(), mode | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
         return fault(std::move(result), openFault(error), error);
@@ -170,10 +171,11 @@ RomResult closeAfterTransfer(RomResult result, Descriptor& descriptor)
     return result;
 }
 
-RomResult startResult(const std::string& path, std::int64_t offset, std::size_t length)
+RomResult startResult(const std::string& path, Access access, std::int64_t offset, std::size_t length)
 {
     RomResult result;
     result.path = path;
+    result.access = access;
     result.offset = offset;
     result.length = static_cast<std::int64_t>(length);
     return result;
@@ -230,11 +232,13 @@ std::string describe(const RomResult& result)
     case RomFault::None:
         return {};
     case RomFault::NotFound:
-        return file + " no longer exists.";
+        return file + " does not exist.";
     case RomFault::NotRegularFile:
         return file + " is not a regular file.";
     case RomFault::AccessDenied:
-        return file + " cannot be opened for reading and writing: " + reason("access denied") + ".";
+        return file + (result.access == Access::ReadOnly ? " cannot be opened for reading: "
+                                                         : " cannot be opened for reading and writing: ") +
+               reason("access denied") + ".";
     case RomFault::OpenFailed:
         return file + " cannot be opened: " + reason("unknown error") + ".";
     case RomFault::OutOfRange:
@@ -260,10 +264,10 @@ std::string describe(const RomResult& result)
     return file + " met an unknown fault.";
 }
 
-RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes)
+RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes, Access access)
 {
     Descriptor descriptor;
-    RomResult result = openForTransfer(startResult(path, offset, bytes.size()), descriptor);
+    RomResult result = openForTransfer(startResult(path, access, offset, bytes.size()), descriptor);
     // Read aside first: the caller's buffer changes only once every byte
     // arrived and the file was closed cleanly.
     std::vector<std::uint8_t> frame(bytes.size());
@@ -280,7 +284,7 @@ RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std:
 RomResult writeBytes(const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes)
 {
     Descriptor descriptor;
-    RomResult result = openForTransfer(startResult(path, offset, bytes.size()), descriptor);
+    RomResult result = openForTransfer(startResult(path, Access::ReadWrite, offset, bytes.size()), descriptor);
     if (result) {
         result = writeAt(std::move(result), descriptor.get(), bytes);
     }

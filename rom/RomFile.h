@@ -6,14 +6,22 @@
 
 namespace rom {
 
+// How a transfer opens the file. The editor's frame commands open the ROM
+// for reading and writing, to read a frame as well as to save one; the
+// command-line export reads a ROM it may not be allowed to change.
+enum class Access {
+    ReadWrite,
+    ReadOnly,
+};
+
 // Why a transfer on the ROM file did not happen. A read leaves the destination
 // buffer untouched on every fault. A write leaves the file exactly as it was
 // on every fault but the last three, which come after bytes were written.
 enum class RomFault {
     None,
-    NotFound,        // the file is gone
+    NotFound,        // no file at the path
     NotRegularFile,  // a directory, device, pipe or other non-regular file
-    AccessDenied,    // cannot be opened for reading and writing
+    AccessDenied,    // cannot be opened with the transfer's access
     OpenFailed,      // any other reason open() gave
     OutOfRange,      // the bytes would run past the end of the file
     ReadFailed,
@@ -26,6 +34,7 @@ enum class RomFault {
 struct RomResult {
     RomFault fault = RomFault::None;
     std::string path;
+    Access access = Access::ReadWrite;
     std::int64_t offset = 0;      // first byte of the transfer
     std::int64_t length = 0;      // bytes in the transfer
     std::int64_t fileSize = -1;   // when known
@@ -40,9 +49,10 @@ struct RomResult {
 std::string describe(const RomResult& result);
 
 // Reads bytes.size() bytes at offset. The file (a path in the system's own
-// encoding) is opened for reading and writing and closed again within the
+// encoding) is opened with the given access and closed again within the
 // call; nothing is read unless every byte lies inside the file.
-RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes);
+RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes,
+                    Access access = Access::ReadWrite);
 
 // Writes bytes.size() bytes at offset, in place, and flushes them to the
 // storage device before reporting success. Nothing is written unless every

@@ -147,15 +147,7 @@ modCore::SpriteFrame encode(const Pixels& pixels)
     modCore::SpriteFrame frame;
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
-            modCore::Tile& tile = frame.tiles[(y >= 8 ? 2 : 0) + (x >= 8 ? 1 : 0)];
-            const int row = y % 8;
-            const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
-            if (pixels[y][x] & 1) {
-                tile[2 * row] |= bit;
-            }
-            if (pixels[y][x] & 2) {
-                tile[2 * row + 1] |= bit;
-            }
+            frame.setPixel(x, y, pixels[y][x]);
         }
     }
     return frame;

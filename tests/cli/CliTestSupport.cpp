@@ -7,61 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <spawn.h>
-#include <stdexcept>
-#include <sys/wait.h>
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
 #include <system_error>
 
-extern char** environ;
-
 namespace clitest {
-
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::system_error(errno, std::system_category(), "mkdtemp");
-    }
-    path_ = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-Bytes patternRom(std::size_t count, std::uint8_t seed)
-{
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + seed + i / 256);
-    }
-    return bytes;
-}
-
-void writeFile(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-        throw std::runtime_error("cannot write test file " + path);
-    }
-}
-
-Bytes readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read test file " + path);
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool fileExists(const std::string& path)
 {
@@ -73,54 +24,6 @@ Bytes spriteBytes(const Bytes& rom, int sprite, int firstFrame, int frameCount)
 {
     const auto begin = rom.begin() + rom::frameOffset(rom::catalogueOffsets().at(sprite), firstFrame);
     return {begin, begin + 64 * frameCount};
-}
-
-namespace {
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
-
-ToolRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::optional<std::string>& stdoutPath)
-{
-    const TempDir logs;
-    const std::string outPath = stdoutPath.value_or(logs.file("stdout.txt"));
-    const std::string errPath = logs.file("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-    std::string name = program;
-    std::vector<std::string> words = arguments;
-    std::vector<char*> argv = {name.data()};
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-
-    ToolRun run;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program;
-        return run;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        run.exitCode = WEXITSTATUS(status);
-    }
-    if (!stdoutPath) {
-        run.out = readText(outPath);
-    }
-    run.err = readText(errPath);
-    return run;
 }
 
 ToolRun runSprite(const std::vector<std::string>& arguments, const std::optional<std::string>& stdoutPath)

@@ -1,58 +1,34 @@
 #pragma once
 
+#include "ProgramRun.h"
+#include "TestFiles.h"
+
 #include <QImage>
 #include <QList>
 #include <QRgb>
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace clitest {
 
-// A fresh folder under the system's temporary directory, removed with
-// everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir();
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-using Bytes = std::vector<std::uint8_t>;
-
-// A ROM image of count bytes in which neighbouring bytes differ and every
-// byte value occurs, so that a shifted or misplaced transfer shows.
-Bytes patternRom(std::size_t count, std::uint8_t seed);
+using testsupport::Bytes;
+using testsupport::patternBytes;
+using testsupport::readFile;
+using testsupport::runProgram;
+using testsupport::TempDir;
+using testsupport::ToolRun;
+using testsupport::writeFile;
 
 // Large enough for every catalogue sprite: the last one ends at 817151.
 constexpr std::size_t kFullRomSize = 817152;
 
-void writeFile(const std::string& path, const Bytes& bytes);
-Bytes readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
 // The bytes of catalogue entry sprite, frames first to first + count - 1.
 Bytes spriteBytes(const Bytes& rom, int sprite, int firstFrame = 0, int frameCount = 6);
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs a program with the arguments. Its standard output goes to
-// stdoutPath when given, else it is caught and returned.
-ToolRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::optional<std::string>& stdoutPath = {});
 
 // Runs brimvale-sprite, as runProgram does.
 ToolRun runSprite(const std::vector<std::string>& arguments, const std::optional<std::string>& stdoutPath = {});

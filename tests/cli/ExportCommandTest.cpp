@@ -56,7 +56,7 @@ TEST(ExportCommand, WritesAPaletteImageWithExactlyTheFourDisplayColours)
 {
     const TempDir dir;
     const std::string romPath = dir.file("rom.gbc");
-    writeFile(romPath, patternRom(kFullRomSize, 1));
+    writeFile(romPath, patternBytes(kFullRomSize, 1));
 
     const std::vector<ShapeCase> cases = {{0, std::nullopt, 96}, {67, std::nullopt, 96}, {41, 0, 16}, {5, 5, 16}};
     for (const ShapeCase& c : cases) {
@@ -124,7 +124,7 @@ TEST(ExportCommand, IndicesAreWhatTheEditorsRendererDraws)
 {
     const TempDir dir;
     const std::string romPath = dir.file("rom.gbc");
-    const Bytes rom = patternRom(kFullRomSize, 9);
+    const Bytes rom = patternBytes(kFullRomSize, 9);
     writeFile(romPath, rom);
 
     const std::vector<RenderCase> cases = {{0, std::nullopt}, {2, std::nullopt}, {67, std::nullopt},
@@ -160,7 +160,7 @@ TEST(ExportCommand, ReplacesAnOlderImageWhole)
 {
     const TempDir dir;
     const std::string romPath = dir.file("rom.gbc");
-    writeFile(romPath, patternRom(kFullRomSize, 2));
+    writeFile(romPath, patternBytes(kFullRomSize, 2));
     const std::string out = dir.file("out.png");
     writeFile(out, Bytes(10000, 0xEE));
 
@@ -179,7 +179,7 @@ TEST(ExportCommand, ReadsARomThatMayNotBeWritten)
     }
     const TempDir dir;
     const std::string romPath = dir.file("rom.gbc");
-    const Bytes rom = patternRom(kFullRomSize, 3);
+    const Bytes rom = patternBytes(kFullRomSize, 3);
     writeFile(romPath, rom);
     std::filesystem::permissions(romPath, std::filesystem::perms::owner_read);
 
@@ -194,7 +194,7 @@ TEST(ExportCommand, FramesInsideAShortRomStillExport)
 {
     const TempDir dir;
     const std::string romPath = dir.file("short.gbc");
-    const Bytes rom = patternRom(817100, 4);
+    const Bytes rom = patternBytes(817100, 4);
     writeFile(romPath, rom);
 
     const ToolRun run = runSprite(exportArguments(romPath, 67, dir.file("out.png"), 4));
@@ -231,7 +231,7 @@ TEST(ExportCommand, RefusalsWriteNoImageAndLeaveTheRomAlone)
         SCOPED_TRACE(c.name);
         const TempDir dir;
         const std::string romPath = dir.file("rom.gbc");
-        const Bytes rom = patternRom(c.romSize, 5);
+        const Bytes rom = patternBytes(c.romSize, 5);
         if (c.romSize > 0) {
             writeFile(romPath, rom);
         }
@@ -264,7 +264,7 @@ TEST(ExportCommand, ImageGivenByAnotherNameOfTheRomIsRefused)
 {
     const TempDir dir;
     const std::string romPath = dir.file("rom.gbc");
-    const Bytes rom = patternRom(kFullRomSize, 6);
+    const Bytes rom = patternBytes(kFullRomSize, 6);
     writeFile(romPath, rom);
     std::filesystem::create_symlink(romPath, dir.file("link.png"));
 
@@ -278,7 +278,7 @@ TEST(ExportCommand, AFailedExportKeepsTheOlderImage)
 {
     const TempDir dir;
     const std::string romPath = dir.file("rom.gbc");
-    writeFile(romPath, patternRom(1000, 7));
+    writeFile(romPath, patternBytes(1000, 7));
     const std::string out = dir.file("out.png");
     const Bytes older = {1, 2, 3, 4};
     writeFile(out, older);

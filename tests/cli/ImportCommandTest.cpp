@@ -118,7 +118,7 @@ TEST(ImportCommand, RefusalsSayWhyAndLeaveTheRomByteForByteUnchanged)
         SCOPED_TRACE(c.name);
         const TempDir dir;
         const std::string romPath = dir.file("rom.gbc");
-        const Bytes rom = patternRom(c.romSize, 66);
+        const Bytes rom = patternBytes(c.romSize, 66);
         if (c.romSize > 0) {
             writeFile(romPath, rom);
         }

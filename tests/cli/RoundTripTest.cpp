@@ -41,8 +41,8 @@ TEST(RoundTrip, ExportThenImportCarriesEveryByteOfTheSprite)
     for (const SpriteCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "sprite " << c.sprite << " frame " << c.frame.value_or(-1));
         const TempDir dir;
-        const Bytes source = patternRom(kFullRomSize, 11);
-        const Bytes target = patternRom(kFullRomSize, 22);
+        const Bytes source = patternBytes(kFullRomSize, 11);
+        const Bytes target = patternBytes(kFullRomSize, 22);
         writeFile(dir.file("source.gbc"), source);
         writeFile(dir.file("target.gbc"), target);
         const std::string png = dir.file("sprite.png");
@@ -167,7 +167,7 @@ TEST(RoundTrip, ImportThenExportGivesBackTheImagesIndices)
             SCOPED_TRACE(kind.name + (frame ? ", one frame" : ", whole sprite"));
             const TempDir dir;
             const std::string romPath = dir.file("rom.gbc");
-            const Bytes rom = patternRom(kFullRomSize, 33);
+            const Bytes rom = patternBytes(kFullRomSize, 33);
             writeFile(romPath, rom);
             const IndexGrid grid = patternGrid(frame ? 16 : 96, kind.indexCount);
             ASSERT_NO_FATAL_FAILURE(kind.write(grid, dir.file("in.png")));
@@ -198,7 +198,7 @@ TEST(RoundTrip, ImportStoresTheGameBoyTileFormat)
 {
     const TempDir dir;
     const std::string romPath = dir.file("rom.gbc");
-    const Bytes rom = patternRom(kFullRomSize, 44);
+    const Bytes rom = patternBytes(kFullRomSize, 44);
     writeFile(romPath, rom);
 
     IndexGrid grid;
@@ -228,7 +228,7 @@ TEST(RoundTrip, AFrameInsideAShortRomImports)
 {
     const TempDir dir;
     const std::string romPath = dir.file("short.gbc");
-    const Bytes rom = patternRom(817100, 55);
+    const Bytes rom = patternBytes(817100, 55);
     writeFile(romPath, rom);
     const IndexGrid grid = patternGrid(16);
     ASSERT_NO_FATAL_FAILURE(savePng(colourImage(grid, displayColours()), dir.file("in.png")));

@@ -84,5 +84,57 @@ TEST(SpriteFrame, BothPlanesSetGiveIndexThree)
     EXPECT_EQ(frame.pixel(14, 15), 0);
 }
 
+TEST(SpriteFrame, SetPixelReadsBackAndLeavesEveryOtherPixelAlone)
+{
+    const SpriteFrame start = SpriteFrame::fromBytes(countingBytes());
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            for (int index = 0; index < 4; ++index) {
+                SpriteFrame frame = start;
+                frame.setPixel(x, y, index);
+                EXPECT_EQ(frame.pixel(x, y), index) << "pixel (" << x << ", " << y << ")";
+                int othersChanged = 0;
+                for (int v = 0; v < 16; ++v) {
+                    for (int u = 0; u < 16; ++u) {
+                        if ((u != x || v != y) && frame.pixel(u, v) != start.pixel(u, v)) {
+                            ++othersChanged;
+                        }
+                    }
+                }
+                EXPECT_EQ(othersChanged, 0) << "pixel (" << x << ", " << y << ") index " << index;
+            }
+        }
+    }
+}
+
+TEST(SpriteFrame, SetPixelEncodesTheDocumentedRow)
+{
+    SpriteFrame frame;
+    const std::vector<int> row = {0, 2, 3, 3, 3, 3, 2, 0};
+    for (int x = 0; x < 8; ++x) {
+        frame.setPixel(x, 0, row[static_cast<std::size_t>(x)]);
+    }
+    SpriteFrame expected;
+    expected.tiles[0][0] = 0x3C;
+    expected.tiles[0][1] = 0x7E;
+    EXPECT_EQ(frame, expected);
+}
+
+TEST(SpriteFrame, SetPixelSetsAndClearsBothPlaneBits)
+{
+    SpriteFrame frame;
+    frame.setPixel(15, 15, 3);
+    EXPECT_EQ(frame.tiles[3][14], 0x01);
+    EXPECT_EQ(frame.tiles[3][15], 0x01);
+
+    frame.tiles[1].fill(0xFF);
+    frame.setPixel(9, 1, 0);
+    EXPECT_EQ(frame.tiles[1][2], 0xBF);
+    EXPECT_EQ(frame.tiles[1][3], 0xBF);
+    frame.setPixel(9, 1, 2);
+    EXPECT_EQ(frame.tiles[1][2], 0xBF);
+    EXPECT_EQ(frame.tiles[1][3], 0xFF);
+}
+
 }  // namespace
 }  // namespace modCore

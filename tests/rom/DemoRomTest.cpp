@@ -1,72 +1,26 @@
 #include "Catalogue.h"
 #include "FrameMath.h"
+#include "ProgramRun.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-using romtest::readFile;
-using romtest::TempDir;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::ToolRun;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readText(const std::string& path)
+// Runs the demo ROM maker the build made.
+ToolRun runTool(const std::vector<std::string>& arguments)
 {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the demo ROM maker with the given arguments; what it prints is caught
-// in files in logs, apart from the folders the tests look into.
-ToolRun runTool(const TempDir& logs, const std::vector<std::string>& arguments)
-{
-    const std::string outPath = logs.file("stdout.txt");
-    const std::string errPath = logs.file("stderr.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-    std::string program = BRIMVALE_MAKE_DEMO_ROM;
-    std::vector<std::string> words = arguments;
-    std::vector<char*> argv = {program.data()};
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-
-    ToolRun run;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program;
-        return run;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        run.exitCode = WEXITSTATUS(status);
-    }
-    run.out = readText(outPath);
-    run.err = readText(errPath);
-    return run;
+    return testsupport::runProgram(BRIMVALE_MAKE_DEMO_ROM, arguments);
 }
 
 // The tool runs once; every test looks at the same image.
@@ -75,8 +29,7 @@ protected:
     static void SetUpTestSuite()
     {
         const TempDir dir;
-        const TempDir logs;
-        const ToolRun run = runTool(logs, {dir.file("demo.gbc")});
+        const ToolRun run = runTool({dir.file("demo.gbc")});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         rom_ = readFile(dir.file("demo.gbc"));
     }
@@ -167,13 +120,12 @@ TEST_F(DemoRom, NoTwoSpritesLookAlike)
 
 TEST(DemoRomTool, HelpAndUsage)
 {
-    TempDir logs;
-    const ToolRun help = runTool(logs, {"--help"});
+    const ToolRun help = runTool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Usage: brimvale-make-demo-rom OUT.gbc"), std::string::npos) << help.out;
 
     for (const std::vector<std::string>& wrong : {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
-        const ToolRun run = runTool(logs, wrong);
+        const ToolRun run = runTool(wrong);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
     }
@@ -182,11 +134,10 @@ TEST(DemoRomTool, HelpAndUsage)
 TEST(DemoRomTool, ReplacesAnExistingFileWhole)
 {
     TempDir dir;
-    TempDir logs;
     const std::string out = dir.file("demo.gbc");
-    romtest::writeFile(out, std::vector<std::uint8_t>(2 * 1048576, 0x11));
+    testsupport::writeFile(out, std::vector<std::uint8_t>(2 * 1048576, 0x11));
 
-    const ToolRun run = runTool(logs, {out});
+    const ToolRun run = runTool({out});
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(std::filesystem::file_size(out), 1048576u);
@@ -196,11 +147,10 @@ TEST(DemoRomTool, ReplacesAnExistingFileWhole)
 TEST(DemoRomTool, FailureNamesTheFileAndLeavesNothingBehind)
 {
     TempDir dir;
-    TempDir logs;
     const std::string out = dir.file("taken.gbc");
     std::filesystem::create_directory(out);  // a file cannot be renamed over a folder
 
-    const ToolRun run = runTool(logs, {out});
+    const ToolRun run = runTool({out});
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("\"" + out + "\""), std::string::npos) << run.err;

@@ -16,16 +16,16 @@ namespace {
 using romtest::CallPlan;
 using romtest::failWith;
 using romtest::partial;
-using romtest::patternBytes;
-using romtest::readFile;
-using romtest::TempDir;
-using romtest::writeFile;
+using testsupport::patternBytes;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
 
 constexpr std::int64_t kOffset = 128;
 constexpr std::size_t kFrame = 64;
 constexpr std::uint8_t kUntouched = 0xA5;
 
-enum class Transfer { Read, Write };
+enum class Transfer { Read, ReadOnlyRead, Write };
 
 // A transfer on a 512-byte file at bytes 128 to 191 while the system fails as
 // planned. mayWrite says whether pwrite may be called at all; newBytesInFile
@@ -52,6 +52,14 @@ std::vector<FaultCase> faultCases()
          RomFault::None, false, 0, ""},
         {"CloseFailsAfterRead", Transfer::Read, {.close = {failWith(EIO)}}, RomFault::CloseFailed, false, 0,
          "Input/output error"},
+        {"ReadOnlyReadError", Transfer::ReadOnlyRead, {.pread = {failWith(EIO)}}, RomFault::ReadFailed, false, 0,
+         "Input/output error"},
+        {"ReadOnlyReadEndsEarly", Transfer::ReadOnlyRead, {.pread = {partial(10), partial(0)}}, RomFault::ReadFailed,
+         false, 0, "the file ended early"},
+        {"ReadOnlyReadInterruptedThenShort", Transfer::ReadOnlyRead,
+         {.pread = {failWith(EINTR), partial(5), partial(30)}}, RomFault::None, false, 0, ""},
+        {"CloseFailsAfterReadOnlyRead", Transfer::ReadOnlyRead, {.close = {failWith(EIO)}}, RomFault::CloseFailed,
+         false, 0, "Input/output error"},
         {"OriginalBytesCannotBeRead", Transfer::Write, {.pread = {failWith(EIO)}}, RomFault::ReadFailed, false, 0,
          "Input/output error"},
         {"WriteFailsHalfWayAndIsPutBack", Transfer::Write, {.pwrite = {partial(20), failWith(ENOSPC)}},
@@ -93,8 +101,17 @@ TEST_P(RomFileSystemFault, IsReportedAndLeavesOnlyWhatItSays)
     romtest::CallCounts counts;
     {
         romtest::ScopedCallPlan plan(c.plan);
-        result = c.transfer == Transfer::Read ? rom::readBytes(path, kOffset, buffer)
-                                              : rom::writeBytes(path, kOffset, frame);
+        switch (c.transfer) {
+        case Transfer::Read:
+            result = rom::readBytes(path, kOffset, buffer);
+            break;
+        case Transfer::ReadOnlyRead:
+            result = rom::readBytes(path, kOffset, buffer, rom::Access::ReadOnly);
+            break;
+        case Transfer::Write:
+            result = rom::writeBytes(path, kOffset, frame);
+            break;
+        }
         counts = plan.counts();
     }
 
@@ -112,7 +129,7 @@ TEST_P(RomFileSystemFault, IsReportedAndLeavesOnlyWhatItSays)
     if (!c.mayWrite) {
         EXPECT_EQ(counts.pwrite, 0) << "nothing may be written";
     }
-    if (c.transfer == Transfer::Read) {
+    if (c.transfer != Transfer::Write) {
         std::array<std::uint8_t, kFrame> expected{};
         expected.fill(kUntouched);
         if (c.fault == rom::RomFault::None) {

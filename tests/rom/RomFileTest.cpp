@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 #include "FrameMath.h"
+#include "PathState.h"
 #include "RomFile.h"
 #include "TestFiles.h"
 
@@ -11,19 +12,21 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 using romtest::pathState;
-using romtest::patternBytes;
-using romtest::readFile;
-using romtest::TempDir;
-using romtest::writeFile;
+using testsupport::patternBytes;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
 
 constexpr std::size_t kFrame = 64;
 constexpr std::uint8_t kUntouched = 0xA5;
@@ -182,9 +185,9 @@ std::vector<FaultCase> faultCases()
 {
     return {
         {"MissingFile", [](const TempDir& dir) { return dir.file("gone.gbc"); }, 0, rom::RomFault::NotFound,
-         [](const std::string& path) { return quoted(path) + " no longer exists."; }},
+         [](const std::string& path) { return quoted(path) + " does not exist."; }},
         {"MissingFolder", [](const TempDir& dir) { return dir.file("gone/a.gbc"); }, 0, rom::RomFault::NotFound,
-         [](const std::string& path) { return quoted(path) + " no longer exists."; }},
+         [](const std::string& path) { return quoted(path) + " does not exist."; }},
         {"Directory",
          [](const TempDir& dir) {
              const std::string path = dir.file("roms.gbc");
@@ -225,20 +228,31 @@ void PrintTo(const FaultCase& c, std::ostream* out)
 
 class RomFileFault : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(RomFileFault, ReadReportsItAndTouchesNothing)
+// Reads with the given access where c.prepare put the path: the fault comes
+// back with its sentence, and neither the buffer nor the path changes.
+void expectReadFault(const FaultCase& c, rom::Access access)
 {
-    const FaultCase& c = GetParam();
     TempDir dir;
     const std::string path = c.prepare(dir);
     const romtest::PathState before = pathState(path);
 
     auto buffer = untouchedBuffer();
-    const rom::RomResult result = rom::readBytes(path, c.offset, buffer);
+    const rom::RomResult result = rom::readBytes(path, c.offset, buffer, access);
 
     EXPECT_EQ(result.fault, c.fault);
     EXPECT_EQ(rom::describe(result), c.message(path));
     EXPECT_EQ(buffer, untouchedBuffer());
     EXPECT_EQ(pathState(path), before);
+}
+
+TEST_P(RomFileFault, ReadReportsItAndTouchesNothing)
+{
+    expectReadFault(GetParam(), rom::Access::ReadWrite);
+}
+
+TEST_P(RomFileFault, ReadOnlyReadReportsItAndTouchesNothing)
+{
+    expectReadFault(GetParam(), rom::Access::ReadOnly);
 }
 
 TEST_P(RomFileFault, WriteReportsItAndTouchesNothing)
@@ -279,30 +293,55 @@ private:
     bool dropped_;
 };
 
+// A 1024-byte file with the given mode in a folder the unprivileged user may
+// enter, so that only the file's own mode says no.
+std::string fileWithMode(const TempDir& dir, const std::string& name, mode_t mode)
+{
+    if (::chmod(dir.path().c_str(), 0755) != 0) {
+        throw std::system_error(errno, std::system_category(), "chmod " + dir.path().string());
+    }
+    const std::string path = regularFile(dir, name, 1024);
+    if (::chmod(path.c_str(), mode) != 0) {
+        throw std::system_error(errno, std::system_category(), "chmod " + path);
+    }
+    return path;
+}
+
+// Runs the transfers as the unprivileged user, once an open of the file with
+// deniedFlags has failed. Otherwise nothing runs, and the answer says why the
+// test cannot show a denial: permission bits do not bind this process, or
+// (whenAllowed) they let it open the file after all.
+std::optional<std::string> asUnprivileged(const std::string& path, int deniedFlags, const std::string& whenAllowed,
+                                          const std::function<void()>& transfers)
+{
+    UnprivilegedScope scope;
+    if (!scope.permissionsApply()) {
+        return "running as root without a way to give it up, so permission bits do not apply";
+    }
+    const int probe = ::open(path.c_str(), deniedFlags);
+    if (probe >= 0) {
+        ::close(probe);
+        return whenAllowed;
+    }
+    transfers();
+    return std::nullopt;
+}
+
 TEST(RomFile, ReadOnlyFileIsAccessDenied)
 {
     TempDir dir;
-    // Let the unprivileged user reach the file, so that only its own mode says no.
-    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    const std::string path = regularFile(dir, "locked.gbc", 1024);
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const std::string path = fileWithMode(dir, "locked.gbc", 0444);
     const std::vector<std::uint8_t> content = readFile(path);
 
     auto buffer = untouchedBuffer();
     rom::RomResult read;
     rom::RomResult write;
-    {
-        UnprivilegedScope scope;
-        if (!scope.permissionsApply()) {
-            GTEST_SKIP() << "running as root without a way to give it up, so permission bits do not apply";
-        }
-        const int probe = ::open(path.c_str(), O_RDWR);
-        if (probe >= 0) {
-            ::close(probe);
-            GTEST_SKIP() << "this user may write a file with mode 0444, so access cannot be denied";
-        }
-        read = rom::readBytes(path, 0, buffer);
-        write = rom::writeBytes(path, 0, newFrame());
+    if (const auto skip =
+            asUnprivileged(path, O_RDWR, "this user may write a file with mode 0444, so access cannot be denied", [&] {
+                read = rom::readBytes(path, 0, buffer);
+                write = rom::writeBytes(path, 0, newFrame());
+            })) {
+        GTEST_SKIP() << *skip;
     }
 
     EXPECT_EQ(read.fault, rom::RomFault::AccessDenied);
@@ -311,6 +350,44 @@ TEST(RomFile, ReadOnlyFileIsAccessDenied)
     EXPECT_EQ(write.fault, rom::RomFault::AccessDenied);
     EXPECT_EQ(rom::describe(write), quoted(path) + " cannot be opened for reading and writing: Permission denied.");
     EXPECT_EQ(readFile(path), content);
+}
+
+TEST(RomFile, ReadOnlyAccessReadsAFileThatMayNotBeWritten)
+{
+    TempDir dir;
+    const std::string path = fileWithMode(dir, "locked.gbc", 0444);
+    const std::vector<std::uint8_t> content = readFile(path);
+
+    auto buffer = untouchedBuffer();
+    rom::RomResult read;
+    if (const auto skip = asUnprivileged(path, O_RDWR,
+                                         "this user may write a file with mode 0444, so the file is not read-only to it",
+                                         [&] { read = rom::readBytes(path, 128, buffer, rom::Access::ReadOnly); })) {
+        GTEST_SKIP() << *skip;
+    }
+
+    ASSERT_TRUE(read) << rom::describe(read);
+    EXPECT_EQ(read.access, rom::Access::ReadOnly);
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.end()), slice(content, 128, kFrame));
+    EXPECT_EQ(readFile(path), content);
+}
+
+TEST(RomFile, UnreadableFileIsAccessDeniedForReading)
+{
+    TempDir dir;
+    const std::string path = fileWithMode(dir, "hidden.gbc", 0200);
+
+    auto buffer = untouchedBuffer();
+    rom::RomResult read;
+    if (const auto skip =
+            asUnprivileged(path, O_RDONLY, "this user may read a file with mode 0200, so access cannot be denied",
+                           [&] { read = rom::readBytes(path, 0, buffer, rom::Access::ReadOnly); })) {
+        GTEST_SKIP() << *skip;
+    }
+
+    EXPECT_EQ(read.fault, rom::RomFault::AccessDenied);
+    EXPECT_EQ(rom::describe(read), quoted(path) + " cannot be opened for reading: Permission denied.");
+    EXPECT_EQ(buffer, untouchedBuffer());
 }
 
 TEST(RomFile, PathsWithSpacesAndNonAsciiCharactersWork)
