@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -197,25 +198,26 @@ TEST(FrameCommands, OpenDialogKeepsTheAcceptedNameAndACancelLeavesIt)
     auto window = makeWindow();
     window->show();
 
-    // Answers the open dialog as a user would, once it is on the screen. The
-    // answer is repeated until the dialog has gone: a dialog still listing its
-    // folder may not take the first one.
+    // Answers the open dialog as a user would. The answer is repeated on every
+    // tick until the dialog's own loop has ended: an answer that arrives while
+    // the dialog is still being shown, before that loop runs, is lost.
     auto chooseFile = [&window](bool accept, const QString& file) {
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [accept, file] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QFileDialog*>(top);
-                if (!dialog || !dialog->isVisible()) continue;
-                EXPECT_TRUE(dialog->isModal());
-                EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
-                EXPECT_EQ(dialog->nameFilters().size(), 2);
-                if (accept) {
-                    dialog->selectFile(file);
-                    QMetaObject::invokeMethod(dialog, "accept");
-                } else {
-                    dialog->reject();
-                }
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+            EXPECT_EQ(dialog->nameFilters().size(), 2);
+            if (accept) {
+                // Typed into the name box, as a user does; the folder view
+                // may still be loading.
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setText(file);
+                QMetaObject::invokeMethod(dialog, "accept");
+            } else {
+                dialog->reject();
             }
         });
         poll.start();
