@@ -136,7 +136,7 @@ TEST(FileFaults, FileThatIsGone)
     QFile::remove(w.rom.path());
     std::vector<SeenMessage> messages;
     w.pressEveryFileCommand(messages);
-    for (const SeenMessage& m : messages) expectOneWarning({m}, w.rom.path(), "no longer exists");
+    for (const SeenMessage& m : messages) expectOneWarning({m}, w.rom.path(), "does not exist");
     EXPECT_FALSE(QFile::exists(w.rom.path()));
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Nothing was changed")));
     EXPECT_TRUE(messages[3].text.contains(QStringLiteral("The file was not changed")));

@@ -1,6 +1,5 @@
 #include "WindowTestSupport.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -42,18 +41,20 @@ std::vector<std::uint8_t> readFileBytes(const QString& path)
 std::vector<SeenMessage> collectMessages(const std::function<void()>& action)
 {
     std::vector<SeenMessage> seen;
+    QMessageBox* current = nullptr;  // the box being answered, recorded once
     QTimer poll;
     poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&seen] {
-        QMessageBox* box = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) box = b;
+    QObject::connect(&poll, &QTimer::timeout, [&seen, &current] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
-        seen.push_back({box->icon(), box->windowTitle(), box->text(), int(box->buttons().size())});
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            ok->click();
-        else
-            box->reject();
+        if (box != current) {
+            current = box;
+            seen.push_back({box->icon(), box->windowTitle(), box->text(), int(box->buttons().size())});
+            QObject::connect(box, &QDialog::finished, [&current] { current = nullptr; });
+        }
+        // Repeated on every tick until the box's own loop has ended: an answer
+        // that arrives while the box is still being shown is lost.
+        box->done(QMessageBox::Ok);
     });
     poll.start();
     action();
