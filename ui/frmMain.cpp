@@ -23,6 +23,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -76,7 +77,12 @@ QWidget* makeControl(const ControlRow& row, QWidget* container)
         bar->setFocusPolicy(Qt::StrongFocus);
         return bar;
     }
-    case ControlKind::TextBox: return new QLineEdit(container);
+    case ControlKind::TextBox: {
+        auto* box = new QLineEdit(container);
+        // The colour boxes take texts of any length.
+        box->setMaxLength(std::numeric_limits<int>::max());
+        return box;
+    }
     case ControlKind::CheckBox: {
         auto* box = new QCheckBox(caption, container);
         box->setChecked(true);
@@ -191,6 +197,9 @@ void frmMain::buildControls()
         lnGrid[std::size_t(i)] = new LineControl(picSprite, line.vertical, line.position, SpriteCanvas::kSize, line.colour);
         lnGrid[std::size_t(i)]->setObjectName(controlKey("lnGrid", i));
     }
+    // The two tile dividers lie over the white lines they cross.
+    for (LineControl* line : lnGrid)
+        if (line->borderColor() == kGridRed) line->raise();
 
     for (int i = 0; i < rom::kCatalogueSize; ++i) {
         const std::string_view label = rom::kCatalogueLabels[std::size_t(i)];

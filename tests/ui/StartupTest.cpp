@@ -163,10 +163,17 @@ TEST(Startup, CanvasIsBlankUnderTheGrid)
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x) {
             const bool onLine = (x % 8 == 0 && x > 0) || (y % 8 == 0 && y > 0);
-            if (!onLine) ASSERT_EQ(shown.pixelColor(x, y), blank) << x << "," << y;
+            if (!onLine) {
+                ASSERT_EQ(shown.pixelColor(x, y), blank) << x << "," << y;
+            }
         }
     EXPECT_EQ(shown.pixelColor(64, 3), QColor(255, 0, 0));
     EXPECT_EQ(shown.pixelColor(3, 64), QColor(255, 0, 0));
+    // The tile dividers lie whole over the white lines they cross.
+    for (int p = 8; p <= 120; p += 8) {
+        EXPECT_EQ(shown.pixelColor(64, p), QColor(255, 0, 0)) << p;
+        EXPECT_EQ(shown.pixelColor(p, 64), QColor(255, 0, 0)) << p;
+    }
     EXPECT_EQ(shown.pixelColor(8, 3), QColor(255, 255, 255));
     EXPECT_EQ(shown.pixelColor(3, 120), QColor(255, 255, 255));
 }
