@@ -1,7 +1,6 @@
 #include "DrawSprite.h"
 
 #include "BitText.h"
-#include "NumberText.h"
 
 #include <array>
 #include <cstddef>
@@ -22,13 +21,6 @@ constexpr std::array<std::string_view, 4> kPairTexts = {"00", "10", "01", "11"};
 
 constexpr int kColumns = 8;
 
-// Character column+1 of a bit text, read as a number like any other text
-// the editor reads, and written back as the character "0" or "1".
-char bitCharacter(std::string_view bits, int column)
-{
-    return leadingNumber(bits.substr(static_cast<std::size_t>(column), 1)) == 0.0 ? '0' : '1';
-}
-
 }  // namespace
 
 void DrawSprite(Canvas& canvas, const SpriteFrame& frame, const SpritePalette& palette)
@@ -40,7 +32,10 @@ void DrawSprite(Canvas& canvas, const SpriteFrame& frame, const SpritePalette& p
             for (int c = 0; c < kColumns; ++c) {
                 const std::string lowBits = ByteToBin(tile[j]);
                 const std::string highBits = ByteToBin(tile[j + 1]);
-                const std::array<char, 2> pair = {bitCharacter(lowBits, c), bitCharacter(highBits, c)};
+                // ByteToBin writes nothing but "0" and "1", so character c+1
+                // read as a number and written back is that character itself.
+                const auto column = static_cast<std::size_t>(c);
+                const std::array<char, 2> pair = {lowBits[column], highBits[column]};
                 const std::string_view pairText(pair.data(), pair.size());
                 const float x = static_cast<float>(c * kCellSize + kTileLeft[t]);
                 for (std::size_t entry = 0; entry < kPairTexts.size(); ++entry) {

@@ -31,18 +31,38 @@ void SpriteCanvas::fillBox(float x, float y, modCore::Colour colour)
     const int bottom = std::min(kSize, int(std::floor(y)) + modCore::kCellSize);
     if (left >= right || top >= bottom) return;
 
-    const QRgb pixel = toQColor(colour).rgb();
+    const QRgb pixel = qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    // bits() detaches the image once for the whole box; scanLine() would
+    // check for a shared image on every line.
+    uchar* const bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
     for (int row = top; row < bottom; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
+        auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
         std::fill(line + left, line + right, pixel);
     }
-    update(left, top, right - left, bottom - top);
+    requestRepaint(QRect(left, top, right - left, bottom - top));
 }
 
-void SpriteCanvas::refresh() { update(); }
+void SpriteCanvas::refresh()
+{
+    pendingRepaint_ = rect();
+    update();
+}
+
+void SpriteCanvas::requestRepaint(const QRect& box)
+{
+    // The toolkit is asked for the bounding box of everything filled since
+    // the last paint, so that its pending region stays one rectangle; a
+    // whole frame's 256 boxes then cost a few dozen requests instead of 256
+    // region merges, and a box already inside costs none.
+    if (pendingRepaint_.contains(box)) return;
+    pendingRepaint_ |= box;
+    update(pendingRepaint_);
+}
 
 void SpriteCanvas::paintEvent(QPaintEvent* event)
 {
+    pendingRepaint_ = QRect();
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.drawImage(dirty, image_, dirty);

@@ -24,5 +24,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void requestRepaint(const QRect& box);
+
     QImage image_;
+    // Filled since the last paint and already asked to be repainted.
+    QRect pendingRepaint_;
 };
