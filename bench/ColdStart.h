@@ -1,0 +1,9 @@
+#pragma once
+
+// The first argument that makes brimvale-bench a start-up child: it builds
+// one window in its fresh process and ends at once, without tearing down.
+inline constexpr const char* kStartUpChildFlag = "--start-up-child";
+
+// Runs the child for "editor" (frmMain) or "empty" (an empty main window of
+// the editor's size) and never returns.
+[[noreturn]] void runStartUpChild(int argc, char* argv[]);

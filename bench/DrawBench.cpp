@@ -1,0 +1,36 @@
+// Drawing a whole frame onto the window's canvas: the renderer, which reads
+// every pixel through its bit text, against the same 256 fills and the one
+// refresh with the pixels decoded by shifts and masks.
+#include "BenchWindow.h"
+
+#include "Floors.h"
+#include "DrawSprite.h"
+#include "SpriteCanvas.h"
+#include "frmMain.h"
+
+namespace {
+
+void BM_DrawSprite(benchmark::State& state)
+{
+    frmMain& window = BenchWindow::instance().window();
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const modCore::SpriteFrame& frame = BenchWindow::instance().frame(n++);
+        timeOneIteration(state, [&] { modCore::DrawSprite(*window.picSprite, frame, window.core.Palette); });
+    }
+}
+
+void BM_DrawFloor(benchmark::State& state)
+{
+    frmMain& window = BenchWindow::instance().window();
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const modCore::SpriteFrame& frame = BenchWindow::instance().frame(n++);
+        timeOneIteration(state, [&] { drawWithBitOperations(*window.picSprite, frame, window.core.Palette); });
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrawSprite)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFloor)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);

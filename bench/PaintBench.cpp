@@ -1,0 +1,66 @@
+// One painted point: through the handler, and as a real mouse press sent to
+// the canvas, against setting the pixel's two plane bits with masks and
+// filling its cell directly.
+#include "BenchWindow.h"
+
+#include "Floors.h"
+#include "SpriteCanvas.h"
+#include "frmMain.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace {
+
+// Every cell of the canvas in turn, at a point inside it.
+QPointF pointOf(std::size_t n)
+{
+    const std::size_t cell = n % 256;
+    return QPointF(double(cell % 16 * 8 + 3), double(cell / 16 * 8 + 5));
+}
+
+frmMain& paintingWindow()
+{
+    frmMain& window = BenchWindow::instance().window();
+    // Colour 3 changes both planes of every pixel it lands on.
+    window.picPallette_MouseDown(3, 1, 0, 0.0f, 0.0f);
+    return window;
+}
+
+void BM_PaintHandler(benchmark::State& state)
+{
+    frmMain& window = paintingWindow();
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const QPointF at = pointOf(n++);
+        timeOneIteration(state, [&] { window.picSprite_MouseDown(1, 0, float(at.x()), float(at.y())); });
+    }
+}
+
+void BM_PaintMousePress(benchmark::State& state)
+{
+    frmMain& window = paintingWindow();
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const QPointF at = pointOf(n++);
+        QMouseEvent press(QEvent::MouseButtonPress, at, window.picSprite->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        timeOneIteration(state, [&] { QApplication::sendEvent(window.picSprite, &press); });
+    }
+}
+
+void BM_PaintFloor(benchmark::State& state)
+{
+    frmMain& window = paintingWindow();
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const QPointF at = pointOf(n++);
+        timeOneIteration(state, [&] { paintWithBitOperations(window, float(at.x()), float(at.y())); });
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PaintHandler)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintMousePress)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintFloor)->UseManualTime()->Iterations(5000)->Unit(benchmark::kMicrosecond);

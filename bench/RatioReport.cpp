@@ -1,0 +1,99 @@
+#include "RatioReport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+double toNanoseconds(double value, benchmark::TimeUnit unit)
+{
+    return value * 1e9 / benchmark::GetTimeUnitMultiplier(unit);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Microseconds with three significant figures at least, milliseconds once
+// the figure passes ten thousand microseconds.
+std::string duration(double ns)
+{
+    char text[32];
+    if (ns >= 1e7)
+        std::snprintf(text, sizeof text, "%.2f ms", ns / 1e6);
+    else if (ns >= 1e5)
+        std::snprintf(text, sizeof text, "%.0f us", ns / 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.2f us", ns / 1e3);
+    return text;
+}
+
+}  // namespace
+
+void CollectingReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+        const std::string& name = run.run_name.function_name;
+        if (run.error_occurred) {
+            errors_[name] = run.error_message;
+            continue;
+        }
+        const double ns = toNanoseconds(run.GetAdjustedRealTime(), run.time_unit);
+        if (run.run_type == Run::RT_Iteration)
+            samples_[name].push_back(ns);
+        else if (run.aggregate_name == "median")
+            medians_[name] = ns;
+    }
+}
+
+double CollectingReporter::nanoseconds(const std::string& name) const
+{
+    if (const auto m = medians_.find(name); m != medians_.end()) return m->second;
+    if (const auto s = samples_.find(name); s != samples_.end() && !s->second.empty()) return median(s->second);
+    return -1.0;
+}
+
+std::string CollectingReporter::error(const std::string& name) const
+{
+    const auto e = errors_.find(name);
+    return e != errors_.end() ? e->second : std::string();
+}
+
+void printSummary(std::ostream& out, const CollectingReporter& results, std::span<const Comparison> comparisons)
+{
+    std::size_t labelWidth = 0;
+    for (const Comparison& c : comparisons) labelWidth = std::max(labelWidth, c.label.size());
+
+    out << "\nRatios to floors measured in this run (real time per iteration, median of the repetitions):\n";
+    for (const Comparison& c : comparisons) {
+        const double subject = results.nanoseconds(c.subject);
+        const double floor = results.nanoseconds(c.floor);
+        char line[256];
+        if (subject < 0 || floor <= 0) {
+            std::snprintf(line, sizeof line, "  %-*s  not measured:", int(labelWidth), c.label.c_str());
+            out << line;
+            const char* separator = " ";
+            for (const std::string& name : {c.subject, c.floor}) {
+                const std::string error = results.error(name);
+                if (error.empty() && results.nanoseconds(name) >= 0) continue;
+                out << separator << name << (error.empty() ? " did not run" : " failed (" + error + ")");
+                separator = ", ";
+            }
+            out << '\n';
+            continue;
+        }
+        const double ratio = subject / floor;
+        char verdict[64];
+        if (c.goal > 0)
+            std::snprintf(verdict, sizeof verdict, "(goal <= %gx) %s", c.goal, ratio <= c.goal ? "met" : "MISSED");
+        else
+            std::snprintf(verdict, sizeof verdict, "(no goal of its own)");
+        std::snprintf(line, sizeof line, "  %-*s  %10s, floor %10s, ratio %6.2fx %s\n", int(labelWidth),
+                      c.label.c_str(), duration(subject).c_str(), duration(floor).c_str(), ratio, verdict);
+        out << line;
+    }
+}

@@ -1,0 +1,110 @@
+// Creating the editor window, which builds every control and runs
+// Form_Load, against an empty main window of the same size, and against the
+// same widget tree built bare: the toolkit's own cost of the controls the
+// window must hold, without fonts, icon, wiring, tab order or Form_Load.
+#include "BenchWindow.h"
+
+#include "Catalogue.h"
+#include "ControlTable.h"
+#include "GridLines.h"
+#include "frmMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <memory>
+
+namespace {
+
+QSize editorWindowSize() { return BenchWindow::instance().window().size(); }
+
+QWidget* bareControl(const ControlRow& row, QWidget* container)
+{
+    const QString caption = QString::fromLatin1(row.caption.data(), qsizetype(row.caption.size()));
+    switch (row.kind) {
+    case ControlKind::Frame: return new QGroupBox(container);
+    case ControlKind::Canvas:
+    case ControlKind::PictureBox: return new QFrame(container);
+    case ControlKind::ScrollBar: return new QScrollBar(Qt::Horizontal, container);
+    case ControlKind::TextBox: return new QLineEdit(container);
+    case ControlKind::CheckBox: return new QCheckBox(caption, container);
+    case ControlKind::Button: return new QPushButton(caption, container);
+    case ControlKind::Label: return new QLabel(caption, container);
+    case ControlKind::ComboBox: return new QComboBox(container);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<QMainWindow> bareWidgetTree(QSize size)
+{
+    auto window = std::make_unique<QMainWindow>();
+    auto* client = new QWidget(window.get());
+    window->setCentralWidget(client);
+    QMap<std::string_view, QWidget*> containers;
+    for (const ControlRow& row : controlTable()) {
+        QWidget* control = bareControl(row, row.container.empty() ? client : containers.value(row.container));
+        control->setGeometry(twipsToPixels(row.left), twipsToPixels(row.top), twipsToPixels(row.width),
+                             twipsToPixels(row.height));
+        containers.insert(row.name, control);
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            for (std::string_view label : rom::kCatalogueLabels)
+                combo->addItem(QString::fromLatin1(label.data(), qsizetype(label.size())));
+    }
+    QWidget* canvas = containers.value("picSprite");
+    for (const GridLine& line : gridLines()) {
+        auto* widget = new QWidget(canvas);
+        widget->setGeometry(line.vertical ? QRect(line.position, 0, 1, 128) : QRect(0, line.position, 128, 1));
+    }
+    QMenu* file = window->menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&Load Rom..."));
+    file->addAction(QStringLiteral("&Save Rom..."));
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Quit"));
+    window->menuBar()->addAction(QStringLiteral("&About"));
+    window->setFixedSize(size);
+    return window;
+}
+
+void BM_WindowStartup(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<frmMain> window;
+        timeOneIteration(state, [&] { window = std::make_unique<frmMain>(); });
+    }
+}
+
+void BM_EmptyWindow(benchmark::State& state)
+{
+    const QSize size = editorWindowSize();
+    for (auto _ : state) {
+        std::unique_ptr<QMainWindow> window;
+        timeOneIteration(state, [&] {
+            window = std::make_unique<QMainWindow>();
+            window->setFixedSize(size);
+        });
+    }
+}
+
+void BM_BareWidgetTree(benchmark::State& state)
+{
+    const QSize size = editorWindowSize();
+    for (auto _ : state) {
+        std::unique_ptr<QMainWindow> window;
+        timeOneIteration(state, [&] { window = bareWidgetTree(size); });
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_WindowStartup)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptyWindow)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareWidgetTree)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
