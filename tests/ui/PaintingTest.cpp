@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,37 @@ TEST(Painting, PaintedCellIsOnTheScreenOnceTheEventIsHandled)
     EXPECT_EQ(screenPixel(window->picSprite, 19, 19), 0u);
     EXPECT_EQ(screenPixel(window->picSprite, 42, 19), 0u);
     QTest::mouseRelease(window->picSprite, Qt::LeftButton, Qt::NoModifier, QPoint(44, 20));
+}
+
+TEST(Painting, WhatReachesTheScreenIsTheCanvasImage)
+{
+    // The canvas repaints only what was filled; this compares the window as
+    // the screen shows it, not a fresh rendering of the widget.
+    auto window = makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->chkGrid->setChecked(false);
+    QApplication::processEvents();
+
+    auto onScreen = [&window] {
+        const QPoint origin = window->picSprite->mapTo(window.get(), QPoint(0, 0));
+        return window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), 128, 128).toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QPointF points[] = {{3, 3}, {120, 5}, {64, 64}, {5, 125}, {127, 127}, {33.5, 90.25}};
+    int colour = 0;
+    for (QPointF at : points) {
+        selectColour(*window, (colour++ % 3) + 1);
+        press(*window, at);
+        QApplication::processEvents();
+        ASSERT_TRUE(onScreen() == window->picSprite->image()) << at.x() << "," << at.y();
+    }
+    // Painted cells far apart between two repaints all reach the screen.
+    selectColour(*window, 3);
+    press(*window, QPointF(1, 120));
+    press(*window, QPointF(120, 1));
+    QApplication::processEvents();
+    EXPECT_TRUE(onScreen() == window->picSprite->image());
 }
 
 TEST(Painting, PaintingBeforeAnyRomEditsTheZeroFrameAndAReadDiscardsIt)
