@@ -26,13 +26,13 @@ constexpr std::array<const char*, 16> kSprite = {
     "...KKKK..KKKK...",
 };
 
-QColor colourOf(char code)
+QRgb colourOf(char code)
 {
     switch (code) {
-    case 'K': return QColor(0, 0, 0);
-    case 'R': return QColor(255, 0, 0);
-    case 'O': return QColor(255, 192, 128);
-    default: return QColor(0, 0, 0, 0);
+    case 'K': return qRgb(0, 0, 0);
+    case 'R': return qRgb(255, 0, 0);
+    case 'O': return qRgb(255, 192, 128);
+    default: return qRgba(0, 0, 0, 0);
     }
 }
 
@@ -40,11 +40,15 @@ QColor colourOf(char code)
 
 QImage appIconImage(int size)
 {
-    QImage sprite(16, 16, QImage::Format_ARGB32);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            sprite.setPixelColor(x, y, colourOf(kSprite[y][x]));
-    return sprite.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Each icon pixel takes the colour of the sprite pixel it enlarges, the
+    // same nearest-pixel scaling at every size.
+    QImage icon(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(icon.scanLine(y));
+        const char* row = kSprite[std::size_t(y * 16 / size)];
+        for (int x = 0; x < size; ++x) line[x] = colourOf(row[x * 16 / size]);
+    }
+    return icon;
 }
 
 QIcon appIcon()
