@@ -98,10 +98,10 @@ int readFully(int fd, std::int64_t offset, std::span<std::uint8_t> bytes)
 }
 
 // Writes all of bytes at offset: 0, -1 when the system stopped accepting
-// bytes without saying why, or errno.
-int writeFully(int fd, std::int64_t offset, std::span<const std::uint8_t> bytes)
+// bytes without saying why, or errno. done counts the bytes that went in.
+int writeFully(int fd, std::int64_t offset, std::span<const std::uint8_t> bytes, std::size_t& done)
 {
-    std::size_t done = 0;
+    done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
                                      static_cast<off_t>(offset) + static_cast<off_t>(done));
@@ -200,9 +200,14 @@ RomResult writeAt(RomResult result, int fd, std::span<const std::uint8_t> bytes)
         return result;
     }
 
-    const int writeError = writeFully(fd, result.offset, bytes);
+    std::size_t written = 0;
+    const int writeError = writeFully(fd, result.offset, bytes, written);
     if (writeError != 0) {
-        const bool restored = writeFully(fd, result.offset, original) == 0 && flush(fd) == 0;
+        // A write that put no byte into the file has nothing to undo; a full
+        // disk refuses the undo as it refused the write.
+        std::size_t rewritten = 0;
+        const bool restored =
+            written == 0 || (writeFully(fd, result.offset, original, rewritten) == 0 && flush(fd) == 0);
         return fault(std::move(result), restored ? RomFault::WriteFailed : RomFault::WriteFailedUnrestored,
                      writeError > 0 ? writeError : 0);
     }

@@ -184,9 +184,7 @@ std::string saveOnFullDisk(Bench& bench, const std::string& fault)
         "click &Save on a full disk", [&w] { QTest::mouseClick(w.window().cmdSave, Qt::LeftButton); },
         [&w] {
             if (w.lastMessages().empty()) return w.model().save();
-            model::Outcome refused = model::Outcome::warning(w.model().fileName);
-            refused.mayAdmitDamage = true;
-            return refused;
+            return model::Outcome::warning(w.model().fileName);
         });
     report(fault, "&Save", w);
     return problem;

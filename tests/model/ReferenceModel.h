@@ -56,10 +56,6 @@ struct RomModel {
 struct Outcome {
     enum Kind { Nothing, Done, Warning } kind = Nothing;
     QString path;  // the file a warning names
-    // Where the system refused even to put the old bytes back, a warning may
-    // say that the frame's bytes could be damaged instead of unchanged; the
-    // bytes themselves are still checked.
-    bool mayAdmitDamage = false;
 
     static Outcome nothing() { return {Nothing, {}}; }
     static Outcome done() { return {Done, {}}; }

@@ -149,8 +149,7 @@ std::string WindowUnderModel::messageDifference(const model::Outcome& expected,
     if (!m.text.contains(expected.path)) return "the warning does not name the file: " + m.text.toStdString();
     const bool saysUnchanged =
         m.text.contains(QStringLiteral("Nothing was changed")) || m.text.contains(QStringLiteral("was not changed"));
-    const bool admitsDamage = expected.mayAdmitDamage && m.text.contains(QStringLiteral("may not hold the frame"));
-    if (!saysUnchanged && !admitsDamage)
+    if (!saysUnchanged)
         return "the warning does not say that nothing was changed: " + m.text.toStdString();
     return {};
 }

@@ -66,6 +66,10 @@ std::vector<FaultCase> faultCases()
          RomFault::WriteFailed, true, 0, "No space left on device"},
         {"WriteAcceptsNothing", Transfer::Write, {.pwrite = {partial(0)}}, RomFault::WriteFailed, true, 0,
          "no more bytes were accepted"},
+        // A full disk refuses the undo as it refused the write; with no byte
+        // written there is nothing to undo and the file is as it was.
+        {"FullDiskRefusesEveryByte", Transfer::Write, {.pwrite = {failWith(ENOSPC), failWith(ENOSPC)}},
+         RomFault::WriteFailed, true, 0, "No space left on device"},
         {"PutBackFailsToo", Transfer::Write, {.pwrite = {partial(20), failWith(ENOSPC), failWith(EIO)}},
          RomFault::WriteFailedUnrestored, true, 20, "could not be put back"},
         {"PutBackIsNotFlushed", Transfer::Write, {.pwrite = {partial(20), failWith(ENOSPC)}, .fsync = {failWith(EIO)}},
