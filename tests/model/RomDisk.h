@@ -12,11 +12,6 @@
 // file and its model together.
 namespace disk {
 
-bool openableForWriting(const QString& path);
-
-// The immutable attribute, which stops even a superuser from writing.
-bool setImmutable(const QString& path, bool on);
-
 // A regular, writable file holding the whole content.
 void restore(model::RomModel& rom);
 
