@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "WriteProtection.h"
 
 #include "Catalogue.h"
 #include "DrawSprite.h"
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace clitest {
@@ -174,14 +174,14 @@ TEST(ExportCommand, ReplacesAnOlderImageWhole)
 
 TEST(ExportCommand, ReadsARomThatMayNotBeWritten)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind the superuser";
-    }
     const TempDir dir;
     const std::string romPath = dir.file("rom.gbc");
     const Bytes rom = patternBytes(kFullRomSize, 3);
     writeFile(romPath, rom);
-    std::filesystem::permissions(romPath, std::filesystem::perms::owner_read);
+    const testsupport::WriteProtection readOnly(romPath);
+    if (!readOnly.effective()) {
+        GTEST_SKIP() << "this machine lets the test process write a read-only file";
+    }
 
     const ToolRun run = runSprite(exportArguments(romPath, 10, dir.file("out.png"), std::nullopt));
     EXPECT_EQ(run.exitCode, 0) << run.err;

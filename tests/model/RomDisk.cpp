@@ -1,6 +1,6 @@
 #include "RomDisk.h"
 
-#include "WindowTestSupport.h"
+#include "WriteProtection.h"
 
 #include <QFile>
 
@@ -41,7 +41,7 @@ void writeWhole(const QString& path, const std::vector<std::uint8_t>& bytes)
 void clearProtection(const model::RomModel& rom)
 {
     if (rom.kind != model::FileKind::Regular) return;
-    setImmutable(rom.path, false);
+    testsupport::setImmutable(native(rom.path).toStdString(), false);
     ::chmod(native(rom.path).constData(), 0644);
 }
 
@@ -84,8 +84,9 @@ bool makeUnwritable(model::RomModel& rom)
 {
     if (rom.kind != model::FileKind::Regular) restore(rom);
     ::chmod(native(rom.path).constData(), 0444);
-    if (openableForWriting(rom.path)) setImmutable(rom.path, true);
-    rom.writable = openableForWriting(rom.path);
+    const std::string path = native(rom.path).toStdString();
+    if (testsupport::openableForWriting(path)) testsupport::setImmutable(path, true);
+    rom.writable = testsupport::openableForWriting(path);
     if (rom.writable) clearProtection(rom);
     return !rom.writable;
 }

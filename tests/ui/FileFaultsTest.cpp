@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "SpriteCanvas.h"
+#include "WriteProtection.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,27 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A file this process cannot open for writing: read-only permissions, and for
-// a superuser, who ignores those, the immutable flag where the file system has it.
-class UnwritableFile {
-public:
-    explicit UnwritableFile(const QString& path) : path_(path)
-    {
-        ::chmod(QFile::encodeName(path).constData(), 0444);
-        if (openableForWriting(path)) immutable_ = setImmutable(path, true);
-    }
-    ~UnwritableFile()
-    {
-        if (immutable_) setImmutable(path_, false);
-        ::chmod(QFile::encodeName(path_).constData(), 0644);
-    }
-    bool effective() const { return !openableForWriting(path_); }
-
-private:
-    QString path_;
-    bool immutable_ = false;
-};
 
 // What a fault must leave alone: the state of the window and every byte on disk.
 struct Snapshot {
@@ -142,7 +122,7 @@ TEST(FileFaults, PipeInPlaceOfTheFileDoesNotHang)
 TEST(FileFaults, FileThatCannotBeOpenedForWriting)
 {
     LoadedWindow w;
-    UnwritableFile unwritable(w.rom.path());
+    const testsupport::WriteProtection unwritable(QFile::encodeName(w.rom.path()).toStdString());
     if (!unwritable.effective()) GTEST_SKIP() << "this machine lets the test process write a read-only file";
     std::vector<SeenMessage> messages;
     w.pressEveryFileCommand(messages);

@@ -35,13 +35,6 @@ private:
 // The bytes of a regular file; empty for anything else.
 std::vector<std::uint8_t> readFileBytes(const QString& path);
 
-// Whether this process can open the file for reading and writing.
-bool openableForWriting(const QString& path);
-
-// The immutable attribute, which stops even a superuser from writing; false
-// where the file system or the process's rights do not allow it.
-bool setImmutable(const QString& path, bool on);
-
 // What a modal message box showed.
 struct SeenMessage {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
