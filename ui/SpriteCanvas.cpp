@@ -43,26 +43,21 @@ void SpriteCanvas::fillBox(float x, float y, modCore::Colour colour)
     requestRepaint(QRect(left, top, right - left, bottom - top));
 }
 
-void SpriteCanvas::refresh()
-{
-    pendingRepaint_ = rect();
-    update();
-}
+void SpriteCanvas::refresh() { requestRepaint(rect()); }
 
-void SpriteCanvas::requestRepaint(const QRect& box)
+void SpriteCanvas::requestRepaint(const QRect&)
 {
-    // The toolkit is asked for the bounding box of everything filled since
-    // the last paint, so that its pending region stays one rectangle; a
-    // whole frame's 256 boxes then cost a few dozen requests instead of 256
-    // region merges, and a box already inside costs none.
-    if (pendingRepaint_.contains(box)) return;
-    pendingRepaint_ |= box;
-    update(pendingRepaint_);
+    // One request for the whole canvas covers every box filled until the
+    // next paint: a frame's 256 boxes cost one request, and showing all of
+    // the 64 KiB image again costs less than merging regions box by box.
+    if (repaintPending_) return;
+    repaintPending_ = true;
+    update();
 }
 
 void SpriteCanvas::paintEvent(QPaintEvent* event)
 {
-    pendingRepaint_ = QRect();
+    repaintPending_ = false;
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.drawImage(dirty, image_, dirty);

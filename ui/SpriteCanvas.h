@@ -27,6 +27,6 @@ private:
     void requestRepaint(const QRect& box);
 
     QImage image_;
-    // Filled since the last paint and already asked to be repainted.
-    QRect pendingRepaint_;
+    // A repaint has been asked for and not yet done.
+    bool repaintPending_ = false;
 };
