@@ -40,12 +40,12 @@ void SpriteCanvas::fillBox(float x, float y, modCore::Colour colour)
         auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
         std::fill(line + left, line + right, pixel);
     }
-    requestRepaint(QRect(left, top, right - left, bottom - top));
+    requestRepaint();
 }
 
-void SpriteCanvas::refresh() { requestRepaint(rect()); }
+void SpriteCanvas::refresh() { requestRepaint(); }
 
-void SpriteCanvas::requestRepaint(const QRect&)
+void SpriteCanvas::requestRepaint()
 {
     // One request for the whole canvas covers every box filled until the
     // next paint: a frame's 256 boxes cost one request, and showing all of

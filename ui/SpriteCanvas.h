@@ -24,7 +24,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void requestRepaint(const QRect& box);
+    void requestRepaint();
 
     QImage image_;
     // A repaint has been asked for and not yet done.
