@@ -96,7 +96,9 @@ TEST(Menus, AboutShowsAModalInformationBox)
     EXPECT_EQ(messages[0].icon, QMessageBox::Information);
     EXPECT_EQ(messages[0].title, QStringLiteral("Brimvale Sprite Editor"));
     EXPECT_EQ(messages[0].buttonCount, 1);
-    EXPECT_EQ(messages[0].text.split(QRegularExpression(QStringLiteral("\r\n|\n|\u2028"))).size(), 7);
+    // Shown as seven lines, with no CR left for the text layout to draw.
+    EXPECT_FALSE(messages[0].text.contains(QLatin1Char('\r')));
+    EXPECT_EQ(messages[0].text.split(QLatin1Char('\n')), frmMain::aboutText().split(QStringLiteral("\r\n")));
 }
 
 TEST(Menus, SaveRomItemDoesNothing)
