@@ -18,17 +18,11 @@ constexpr std::array<std::pair<QRgb, int>, 4> kGreys = {{
 
 }  // namespace
 
-QRgb qtColour(modCore::Colour colour)
-{
-    return qRgb(static_cast<int>(colour & 0xFFu), static_cast<int>((colour >> 8) & 0xFFu),
-                static_cast<int>((colour >> 16) & 0xFFu));
-}
-
 QList<QRgb> defaultColourTable()
 {
     QList<QRgb> table;
     for (const modCore::Colour colour : modCore::kDefaultPalette) {
-        table.append(qtColour(colour));
+        table.append(modCore::opaqueArgb(colour));
     }
     return table;
 }

@@ -9,9 +9,6 @@
 
 namespace cli {
 
-// An editor colour (0x00BBGGRR) as Qt's opaque 0xAARRGGBB.
-QRgb qtColour(modCore::Colour colour);
-
 // The editor's four default display colours in index order, the palette
 // of every exported image.
 QList<QRgb> defaultColourTable();

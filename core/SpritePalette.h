@@ -27,6 +27,13 @@ constexpr Colour colourFromRGB(std::uint32_t red, std::uint32_t green, std::uint
     return red + 256u * green + 65536u * blue;
 }
 
+// The same colour as an opaque 0xAARRGGBB value, the order of Qt's QRgb and
+// of most image code; the one conversion between the two layouts.
+constexpr std::uint32_t opaqueArgb(Colour colour)
+{
+    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+}
+
 constexpr SpritePalette kDefaultPalette = {0xFFFFFFu, 0x80C0FFu, 0x0000FFu, 0x000000u};
 constexpr RGBPalette kDefaultPaletteRGB = {
     RGBTriple{255, 255, 255}, RGBTriple{255, 192, 128}, RGBTriple{255, 0, 0}, RGBTriple{0, 0, 0}};

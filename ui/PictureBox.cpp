@@ -7,7 +7,7 @@
 
 QColor toQColor(modCore::Colour colour)
 {
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return QColor::fromRgb(modCore::opaqueArgb(colour));
 }
 
 PictureBox::PictureBox(QWidget* parent) : QFrame(parent)

@@ -31,7 +31,7 @@ void SpriteCanvas::fillBox(float x, float y, modCore::Colour colour)
     const int bottom = std::min(kSize, int(std::floor(y)) + modCore::kCellSize);
     if (left >= right || top >= bottom) return;
 
-    const QRgb pixel = qRgb(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    const QRgb pixel = modCore::opaqueArgb(colour);
     // bits() detaches the image once for the whole box; scanLine() would
     // check for a shared image on every line.
     uchar* const bits = image_.bits();
