@@ -3,17 +3,11 @@
 #include "DisplayColours.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace cli {
 
 namespace {
-
-bool hasUsablePalette(const QImage& image, bool palettePng)
-{
-    const bool indexed = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
-                         image.format() == QImage::Format_MonoLSB;
-    return palettePng && indexed && image.colorCount() > 0 && image.colorCount() <= 4;
-}
 
 std::string hexColour(QRgb pixel)
 {
@@ -22,21 +16,90 @@ std::string hexColour(QRgb pixel)
     return text;
 }
 
-std::string refusalFor(const QImage& image, bool palettePng, int x, int y, QRgb pixel)
+std::string pixelName(int x, int y)
 {
-    std::string text = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + hexColour(pixel);
+    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+std::string colourRefusal(int x, int y, QRgb pixel)
+{
+    std::string text = pixelName(x, y) + " is " + hexColour(pixel);
     if (qAlpha(pixel) != 255) {
-        text += " with alpha " + std::to_string(qAlpha(pixel)) +
-                " of 255; a pixel must be fully opaque or fully transparent";
-    } else {
-        text += ", which is neither a display colour (#FFFFFF, #FFC080, #FF0000, #000000) nor a grey "
-                "(#FFFFFF, #AAAAAA, #555555, #000000)";
+        return text + " with alpha " + std::to_string(qAlpha(pixel)) +
+               " of 255; a pixel must be fully opaque or fully transparent";
     }
-    if (palettePng && image.colorCount() > 4) {
-        text += "; the image's palette has " + std::to_string(image.colorCount()) +
-                " entries, more than four, so each pixel is taken by its colour";
+    return text + ", which is neither a display colour (#FFFFFF, #FFC080, #FF0000, #000000) nor a grey "
+                  "(#FFFFFF, #AAAAAA, #555555, #000000)";
+}
+
+// A palette image is read by colour unless a pixel uses an entry of a colour
+// that no rule knows; then the indices themselves are the colour indices.
+bool readsByColour(const PngImage& image)
+{
+    std::vector<bool> used(image.palette.size(), false);
+    for (const int index : image.indices) {
+        used[static_cast<std::size_t>(index)] = true;
     }
-    return text;
+    for (std::size_t entry = 0; entry < used.size(); ++entry) {
+        if (used[entry] && !colourIndexOf(image.palette[entry])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first pixel, in reading order, whose index has no palette entry.
+std::string indexBeyondPalette(const PngImage& image)
+{
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int index = image.indexAt(x, y);
+            if (index >= static_cast<int>(image.palette.size())) {
+                return pixelName(x, y) + " has palette index " + std::to_string(index) + ", but the palette has " +
+                       std::to_string(image.palette.size()) + " entries";
+            }
+        }
+    }
+    return {};
+}
+
+// The colour index of each pixel, or the refusal of the first one that has none.
+std::string colourIndices(const PngImage& image, std::vector<int>& indices)
+{
+    indices.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+    if (!image.indexed) {
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const std::optional<int> index = colourIndexOf(image.colourAt(x, y));
+                if (!index) {
+                    return colourRefusal(x, y, image.colourAt(x, y));
+                }
+                indices[static_cast<std::size_t>(y * image.width + x)] = *index;
+            }
+        }
+        return {};
+    }
+
+    if (std::string refusal = indexBeyondPalette(image); !refusal.empty()) {
+        return refusal;
+    }
+    const bool byColour = readsByColour(image);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int entry = image.indexAt(x, y);
+            const QRgb colour = image.palette[static_cast<std::size_t>(entry)];
+            if (byColour) {
+                indices[static_cast<std::size_t>(y * image.width + x)] = *colourIndexOf(colour);
+            } else if (entry <= 3) {
+                indices[static_cast<std::size_t>(y * image.width + x)] = entry;
+            } else {
+                return pixelName(x, y) + " is palette entry " + std::to_string(entry) + " (" + hexColour(colour) +
+                       "); the image's pixels use palette colours that are neither display colours nor greys, so "
+                       "each pixel is taken by its palette index, and only entries 0 to 3 are colour indices";
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -55,27 +118,19 @@ QImage framesToImage(std::span<const modCore::SpriteFrame> frames)
     return image;
 }
 
-ImageFrames framesFromImage(const QImage& image, bool palettePng)
+ImageFrames framesFromImage(const PngImage& image)
 {
-    const bool byIndex = hasUsablePalette(image, palettePng);
-    const QImage colours = byIndex ? image : image.convertToFormat(QImage::Format_ARGB32);
-
     ImageFrames result;
-    result.frames.resize(static_cast<std::size_t>(image.height() / kFrameSide));
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            std::optional<int> index;
-            if (byIndex) {
-                index = image.pixelIndex(x, y);
-            } else {
-                index = colourIndexOf(colours.pixel(x, y));
-            }
-            if (!index) {
-                result.frames.clear();
-                result.refusal = refusalFor(image, palettePng, x, y, colours.pixel(x, y));
-                return result;
-            }
-            result.frames[static_cast<std::size_t>(y / kFrameSide)].setPixel(x, y % kFrameSide, *index);
+    std::vector<int> indices;
+    result.refusal = colourIndices(image, indices);
+    if (!result.refusal.empty()) {
+        return result;
+    }
+    result.frames.resize(static_cast<std::size_t>(image.height / kFrameSide));
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            result.frames[static_cast<std::size_t>(y / kFrameSide)].setPixel(
+                x, y % kFrameSide, indices[static_cast<std::size_t>(y * image.width + x)]);
         }
     }
     return result;

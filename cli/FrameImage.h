@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PngFile.h"
 #include "SpriteFrame.h"
 
 #include <QImage>
@@ -24,9 +25,11 @@ struct ImageFrames {
     std::string refusal;
 };
 
-// palettePng: the image was stored with a palette, as opposed to grey or
-// true-colour pixels; its palette indices are used when it has at most four
-// entries. Every other image goes by each pixel's colour (colourIndexOf).
-ImageFrames framesFromImage(const QImage& image, bool palettePng);
+// An image is read as it looks: each pixel by its colour (colourIndexOf),
+// whatever the order of a palette and whatever entries it holds unused.
+// Only a palette image whose pixels use a colour of no rule is read by its
+// palette indices, 0 to 3 being the colour index. A palette index beyond the
+// palette is refused wherever it stands.
+ImageFrames framesFromImage(const PngImage& image);
 
 }  // namespace cli

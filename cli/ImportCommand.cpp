@@ -2,9 +2,9 @@
 
 #include "FrameImage.h"
 #include "PngFile.h"
+#include "Quoted.h"
+#include "RomFile.h"
 #include "SpriteFrames.h"
-
-#include <QFile>
 
 #include <vector>
 
@@ -14,62 +14,49 @@ namespace {
 
 constexpr std::string_view kNothingWritten = " Nothing was written.";
 
+std::string imageName(const Invocation& invocation)
+{
+    return invocation.imagePath == kStandardStream ? std::string("standard input")
+                                                   : modCore::quoted(invocation.imagePath);
+}
+
 std::string sizeText(int width, int height)
 {
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
 // Empty when the image has the size the command writes.
-std::string sizeProblem(const Invocation& invocation, const QImage& image)
+std::string sizeProblem(const Invocation& invocation, int width, int height)
 {
     const SpriteFrames frames = spriteFrames(invocation.sprite, invocation.frame);
     const int expectedHeight = kFrameSide * frames.frameCount;
-    if (image.width() == kFrameSide && image.height() == expectedHeight) {
+    if (width == kFrameSide && height == expectedHeight) {
         return {};
     }
-    const std::string text = '"' + invocation.imagePath + "\" is " + sizeText(image.width(), image.height()) +
-                             " pixels; ";
+    const std::string text = imageName(invocation) + " is " + sizeText(width, height) + " pixels; ";
     if (invocation.frame) {
         return text + "--frame " + std::to_string(*invocation.frame) + " needs a single frame of " +
                sizeText(kFrameSide, kFrameSide) + ".";
     }
     const std::string whole = text + "a whole sprite needs " + sizeText(kFrameSide, expectedHeight);
-    if (image.width() == kFrameSide && image.height() == kFrameSide) {
+    if (width == kFrameSide && height == kFrameSide) {
         return whole + " (a single " + sizeText(kFrameSide, kFrameSide) + " frame needs --frame K).";
     }
     return whole + ".";
-}
-
-// Faults that stop the transfer before a single byte of the ROM was written.
-bool stoppedBeforeWriting(rom::RomFault fault)
-{
-    switch (fault) {
-    case rom::RomFault::NotFound:
-    case rom::RomFault::NotRegularFile:
-    case rom::RomFault::AccessDenied:
-    case rom::RomFault::OpenFailed:
-    case rom::RomFault::OutOfRange:
-    case rom::RomFault::ReadFailed:
-        return true;
-    default:
-        return false;
-    }
 }
 
 }  // namespace
 
 std::string runImport(const Invocation& invocation)
 {
-    const PngImage png = readPng(QFile::decodeName(invocation.imagePath.c_str()));
+    const PngRead png = readPng(invocation.imagePath,
+                                [&invocation](int width, int height) { return sizeProblem(invocation, width, height); });
     if (!png.problem.empty()) {
         return png.problem + std::string(kNothingWritten);
     }
-    if (const std::string problem = sizeProblem(invocation, png.image); !problem.empty()) {
-        return problem + std::string(kNothingWritten);
-    }
-    const ImageFrames image = framesFromImage(png.image, png.palette);
+    const ImageFrames image = framesFromImage(png.image);
     if (!image.refusal.empty()) {
-        return '"' + invocation.imagePath + "\": " + image.refusal + "." + std::string(kNothingWritten);
+        return imageName(invocation) + ": " + image.refusal + "." + std::string(kNothingWritten);
     }
 
     // One transfer for all the frames, so that the ROM takes the whole
@@ -82,7 +69,7 @@ std::string runImport(const Invocation& invocation)
     const SpriteFrames frames = spriteFrames(invocation.sprite, invocation.frame);
     const rom::RomResult result = rom::writeBytes(invocation.romPath, frames.offset(), bytes);
     if (!result) {
-        return romProblem(result, frames) + (stoppedBeforeWriting(result.fault) ? std::string(kNothingWritten) : "");
+        return romProblem(result, frames) + " " + rom::fileStateAfter(result);
     }
     return {};
 }

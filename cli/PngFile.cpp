@@ -1,79 +1,231 @@
 #include "PngFile.h"
 
+#include "Quoted.h"
+#include "WholeFile.h"
+
 #include <QBuffer>
-#include <QByteArray>
-#include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstring>
+#include <unistd.h>
 
 namespace cli {
 
 namespace {
 
-// The eight signature bytes, then the IHDR chunk: its length, its type,
-// width, height, bit depth and colour type.
-constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-constexpr qsizetype kSignatureSize = 8;
-constexpr qsizetype kChunkTypeAt = 12;
-constexpr qsizetype kColourTypeAt = 25;
-constexpr char kPaletteColourType = 3;
+// A 16 x 96 sprite image is a few kilobytes; paint programs add metadata, but
+// nothing near this.
+constexpr std::size_t kMostBytesRead = 4 * 1024 * 1024;
 
-std::string quoted(const QString& path)
+constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+std::string inputName(const std::string& path)
 {
-    return '"' + QFile::encodeName(path).toStdString() + '"';
+    return path == kStandardStream ? std::string("standard input") : modCore::quoted(path);
+}
+
+bool startsLikePng(std::span<const std::uint8_t> bytes)
+{
+    const std::size_t compared = std::min(bytes.size(), kSignature.size());
+    return std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(compared), kSignature.begin());
+}
+
+// The decoder's state that must outlive a jump out of it: kept by the caller,
+// apart from the frames that the jump discards.
+struct Decoding {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+    std::string error;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<png_byte> pixels;
+    std::vector<png_bytep> rows;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* decoding = static_cast<Decoding*>(png_get_io_ptr(png));
+    if (length > decoding->bytes.size() - decoding->at) {
+        png_error(png, "the file ends before the image does");
+    }
+    std::memcpy(out, decoding->bytes.data() + decoding->at, length);
+    decoding->at += length;
+}
+
+[[noreturn]] void onError(png_structp png, png_const_charp message)
+{
+    static_cast<Decoding*>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
+}
+
+// Warnings are about chunks the reading does not need (a bad checksum of a
+// text chunk, say): they change no pixel, so they are not shown.
+void onWarning(png_structp, png_const_charp) {}
+
+// Each step that calls the decoder sets its own jump point. False when the
+// decoder gave up; decoding.error says why.
+bool readHeader(Decoding& decoding)
+{
+    if (setjmp(png_jmpbuf(decoding.png))) {
+        return false;
+    }
+    png_set_read_fn(decoding.png, &decoding, readFromMemory);
+    // Our own check of the indices comes with the pixel's position.
+    png_set_check_for_invalid_index(decoding.png, 0);
+    png_read_info(decoding.png, decoding.info);
+    return true;
+}
+
+bool readPixels(Decoding& decoding, bool indexed)
+{
+    png_structp png = decoding.png;
+    png_infop info = decoding.info;
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    if (indexed) {
+        png_set_packing(png);  // one byte a pixel whatever the bit depth
+    } else {
+        png_set_expand(png);
+        png_set_scale_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    const png_uint_32 height = png_get_image_height(png, info);
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    decoding.pixels.assign(rowBytes * height, 0);
+    decoding.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        decoding.rows[y] = decoding.pixels.data() + y * rowBytes;
+    }
+    png_read_image(png, decoding.rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+std::vector<QRgb> paletteOf(const Decoding& decoding)
+{
+    png_colorp entries = nullptr;
+    int count = 0;
+    std::vector<QRgb> palette;
+    if (png_get_PLTE(decoding.png, decoding.info, &entries, &count) != 0) {
+        for (int i = 0; i < count; ++i) {
+            palette.push_back(qRgb(entries[i].red, entries[i].green, entries[i].blue));
+        }
+    }
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    png_color_16p unusedColour = nullptr;
+    if (png_get_tRNS(decoding.png, decoding.info, &alphas, &alphaCount, &unusedColour) != 0 && alphas != nullptr) {
+        for (int i = 0; i < alphaCount && i < count; ++i) {
+            palette[static_cast<std::size_t>(i)] = qRgba(qRed(palette[static_cast<std::size_t>(i)]),
+                                                         qGreen(palette[static_cast<std::size_t>(i)]),
+                                                         qBlue(palette[static_cast<std::size_t>(i)]), alphas[i]);
+        }
+    }
+    return palette;
+}
+
+PngRead decode(const std::string& path, std::span<const std::uint8_t> bytes, const SizeCheck& sizeCheck)
+{
+    PngRead read;
+    const auto unreadable = [&path, &read](const std::string& why) {
+        read.problem = inputName(path) + " is not a readable PNG image: " + why + ".";
+        return read;
+    };
+
+    Decoding decoding;
+    decoding.bytes = bytes;
+    decoding.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoding, onError, onWarning);
+    if (decoding.png == nullptr) {
+        return unreadable("the decoder could not start");
+    }
+    decoding.info = png_create_info_struct(decoding.png);
+    struct Release {
+        Decoding& decoding;
+        ~Release() { png_destroy_read_struct(&decoding.png, &decoding.info, nullptr); }
+    } release{decoding};
+    if (decoding.info == nullptr) {
+        return unreadable("the decoder could not start");
+    }
+
+    if (!readHeader(decoding)) {
+        return unreadable(decoding.error);
+    }
+    PngImage& image = read.image;
+    image.width = static_cast<int>(png_get_image_width(decoding.png, decoding.info));
+    image.height = static_cast<int>(png_get_image_height(decoding.png, decoding.info));
+    image.indexed = png_get_color_type(decoding.png, decoding.info) == PNG_COLOR_TYPE_PALETTE;
+    if (std::string problem = sizeCheck(image.width, image.height); !problem.empty()) {
+        read.problem = std::move(problem);
+        return read;
+    }
+    if (!readPixels(decoding, image.indexed)) {
+        return unreadable(decoding.error);
+    }
+
+    const std::size_t pixelCount = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (image.indexed) {
+        image.palette = paletteOf(decoding);
+        image.indices.assign(decoding.pixels.begin(), decoding.pixels.begin() + static_cast<std::ptrdiff_t>(pixelCount));
+    } else {
+        image.colours.reserve(pixelCount);
+        for (std::size_t i = 0; i < pixelCount; ++i) {
+            const png_byte* rgba = decoding.pixels.data() + 4 * i;
+            image.colours.push_back(qRgba(rgba[0], rgba[1], rgba[2], rgba[3]));
+        }
+    }
+    return read;
 }
 
 }  // namespace
 
-PngImage readPng(const QString& path)
+PngRead readPng(const std::string& path, const SizeCheck& sizeCheck)
 {
-    PngImage png;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        png.problem = quoted(path) + " cannot be read: " + file.errorString().toStdString() + ".";
-        return png;
+    std::vector<std::uint8_t> bytes;
+    // Enough to see the signature is all it takes to turn away what is no PNG.
+    const rom::KeepReading keepReading = [](std::span<const std::uint8_t> soFar) { return startsLikePng(soFar); };
+    const rom::WholeFileResult result =
+        path == kStandardStream ? rom::readWholeStream(STDIN_FILENO, "standard input", kMostBytesRead, bytes, keepReading)
+                                : rom::readWholeFile(path, kMostBytesRead, bytes, keepReading);
+    PngRead read;
+    if (!result) {
+        read.problem = rom::describe(result);
+        return read;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        png.problem = quoted(path) + " cannot be read: " + file.errorString().toStdString() + ".";
-        return png;
+    if (bytes.size() < kSignature.size() || !startsLikePng(bytes)) {
+        read.problem = inputName(path) + " is not a PNG image.";
+        return read;
     }
-    if (!bytes.startsWith(QByteArray(kSignature, kSignatureSize))) {
-        png.problem = quoted(path) + " is not a PNG image.";
-        return png;
-    }
-
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoDetectImageFormat(false);
-    png.image = reader.read();
-    if (png.image.isNull()) {
-        png.problem = quoted(path) + " is not a readable PNG image: " + reader.errorString().toStdString() + ".";
-        return png;
-    }
-    png.palette = bytes.size() > kColourTypeAt && bytes.mid(kChunkTypeAt, 4) == "IHDR" &&
-                  bytes.at(kColourTypeAt) == kPaletteColourType;
-    return png;
+    return decode(path, bytes, sizeCheck);
 }
 
-std::string writePng(const QString& path, const QImage& image)
+std::string writePng(const std::string& path, const QImage& image)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return quoted(path) + " cannot be written: " + file.errorString().toStdString() + ".";
-    }
-    QImageWriter writer(&file, "png");
+    // Encoded in memory first: whatever fails there fails before any file is touched.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(image)) {
-        file.cancelWriting();
-        return quoted(path) + " cannot be written: " + writer.errorString().toStdString() + ".";
+        return (path == kStandardStream ? std::string("standard output") : modCore::quoted(path)) +
+               " could not be written: the image could not be encoded (" + writer.errorString().toStdString() +
+               ")." + (path == kStandardStream ? "" : " The file was not touched.");
     }
-    if (!file.commit()) {
-        return quoted(path) + " cannot be written: " + file.errorString().toStdString() + ".";
-    }
-    return {};
+    const QByteArray& encoded = buffer.data();
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(encoded.constData()),
+                                              static_cast<std::size_t>(encoded.size()));
+    const rom::WholeFileResult result = path == kStandardStream
+                                            ? rom::writeToStream(STDOUT_FILENO, "standard output", bytes)
+                                            : rom::replaceFile(path, bytes);
+    return rom::describe(result);
 }
 
 }  // namespace cli

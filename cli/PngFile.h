@@ -1,25 +1,52 @@
 #pragma once
 
 #include <QImage>
-#include <QString>
+#include <QRgb>
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace cli {
 
+// "-" in place of a file name: standard input or standard output.
+constexpr std::string_view kStandardStream = "-";
+
+// A PNG image as its file holds it. A palette image keeps its palette (with
+// the alpha of its transparency chunk) and each pixel's raw index, which may
+// lie beyond the palette; any other image has each pixel as a colour.
 struct PngImage {
-    QImage image;
-    bool palette = false;  // stored with a palette (PNG colour type 3)
-    std::string problem;   // empty when the image was read
+    int width = 0;
+    int height = 0;
+    bool indexed = false;
+    std::vector<QRgb> palette;  // palette images only
+    std::vector<int> indices;   // palette images only: one per pixel, row by row
+    std::vector<QRgb> colours;  // other images: one per pixel, row by row
+
+    int indexAt(int x, int y) const { return indices[static_cast<std::size_t>(y * width + x)]; }
+    QRgb colourAt(int x, int y) const { return colours[static_cast<std::size_t>(y * width + x)]; }
 };
 
-// Reads a PNG file, and only a PNG file. Whether the file holds a palette
-// is read from its header, since Qt hands small grey images over as
-// palette images too, with black first, the reverse of the Game Boy order.
-PngImage readPng(const QString& path);
+struct PngRead {
+    PngImage image;
+    std::string problem;  // empty when the image was read
+};
 
-// Writes the image as a PNG through a temporary file that replaces path
-// only once it is complete. Empty on success, else what went wrong.
-std::string writePng(const QString& path, const QImage& image);
+// Says, from the header's width and height, why the image cannot be used,
+// or nothing; no pixel is decoded for an image it turns away.
+using SizeCheck = std::function<std::string(int width, int height)>;
+
+// Reads a PNG file, and only a PNG file; "-" reads standard input. The
+// signature and the header are checked before the rest is read, and no more
+// than a bounded number of bytes is read, so that an endless stream or a
+// huge file is refused at once. Problems come back in our own words, naming
+// the file; the decoder prints nothing.
+PngRead readPng(const std::string& path, const SizeCheck& sizeCheck);
+
+// Writes the image as a PNG: to standard output for "-", else in place of
+// path as a whole or not at all. Empty on success, else what went wrong,
+// naming the file and what became of the one that was there.
+std::string writePng(const std::string& path, const QImage& image);
 
 }  // namespace cli

@@ -1,10 +1,11 @@
 #include "RomFile.h"
 
+#include "FileIo.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -13,57 +14,20 @@ namespace rom {
 
 namespace {
 
-std::string errorText(int error)
-{
-    return std::system_category().message(error);
-}
-
 RomResult fault(RomResult result, RomFault kind, int error = 0)
 {
     result.fault = kind;
     if (error != 0) {
-        result.systemError = errorText(error);
+        result.systemError = io::errorText(error);
     }
     return result;
 }
-
-// Owns the descriptor of one transfer. close() runs at most once: a failed
-// close on Linux has released the descriptor already, so it is never retried.
-// The destructor only covers a transfer cut short by an exception.
-class Descriptor {
-public:
-    Descriptor() = default;
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
-    void adopt(int fd) { fd_ = fd; }
-    int get() const { return fd_; }
-
-    // 0, or the errno of the failed close; 0 when nothing was open.
-    int close()
-    {
-        if (fd_ < 0) {
-            return 0;
-        }
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_ = -1;
-};
 
 RomFault openFault(int error)
 {
     switch (error) {
     case ENOENT:
+    case ENOTDIR:
         return RomFault::NotFound;
     case EACCES:
     case EPERM:
@@ -76,69 +40,25 @@ RomFault openFault(int error)
     }
 }
 
-// Reads all of bytes at offset: 0, -1 when the file ended first, or errno.
-int readFully(int fd, std::int64_t offset, std::span<std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (got == 0) {
-            return -1;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return 0;
-}
-
-// Writes all of bytes at offset: 0, -1 when the system stopped accepting
-// bytes without saying why, or errno. done counts the bytes that went in.
-int writeFully(int fd, std::int64_t offset, std::span<const std::uint8_t> bytes, std::size_t& done)
-{
-    done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                     static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (put == 0) {
-            return -1;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return 0;
-}
-
-// 0 or errno.
-int flush(int fd)
-{
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            return errno;
-        }
-    }
-    return 0;
-}
-
 // Opens the file for a transfer of result.length bytes at result.offset and
 // checks that every one of those bytes exists. On success the descriptor is
 // valid and result.fileSize is set.
-RomResult openForTransfer(RomResult result, Descriptor& descriptor)
+RomResult openForTransfer(RomResult result, io::Descriptor& descriptor)
 {
-    // O_NONBLOCK keeps a FIFO standing where the ROM was from blocking the
-    // open; it changes nothing for a regular file.
+    // Looked at before it is opened, so that a FIFO, socket or device standing
+    // where the ROM was is refused without the open blocking on it or acting
+    // on it; the descriptor is checked again below against a swap meanwhile.
+    struct stat before {};
+    if (::stat(result.path.c_str(), &before) != 0) {
+        const int error = errno;
+        return fault(std::move(result), openFault(error), error);
+    }
+    if (!S_ISREG(before.st_mode)) {
+        return fault(std::move(result), RomFault::NotRegularFile);
+    }
+
     const int mode = result.access == Access::ReadOnly ? O_RDONLY : O_RDWR;
-    const int fd = ::open(result.path.c_str(), mode | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(result.path.c_str(), mode | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
         return fault(std::move(result), openFault(error), error);
@@ -162,7 +82,7 @@ RomResult openForTransfer(RomResult result, Descriptor& descriptor)
     return result;
 }
 
-RomResult closeAfterTransfer(RomResult result, Descriptor& descriptor)
+RomResult closeAfterTransfer(RomResult result, io::Descriptor& descriptor)
 {
     const int error = descriptor.close();
     if (result && error != 0) {
@@ -183,7 +103,7 @@ RomResult startResult(const std::string& path, Access access, std::int64_t offse
 
 RomResult readInto(RomResult result, int fd, std::span<std::uint8_t> bytes)
 {
-    const int error = readFully(fd, result.offset, bytes);
+    const int error = io::readFully(fd, result.offset, bytes);
     if (error != 0) {
         return fault(std::move(result), RomFault::ReadFailed, error > 0 ? error : 0);
     }
@@ -201,18 +121,22 @@ RomResult writeAt(RomResult result, int fd, std::span<const std::uint8_t> bytes)
     }
 
     std::size_t written = 0;
-    const int writeError = writeFully(fd, result.offset, bytes, written);
+    const int writeError = io::writeFully(fd, result.offset, bytes, written);
+    result.bytesWritten = static_cast<std::int64_t>(written);
     if (writeError != 0) {
-        // A write that put no byte into the file has nothing to undo; a full
-        // disk refuses the undo as it refused the write.
+        // Only the bytes that went in are put back: the rest never left the
+        // file, and on a full disk a rewrite of them could fail where the
+        // undo itself would not.
         std::size_t rewritten = 0;
         const bool restored =
-            written == 0 || (writeFully(fd, result.offset, original, rewritten) == 0 && flush(fd) == 0);
+            written == 0 ||
+            (io::writeFully(fd, result.offset, std::span(original).first(written), rewritten) == 0 &&
+             io::flush(fd) == 0);
         return fault(std::move(result), restored ? RomFault::WriteFailed : RomFault::WriteFailedUnrestored,
                      writeError > 0 ? writeError : 0);
     }
 
-    const int flushError = flush(fd);
+    const int flushError = io::flush(fd);
     if (flushError != 0) {
         return fault(std::move(result), RomFault::FlushFailed, flushError);
     }
@@ -221,14 +145,59 @@ RomResult writeAt(RomResult result, int fd, std::span<const std::uint8_t> bytes)
 
 }  // namespace
 
+namespace {
+
+// "bytes 128 to 191". The last byte is summed unsigned so that an offset near
+// the top of the range cannot overflow; the texts that use it start at byte 0
+// or later.
+std::string byteRange(std::int64_t offset, std::int64_t length)
+{
+    return "bytes " + std::to_string(offset) + " to " +
+           std::to_string(static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(length) - 1);
+}
+
+}  // namespace
+
+bool fileMayHaveChanged(const RomResult& result)
+{
+    switch (result.fault) {
+    case RomFault::None:
+        return result.bytesWritten > 0;
+    case RomFault::NotFound:
+    case RomFault::NotRegularFile:
+    case RomFault::AccessDenied:
+    case RomFault::OpenFailed:
+    case RomFault::OutOfRange:
+    case RomFault::ReadFailed:
+    case RomFault::WriteFailed:
+        return false;
+    case RomFault::WriteFailedUnrestored:
+    case RomFault::FlushFailed:
+    case RomFault::CloseFailed:
+        return result.bytesWritten > 0;
+    }
+    return true;
+}
+
+std::string fileStateAfter(const RomResult& result)
+{
+    if (!fileMayHaveChanged(result)) {
+        if (result.bytesWritten == 0) {
+            return "Nothing was written.";
+        }
+        return "The " + std::to_string(result.bytesWritten) + " bytes that went in were put back: the file is unchanged.";
+    }
+    const std::string changed = byteRange(result.offset, result.bytesWritten);
+    if (result.fault == RomFault::WriteFailedUnrestored) {
+        return "The file's " + changed + " may now differ from what they were; every other byte is unchanged.";
+    }
+    return "The file's " + changed + " hold the new bytes but may not be kept; every other byte is unchanged.";
+}
+
 std::string describe(const RomResult& result)
 {
     const std::string file = '"' + result.path + '"';
-    // The last byte is summed unsigned so that an offset near the top of the
-    // range cannot overflow; the texts that use it start at byte 0 or later.
-    const std::string bytes =
-        "bytes " + std::to_string(result.offset) + " to " +
-        std::to_string(static_cast<std::uint64_t>(result.offset) + static_cast<std::uint64_t>(result.length) - 1);
+    const std::string bytes = byteRange(result.offset, result.length);
     const auto reason = [&result](const char* whenSilent) {
         return result.systemError.empty() ? std::string(whenSilent) : result.systemError;
     };
@@ -258,8 +227,8 @@ std::string describe(const RomResult& result)
     case RomFault::WriteFailed:
         return file + " could not be written at " + bytes + ": " + reason("no more bytes were accepted") + ".";
     case RomFault::WriteFailedUnrestored:
-        return file + " could not be written at " + bytes + " (" + reason("no more bytes were accepted") +
-               "), and the bytes that were there could not be put back, so those bytes may now be damaged.";
+        return file + " could not be written at " + bytes + " (" + reason("no more bytes were accepted") + "), and the " +
+               std::to_string(result.bytesWritten) + " bytes that went in could not be put back.";
     case RomFault::FlushFailed:
         return file + " may not keep " + bytes + ": they were written but could not be flushed to the storage " +
                "device (" + reason("unknown error") + ").";
@@ -271,7 +240,7 @@ std::string describe(const RomResult& result)
 
 RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes, Access access)
 {
-    Descriptor descriptor;
+    io::Descriptor descriptor;
     RomResult result = openForTransfer(startResult(path, access, offset, bytes.size()), descriptor);
     // Read aside first: the caller's buffer changes only once every byte
     // arrived and the file was closed cleanly.
@@ -288,7 +257,7 @@ RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std:
 
 RomResult writeBytes(const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes)
 {
-    Descriptor descriptor;
+    io::Descriptor descriptor;
     RomResult result = openForTransfer(startResult(path, Access::ReadWrite, offset, bytes.size()), descriptor);
     if (result) {
         result = writeAt(std::move(result), descriptor.get(), bytes);

@@ -15,8 +15,8 @@ enum class Access {
 };
 
 // Why a transfer on the ROM file did not happen. A read leaves the destination
-// buffer untouched on every fault. A write leaves the file exactly as it was
-// on every fault but the last three, which come after bytes were written.
+// buffer untouched on every fault; whether a write left the file as it was is
+// fileMayHaveChanged's to say, and only there.
 enum class RomFault {
     None,
     NotFound,        // no file at the path
@@ -38,6 +38,7 @@ struct RomResult {
     std::int64_t offset = 0;      // first byte of the transfer
     std::int64_t length = 0;      // bytes in the transfer
     std::int64_t fileSize = -1;   // when known
+    std::int64_t bytesWritten = 0;  // how many of the transfer's bytes went into the file
     std::string systemError;      // strerror text, when the system gave one
 
     explicit operator bool() const { return fault == RomFault::None; }
@@ -47,6 +48,16 @@ struct RomResult {
 //   "/roms/a.gbc" is too short: the transfer needs bytes 817088 to 817151, the file has 817100 bytes.
 // Empty for a success.
 std::string describe(const RomResult& result);
+
+// Whether the file may differ from what it was before the transfer: false
+// for every read, for a write stopped before any byte went in, and for one
+// whose bytes were all put back.
+bool fileMayHaveChanged(const RomResult& result);
+
+// One sentence on what the failed transfer left in the file:
+//   Nothing was written.
+//   The file's bytes 128 to 147 may now differ from what they were; every other byte is unchanged.
+std::string fileStateAfter(const RomResult& result);
 
 // Reads bytes.size() bytes at offset. The file (a path in the system's own
 // encoding) is opened with the given access and closed again within the

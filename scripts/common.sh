@@ -6,7 +6,7 @@ BRIMVALE_BUILD="${BRIMVALE_BUILD:-$BRIMVALE_ROOT/build}"
 
 brimvale_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   xvfb xauth

@@ -80,7 +80,7 @@ std::vector<RefusalCase> refusalCases()
              savePng(image, path);
          },
          {"7", "in.png"}, kFullRomSize, 1,
-         {"pixel (4, 7) is #00FF00", "the image's palette has 6 entries, more than four"}},
+         {"pixel (4, 7) is palette entry 5 (#00FF00)", "each pixel is taken by its palette index"}},
         {"not a PNG", [](const std::string& path) { writeFile(path, {'h', 'e', 'l', 'l', 'o'}); },
          {"0", "in.png"}, kFullRomSize, 1, {"in.png\" is not a PNG image."}},
         {"another format under a PNG name",

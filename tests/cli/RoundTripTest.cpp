@@ -82,13 +82,16 @@ std::vector<ImageKind> imageKinds()
                      path);
          },
          3},
-        // The palette index counts, not the colour: by colour these would be
-        // the indices in reverse.
+        // Read by colour, as it looks: pixel value 3 - k shows display colour k.
         {"palette of the display colours in reverse", 4,
          [](const IndexGrid& grid, const std::string& path) {
              QList<QRgb> reversed = displayColours();
              std::reverse(reversed.begin(), reversed.end());
-             savePng(paletteImage(grid, reversed), path);
+             IndexGrid values = grid;
+             for (int& value : values.indices) {
+                 value = 3 - value;
+             }
+             savePng(paletteImage(values, reversed), path);
          },
          3},
         {"palette of two colours, one bit a pixel", 2,
