@@ -17,7 +17,7 @@ namespace {
 // load shows a new base offset, as loading another sprite does.
 int entryOf(std::size_t n) { return int(n % 2); }
 
-std::int64_t offsetOf(std::size_t n) { return rom::catalogueOffsets()[std::size_t(entryOf(n))]; }
+std::int64_t offsetOf(std::size_t n) { return rom::catalogue()[std::size_t(entryOf(n))].baseOffset; }
 
 void BM_FrameRead(benchmark::State& state)
 {

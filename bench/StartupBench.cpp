@@ -56,8 +56,8 @@ std::unique_ptr<QMainWindow> bareWidgetTree(QSize size)
                              twipsToPixels(row.height));
         containers.insert(row.name, control);
         if (auto* combo = qobject_cast<QComboBox*>(control))
-            for (std::string_view label : rom::kCatalogueLabels)
-                combo->addItem(QString::fromLatin1(label.data(), qsizetype(label.size())));
+            for (const rom::CatalogueEntry& entry : rom::catalogue())
+                combo->addItem(QString::fromLatin1(entry.label.data(), qsizetype(entry.label.size())));
     }
     QWidget* canvas = containers.value("picSprite");
     for (const GridLine& line : gridLines()) {

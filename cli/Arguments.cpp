@@ -1,8 +1,10 @@
 #include "Arguments.h"
 
 #include "Catalogue.h"
+#include "CommandTable.h"
 #include "FrameMath.h"
 #include "HelpText.h"
+#include "Quoted.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,7 +14,9 @@ namespace cli {
 
 namespace {
 
-constexpr std::string_view kFrameOption = "--frame";
+using modCore::quoted;
+
+constexpr std::string_view kEndOfOptions = "--";
 
 Invocation usage(std::string text)
 {
@@ -22,11 +26,11 @@ Invocation usage(std::string text)
     return invocation;
 }
 
-Invocation help(std::string_view text)
+Invocation help(std::string text)
 {
     Invocation invocation;
     invocation.kind = Invocation::Kind::Help;
-    invocation.text = std::string(text);
+    invocation.text = std::move(text);
     return invocation;
 }
 
@@ -35,16 +39,23 @@ bool isHelp(std::string_view argument)
     return argument == "--help" || argument == "-h";
 }
 
-std::string quoted(std::string_view text)
+bool isDigits(std::string_view text)
 {
-    return '"' + std::string(text) + '"';
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A negative number is an operand that is out of range, not an option, so
+// that "-1" is answered with the range it must lie in.
+bool looksLikeOption(std::string_view argument)
+{
+    return argument.size() > 1 && argument.front() == '-' && !isDigits(argument.substr(1));
 }
 
 // Digits only, so that "+3", " 3", "3.0" and "0x3" are refused rather than
 // read as something the user may not have meant.
 std::optional<int> plainNumber(std::string_view text, int highest)
 {
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!isDigits(text)) {
         return std::nullopt;
     }
     int value = 0;
@@ -55,18 +66,83 @@ std::optional<int> plainNumber(std::string_view text, int highest)
     return value;
 }
 
-std::optional<Command> commandNamed(std::string_view name)
+int lastSprite()
 {
-    if (name == "list") {
-        return Command::List;
+    return static_cast<int>(rom::catalogue().size()) - 1;
+}
+
+std::string range(int highest)
+{
+    return "from 0 to " + std::to_string(highest);
+}
+
+const Option* optionNamed(const Command& command, std::string_view name)
+{
+    const auto found = std::find_if(command.options.begin(), command.options.end(),
+                                    [name](const Option& option) { return option.name == name; });
+    return found == command.options.end() ? nullptr : &*found;
+}
+
+bool anyCommandHas(std::string_view option)
+{
+    const auto commands = commandTable();
+    return std::any_of(commands.begin(), commands.end(),
+                       [option](const Command* command) { return optionNamed(*command, option) != nullptr; });
+}
+
+std::string operandList(const Command& command)
+{
+    std::string text;
+    for (std::size_t i = 0; i < command.operands.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == command.operands.size() ? " and " : ", ";
+        }
+        text += command.operands[i].name;
     }
-    if (name == "export") {
-        return Command::Export;
+    return text;
+}
+
+// Empty when value is a good value of the option; it is then stored.
+std::string takeOption(const Option& option, std::string_view value, Invocation& invocation)
+{
+    switch (option.kind) {
+    case OptionKind::Frame:
+        if (const std::optional<int> frame = plainNumber(value, rom::kLastFrame)) {
+            invocation.frame = frame;
+            return {};
+        }
+        return std::string(option.valueName) + " must be a frame number " + range(rom::kLastFrame) + ", not " +
+               quoted(value);
     }
-    if (name == "import") {
-        return Command::Import;
+    return "unknown option " + quoted(option.name);
+}
+
+std::string optionNeedsValue(const Option& option)
+{
+    switch (option.kind) {
+    case OptionKind::Frame:
+        return std::string(option.name) + " needs a frame number " + std::string(option.valueName) + ' ' +
+               range(rom::kLastFrame);
     }
-    return std::nullopt;
+    return std::string(option.name) + " needs a value";
+}
+
+// Empty when every operand is of its kind; the sprite is then stored.
+std::string takeOperands(const Command& command, Invocation& invocation)
+{
+    for (std::size_t i = 0; i < command.operands.size(); ++i) {
+        const Operand& operand = command.operands[i];
+        if (operand.kind != OperandKind::Sprite) {
+            continue;
+        }
+        const std::optional<int> sprite = plainNumber(invocation.operands[i], lastSprite());
+        if (!sprite) {
+            return std::string(operand.name) + " must be a catalogue index " + range(lastSprite()) + ", not " +
+                   quoted(invocation.operands[i]);
+        }
+        invocation.sprite = *sprite;
+    }
+    return {};
 }
 
 }  // namespace
@@ -74,75 +150,75 @@ std::optional<Command> commandNamed(std::string_view name)
 Invocation parseArguments(std::span<const std::string_view> arguments)
 {
     if (arguments.empty()) {
-        return usage("a command is needed: list, export or import");
+        return usage("a command is needed: " + commandNames("or"));
     }
     if (isHelp(arguments.front())) {
-        return help(kToolHelp);
+        return help(toolHelp());
     }
-    const std::optional<Command> command = commandNamed(arguments.front());
-    if (!command) {
-        return usage("unknown command " + quoted(arguments.front()) + "; the commands are list, export and import");
+    const Command* command = commandNamed(arguments.front());
+    if (command == nullptr) {
+        return usage("unknown command " + quoted(arguments.front()) + "; the commands are " + commandNames("and"));
     }
 
     const auto rest = arguments.subspan(1);
-    if (std::any_of(rest.begin(), rest.end(), isHelp)) {
+    const auto optionsEnd = std::find(rest.begin(), rest.end(), kEndOfOptions);
+    if (std::any_of(rest.begin(), optionsEnd, isHelp)) {
         return help(commandHelp(*command));
-    }
-
-    std::vector<std::string_view> positional;
-    std::optional<std::string_view> frameText;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const std::string_view argument = rest[i];
-        if (argument == kFrameOption) {
-            if (*command == Command::List) {
-                return usage("list takes no --frame");
-            }
-            if (frameText) {
-                return usage("--frame is given more than once");
-            }
-            if (i + 1 == rest.size()) {
-                return usage("--frame needs a frame number K from 0 to " + std::to_string(rom::kLastFrame));
-            }
-            frameText = rest[++i];
-        } else if (argument.size() > 1 && argument.front() == '-') {
-            return usage("unknown option " + quoted(argument));
-        } else {
-            positional.push_back(argument);
-        }
     }
 
     Invocation invocation;
     invocation.kind = Invocation::Kind::Run;
-    invocation.command = *command;
-    if (*command == Command::List) {
-        if (!positional.empty()) {
-            return usage("list takes no arguments, but was given " + quoted(positional.front()));
+    invocation.command = command;
+    std::vector<std::string_view> seen;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const std::string_view argument = rest[i];
+        if (optionsEnded || !looksLikeOption(argument)) {
+            invocation.operands.emplace_back(argument);
+            continue;
         }
-        return invocation;
+        if (argument == kEndOfOptions) {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const Option* option = optionNamed(*command, name);
+        if (option == nullptr) {
+            if (name.starts_with("--") && anyCommandHas(name)) {
+                return usage(std::string(command->name) + " takes no " + std::string(name));
+            }
+            return usage("unknown option " + quoted(argument));
+        }
+        if (std::find(seen.begin(), seen.end(), option->name) != seen.end()) {
+            return usage(std::string(option->name) + " is given more than once");
+        }
+        seen.push_back(option->name);
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = argument.substr(equals + 1);
+        } else if (i + 1 < rest.size()) {
+            value = rest[++i];
+        } else {
+            return usage(optionNeedsValue(*option));
+        }
+        if (std::string problem = takeOption(*option, value, invocation); !problem.empty()) {
+            return usage(std::move(problem));
+        }
     }
 
-    const std::string name = *command == Command::Export ? "export" : "import";
-    const std::string image = *command == Command::Export ? "OUT.png" : "IN.png";
-    if (positional.size() != 3) {
-        return usage(name + " needs ROM, SPRITE and " + image + ", but was given " +
-                     std::to_string(positional.size()) + " argument" + (positional.size() == 1 ? "" : "s"));
+    const std::size_t given = invocation.operands.size();
+    if (command->operands.empty() && given > 0) {
+        return usage(std::string(command->name) + " takes no arguments, but was given " +
+                     quoted(invocation.operands.front()));
     }
-    const std::optional<int> sprite = plainNumber(positional[1], rom::kCatalogueSize - 1);
-    if (!sprite) {
-        return usage("SPRITE must be a catalogue index from 0 to " + std::to_string(rom::kCatalogueSize - 1) +
-                     ", not " + quoted(positional[1]));
+    if (given != command->operands.size()) {
+        return usage(std::string(command->name) + " needs " + operandList(*command) + ", but was given " +
+                     std::to_string(given) + " argument" + (given == 1 ? "" : "s"));
     }
-    if (frameText) {
-        const std::optional<int> frame = plainNumber(*frameText, rom::kLastFrame);
-        if (!frame) {
-            return usage("K must be a frame number from 0 to " + std::to_string(rom::kLastFrame) + ", not " +
-                         quoted(*frameText));
-        }
-        invocation.frame = frame;
+    if (std::string problem = takeOperands(*command, invocation); !problem.empty()) {
+        return usage(std::move(problem));
     }
-    invocation.romPath = std::string(positional[0]);
-    invocation.sprite = *sprite;
-    invocation.imagePath = std::string(positional[2]);
     return invocation;
 }
 

@@ -1,5 +1,6 @@
-#include "Commands.h"
+#include "Command.h"
 
+#include "Catalogue.h"
 #include "FrameImage.h"
 #include "PngFile.h"
 #include "Quoted.h"
@@ -24,20 +25,35 @@ bool sameFile(const std::string& first, const std::string& second)
            a.st_ino == b.st_ino;
 }
 
-}  // namespace
-
-std::string runExport(const Invocation& invocation)
+std::string exportDetails()
 {
+    return "Writes the six frames of catalogue entry SPRITE (0 to " + std::to_string(rom::catalogue().size() - 1) +
+           ") as one 16x96\n"
+           "image, frame 0 at the top; with --frame K (0 to 5) only that frame, 16x16.\n"
+           "The image has a palette of four colours, the editor's default display\n"
+           "colours, and each pixel's value is its two-bit colour index:\n"
+           "  0 #FFFFFF  1 #FFC080  2 #FF0000  3 #000000\n"
+           "The ROM is only read. OUT.png is replaced as a whole or not at all: the\n"
+           "image goes to a new file beside it, is flushed to the disk and then takes\n"
+           "its name, keeping its permissions; on any failure the earlier file stays as\n"
+           "it was. OUT.png must be a regular file or not exist yet; \"-\" writes the\n"
+           "image to standard output.\n";
+}
+
+std::string runExport(const Invocation& invocation, std::ostream&)
+{
+    const std::string& romPath = invocation.operand("ROM");
+    const std::string& imagePath = invocation.operand("OUT.png");
     // Replacing the ROM with the image would lose the ROM, which an export
     // must never change.
-    if (invocation.imagePath != kStandardStream && sameFile(invocation.romPath, invocation.imagePath)) {
-        return modCore::quoted(invocation.imagePath) +
+    if (imagePath != kStandardStream && sameFile(romPath, imagePath)) {
+        return modCore::quoted(imagePath) +
                " is the ROM itself; the image must go to another file. The ROM was left as it was.";
     }
 
     const SpriteFrames frames = spriteFrames(invocation.sprite, invocation.frame);
     std::vector<std::uint8_t> bytes(frames.byteCount());
-    const rom::RomResult result = rom::readBytes(invocation.romPath, frames.offset(), bytes, rom::Access::ReadOnly);
+    const rom::RomResult result = rom::readBytes(romPath, frames.offset(), bytes, rom::Access::ReadOnly);
     if (!result) {
         return romProblem(result, frames) + " No image was written.";
     }
@@ -47,7 +63,19 @@ std::string runExport(const Invocation& invocation)
         decoded.push_back(modCore::SpriteFrame::fromBytes(
             std::span<const std::uint8_t, modCore::kFrameBytes>(bytes.data() + at, modCore::kFrameBytes)));
     }
-    return writePng(invocation.imagePath, framesToImage(decoded));
+    return writePng(imagePath, framesToImage(decoded));
 }
+
+}  // namespace
+
+extern const Command kExportCommand;
+const Command kExportCommand = {
+    .name = "export",
+    .operands = {{"ROM"}, {"SPRITE", OperandKind::Sprite}, {"OUT.png"}},
+    .options = {{"--frame", "K", OptionKind::Frame}},
+    .summary = "write a sprite's frames as a PNG image",
+    .details = exportDetails,
+    .run = runExport,
+};
 
 }  // namespace cli

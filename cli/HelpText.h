@@ -1,13 +1,23 @@
 #pragma once
 
-#include "Arguments.h"
+#include "Command.h"
 
-#include <string_view>
+#include <string>
 
 namespace cli {
 
-extern const std::string_view kToolHelp;
+constexpr std::string_view kProgram = "brimvale-sprite";
 
-std::string_view commandHelp(Command command);
+// "export ROM SPRITE OUT.png [--frame K]"
+std::string synopsis(const Command& command);
+
+// The tool's help: every command of the table with its summary.
+std::string toolHelp();
+
+// A command's help: its usage line, then its details.
+std::string commandHelp(const Command& command);
+
+// "list, export or import"
+std::string commandNames(std::string_view lastJoin);
 
 }  // namespace cli

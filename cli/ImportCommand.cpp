@@ -1,5 +1,6 @@
-#include "Commands.h"
+#include "Command.h"
 
+#include "Catalogue.h"
 #include "FrameImage.h"
 #include "PngFile.h"
 #include "Quoted.h"
@@ -16,8 +17,8 @@ constexpr std::string_view kNothingWritten = " Nothing was written.";
 
 std::string imageName(const Invocation& invocation)
 {
-    return invocation.imagePath == kStandardStream ? std::string("standard input")
-                                                   : modCore::quoted(invocation.imagePath);
+    return invocation.operand("IN.png") == kStandardStream ? std::string("standard input")
+                                                   : modCore::quoted(invocation.operand("IN.png"));
 }
 
 std::string sizeText(int width, int height)
@@ -45,11 +46,25 @@ std::string sizeProblem(const Invocation& invocation, int width, int height)
     return whole + ".";
 }
 
-}  // namespace
-
-std::string runImport(const Invocation& invocation)
+std::string importDetails()
 {
-    const PngRead png = readPng(invocation.imagePath,
+    return "Writes a 16x96 image into all six frames of catalogue entry SPRITE\n"
+           "(0 to " + std::to_string(rom::catalogue().size() - 1) +
+           "), or with --frame K (0 to 5) a 16x16 image into frame K, in place;\n"
+           "\"-\" reads the image from standard input.\n"
+           "Each pixel is read as it looks: one of the display colours #FFFFFF, #FFC080,\n"
+           "#FF0000, #000000 (indices 0 to 3), one of the greys #FFFFFF, #AAAAAA,\n"
+           "#555555, #000000 (brightest is 0), or fully transparent (index 0), whatever\n"
+           "the order of the image's palette. Only a palette image whose pixels use\n"
+           "other colours is read by palette index, 0 to 3 being the colour index.\n"
+           "Anything else is refused with the first pixel that cannot be taken, and\n"
+           "nothing is written; otherwise exactly the sprite's or frame's bytes change,\n"
+           "flushed before success.\n";
+}
+
+std::string runImport(const Invocation& invocation, std::ostream&)
+{
+    const PngRead png = readPng(invocation.operand("IN.png"),
                                 [&invocation](int width, int height) { return sizeProblem(invocation, width, height); });
     if (!png.problem.empty()) {
         return png.problem + std::string(kNothingWritten);
@@ -67,11 +82,23 @@ std::string runImport(const Invocation& invocation)
         bytes.insert(bytes.end(), frameBytes.begin(), frameBytes.end());
     }
     const SpriteFrames frames = spriteFrames(invocation.sprite, invocation.frame);
-    const rom::RomResult result = rom::writeBytes(invocation.romPath, frames.offset(), bytes);
+    const rom::RomResult result = rom::writeBytes(invocation.operand("ROM"), frames.offset(), bytes);
     if (!result) {
         return romProblem(result, frames) + " " + rom::fileStateAfter(result);
     }
     return {};
 }
+
+}  // namespace
+
+extern const Command kImportCommand;
+const Command kImportCommand = {
+    .name = "import",
+    .operands = {{"ROM"}, {"SPRITE", OperandKind::Sprite}, {"IN.png"}},
+    .options = {{"--frame", "K", OptionKind::Frame}},
+    .summary = "write a PNG image's pixels into the ROM",
+    .details = importDetails,
+    .run = runImport,
+};
 
 }  // namespace cli

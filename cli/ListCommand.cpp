@@ -1,17 +1,38 @@
-#include "Commands.h"
+#include "Command.h"
 
 #include "Catalogue.h"
-#include "FrameMath.h"
+#include "FrameLabels.h"
 
 namespace cli {
 
-std::string runList(std::ostream& out)
+namespace {
+
+std::string listDetails()
 {
-    const auto offsets = rom::catalogueOffsets();
-    for (std::size_t i = 0; i < offsets.size(); ++i) {
-        out << i << '\t' << rom::addressLabelText(offsets[i]) << '\t' << rom::kCatalogueLabels[i] << '\n';
+    return "Prints the " + std::to_string(rom::catalogue().size()) +
+           " catalogue entries, one a line: the index, a tab, the base\n"
+           "offset of the sprite's frame 0 in the ROM (0x and six hexadecimal digits),\n"
+           "a tab and the label.\n";
+}
+
+std::string runList(const Invocation&, std::ostream& out)
+{
+    for (const rom::CatalogueEntry& entry : rom::catalogue()) {
+        out << entry.index << '\t' << modCore::addressLabelText(entry.baseOffset) << '\t' << entry.label << '\n';
     }
     return {};
 }
+
+}  // namespace
+
+extern const Command kListCommand;
+const Command kListCommand = {
+    .name = "list",
+    .operands = {},
+    .options = {},
+    .summary = "print the catalogue",
+    .details = listDetails,
+    .run = runList,
+};
 
 }  // namespace cli

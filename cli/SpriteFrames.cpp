@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "FrameMath.h"
+#include "Quoted.h"
 #include "SpriteFrame.h"
 
 namespace cli {
@@ -20,7 +21,7 @@ SpriteFrames spriteFrames(int sprite, std::optional<int> frame)
 {
     SpriteFrames frames;
     frames.sprite = sprite;
-    frames.baseOffset = rom::catalogueOffsets().at(static_cast<std::size_t>(sprite));
+    frames.baseOffset = rom::catalogue()[static_cast<std::size_t>(sprite)].baseOffset;
     frames.firstFrame = frame.value_or(0);
     frames.frameCount = frame ? 1 : rom::kFramesPerSprite;
     return frames;
@@ -28,7 +29,7 @@ SpriteFrames spriteFrames(int sprite, std::optional<int> frame)
 
 std::string romProblem(const rom::RomResult& result, const SpriteFrames& frames)
 {
-    const std::string file = '"' + result.path + '"';
+    const std::string file = modCore::quoted(result.path);
     if (result.fault != rom::RomFault::OutOfRange || result.offset < 0) {
         return rom::describe(result);
     }
@@ -40,7 +41,7 @@ std::string romProblem(const rom::RomResult& result, const SpriteFrames& frames)
     }
     const std::int64_t first = rom::frameOffset(frames.baseOffset, frame);
     return file + " is too short for sprite " + std::to_string(frames.sprite) + " (" +
-           std::string(rom::kCatalogueLabels.at(static_cast<std::size_t>(frames.sprite))) + "): frame " +
+           std::string(rom::catalogue()[static_cast<std::size_t>(frames.sprite)].label) + "): frame " +
            std::to_string(frame) + " needs bytes " + std::to_string(first) + " to " +
            std::to_string(first + frameBytes - 1) + ", the file has " + std::to_string(result.fileSize) + " bytes.";
 }

@@ -2,7 +2,7 @@
 // ROM image and PNG files, for scripts, version control and paint programs.
 
 #include "Arguments.h"
-#include "Commands.h"
+#include "HelpText.h"
 
 #include <iostream>
 #include <string_view>
@@ -14,7 +14,7 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
-constexpr std::string_view kProgram = "brimvale-sprite";
+using cli::kProgram;
 
 int finish(int status)
 {
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         break;
     }
 
-    const std::string problem = cli::runCommand(invocation, std::cout);
+    const std::string problem = invocation.command->run(invocation, std::cout);
     if (!problem.empty()) {
         std::cerr << kProgram << ": " << problem << "\n";
         return finish(kExitError);

@@ -3,9 +3,14 @@
 #include "FrameMath.h"
 #include "SpriteFrame.h"
 
+#include <iterator>
+#include <vector>
+
 namespace rom {
 
-const std::array<std::string_view, kCatalogueSize> kCatalogueLabels = {
+namespace {
+
+constexpr std::string_view kLabels[] = {
     "0-Hero Walking",
     "1-Hero Bicycle",
     "2-Rival",
@@ -76,8 +81,6 @@ const std::array<std::string_view, kCatalogueSize> kCatalogueLabels = {
     "67-Note(1)",
 };
 
-namespace {
-
 // Sprites that lie back to back in the ROM are one sprite's six frames apart.
 constexpr std::int32_t kSpriteStride = kFramesPerSprite * static_cast<std::int32_t>(modCore::kFrameBytes);
 
@@ -109,11 +112,17 @@ void attachCatalogueOffsets(const std::function<void(int index, std::int32_t bas
     run(55, 67, 55, 812160);
 }
 
-std::array<std::int32_t, kCatalogueSize> catalogueOffsets()
+std::span<const CatalogueEntry> catalogue()
 {
-    std::array<std::int32_t, kCatalogueSize> offsets{};
-    attachCatalogueOffsets([&offsets](int index, std::int32_t baseOffset) { offsets.at(index) = baseOffset; });
-    return offsets;
+    static const std::vector<CatalogueEntry> entries = [] {
+        std::vector<CatalogueEntry> laid;
+        for (std::size_t i = 0; i < std::size(kLabels); ++i) {
+            laid.push_back(CatalogueEntry{static_cast<int>(i), kLabels[i], 0});
+        }
+        attachCatalogueOffsets([&laid](int index, std::int32_t baseOffset) { laid.at(index).baseOffset = baseOffset; });
+        return laid;
+    }();
+    return entries;
 }
 
 }  // namespace rom

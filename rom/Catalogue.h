@@ -1,22 +1,25 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 namespace rom {
 
-constexpr int kCatalogueSize = 68;
+struct CatalogueEntry {
+    int index;                // the entry's place in the list
+    std::string_view label;   // as the list shows it; begins with the index
+    std::int32_t baseOffset;  // byte offset of the sprite's frame 0 in the ROM
+};
 
-// The catalogue's labels in list order; each begins with its own index.
-extern const std::array<std::string_view, kCatalogueSize> kCatalogueLabels;
+// The whole catalogue in list order: every label, with the base offset that
+// attachCatalogueOffsets lays down for it. The window, the tool, its help and
+// the demo ROM all read it, so that an entry added here reaches all of them.
+std::span<const CatalogueEntry> catalogue();
 
-// Hands every entry its ROM base offset (the byte offset of its frame 0),
-// entry by entry, in the order in which the catalogue lays them down.
+// Hands every entry its ROM base offset, entry by entry, in the order in
+// which the catalogue lays them down.
 void attachCatalogueOffsets(const std::function<void(int index, std::int32_t baseOffset)>& setItemData);
-
-// The 68 base offsets, as attachCatalogueOffsets lays them down.
-std::array<std::int32_t, kCatalogueSize> catalogueOffsets();
 
 }  // namespace rom

@@ -1,35 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
 
 namespace rom {
 
+// Every catalogued sprite has six frames of 64 bytes, one after another.
 constexpr int kFramesPerSprite = 6;
 constexpr int kLastFrame = kFramesPerSprite - 1;
 
 // Byte offset of frame k of the sprite whose frame 0 lies at baseOffset.
 std::int64_t frameOffset(std::int32_t baseOffset, int frame);
-
-// The frame number held by the frame label: its first character read as a
-// number ("0/0" and "0/5" are frame 0, "3/5" frame 3).
-int frameNumberFromLabel(std::string_view labelText);
-
-// "k/5".
-std::string frameLabelText(int frame);
-
-// "0x" and the upper-case hexadecimal offset padded to six digits.
-std::string addressLabelText(std::int32_t baseOffset);
-
-// Every frame command needs a ROM file and a catalogue selection.
-bool frameCommandAllowed(bool hasFileName, int selectedIndex);
-
-// The frame ">>" reads, or nothing when the label's first character is "5".
-std::optional<int> nextFrame(std::string_view labelText);
-
-// The frame "<<" reads, or nothing when the label's first character is "0".
-std::optional<int> previousFrame(std::string_view labelText);
 
 }  // namespace rom

@@ -181,11 +181,10 @@ void writeHeader(std::vector<std::uint8_t>& rom)
 
 void writeSprites(std::vector<std::uint8_t>& rom)
 {
-    const auto offsets = rom::catalogueOffsets();
-    for (int index = 0; index < rom::kCatalogueSize; ++index) {
+    for (const rom::CatalogueEntry& entry : rom::catalogue()) {
         for (int frame = 0; frame < rom::kFramesPerSprite; ++frame) {
-            const auto bytes = encode(drawFrame(index, frame)).toBytes();
-            std::copy(bytes.begin(), bytes.end(), rom.begin() + rom::frameOffset(offsets[index], frame));
+            const auto bytes = encode(drawFrame(entry.index, frame)).toBytes();
+            std::copy(bytes.begin(), bytes.end(), rom.begin() + rom::frameOffset(entry.baseOffset, frame));
         }
     }
 }

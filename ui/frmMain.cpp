@@ -201,10 +201,9 @@ void frmMain::buildControls()
     for (LineControl* line : lnGrid)
         if (line->borderColor() == kGridRed) line->raise();
 
-    for (int i = 0; i < rom::kCatalogueSize; ++i) {
-        const std::string_view label = rom::kCatalogueLabels[std::size_t(i)];
-        cboSprite->addItem(QString::fromLatin1(label.data(), qsizetype(label.size())), designItemData(i));
-    }
+    for (const rom::CatalogueEntry& entry : rom::catalogue())
+        cboSprite->addItem(QString::fromLatin1(entry.label.data(), qsizetype(entry.label.size())),
+                           designItemData(entry.index));
     // A list box selects its first item as soon as it has one; the window
     // opens with nothing selected.
     cboSprite->setCurrentIndex(-1);

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "DrawSprite.h"
+#include "FrameLabels.h"
 #include "FrameMath.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
@@ -27,7 +28,7 @@ std::int32_t frmMain::selectedBaseOffset() const { return cboSprite->itemData(cb
 
 bool frmMain::frameCommandAllowed() const
 {
-    return rom::frameCommandAllowed(!dlgMain.fileName().isEmpty(), cboSprite->currentIndex());
+    return modCore::frameCommandAllowed(!dlgMain.fileName().isEmpty(), cboSprite->currentIndex());
 }
 
 void frmMain::mnuFileLoad_Click() { dlgMain.showOpen(this); }
@@ -41,13 +42,13 @@ void frmMain::cmdLoad_Click()
 void frmMain::cmdSpriteFwd_Click()
 {
     if (!frameCommandAllowed()) return;
-    if (const auto frame = rom::nextFrame(lblSpritePos->text().toStdString())) readFrame(*frame);
+    if (const auto frame = modCore::nextFrame(lblSpritePos->text().toStdString())) readFrame(*frame);
 }
 
 void frmMain::cmdSpriteBwd_Click()
 {
     if (!frameCommandAllowed()) return;
-    if (const auto frame = rom::previousFrame(lblSpritePos->text().toStdString())) readFrame(*frame);
+    if (const auto frame = modCore::previousFrame(lblSpritePos->text().toStdString())) readFrame(*frame);
 }
 
 void frmMain::readFrame(int frame)
@@ -68,14 +69,14 @@ void frmMain::readFrame(int frame)
     core.Palette = palette;
     core.Sprite = modCore::SpriteFrame::fromBytes(bytes);
     modCore::DrawSprite(*picSprite, core.Sprite, core.Palette);
-    lblAddress->setText(QString::fromStdString(rom::addressLabelText(baseOffset)));
-    lblSpritePos->setText(QString::fromStdString(rom::frameLabelText(frame)));
+    lblAddress->setText(QString::fromStdString(modCore::addressLabelText(baseOffset)));
+    lblSpritePos->setText(QString::fromStdString(modCore::frameLabelText(frame)));
 }
 
 void frmMain::cmdSave_Click()
 {
     if (!frameCommandAllowed()) return;
-    const int frame = rom::frameNumberFromLabel(lblSpritePos->text().toStdString());
+    const int frame = modCore::frameNumberFromLabel(lblSpritePos->text().toStdString());
     const rom::RomResult result =
         rom::writeBytes(romPath(), rom::frameOffset(selectedBaseOffset(), frame), core.Sprite.toBytes());
     if (!result) reportSaveFault(frame, result);
@@ -91,9 +92,7 @@ void frmMain::reportReadFault(int frame, const rom::RomResult& result)
 
 void frmMain::reportSaveFault(int frame, const rom::RomResult& result)
 {
-    const bool fileMayHaveChanged = result.fault == rom::RomFault::WriteFailedUnrestored
-        || result.fault == rom::RomFault::FlushFailed || result.fault == rom::RomFault::CloseFailed;
-    const QString fileState = fileMayHaveChanged
+    const QString fileState = rom::fileMayHaveChanged(result)
         ? QStringLiteral("The 64 bytes of this frame in the file may not hold the frame in memory; the rest "
                          "of the file is unchanged.")
         : QStringLiteral("The file was not changed.");

@@ -17,32 +17,35 @@ Invocation parse(const std::vector<std::string_view>& arguments)
 
 struct RunCase {
     std::vector<std::string_view> arguments;
-    Command command;
-    std::string romPath;
+    std::string_view command;
+    std::vector<std::string> operands;
     int sprite;
-    std::string imagePath;
     std::optional<int> frame;
 };
 
 TEST(ParseArguments, ReadsEveryCommandsArguments)
 {
     const std::vector<RunCase> cases = {
-        {{"list"}, Command::List, "", 0, "", std::nullopt},
-        {{"export", "a.gbc", "0", "out.png"}, Command::Export, "a.gbc", 0, "out.png", std::nullopt},
-        {{"export", "a.gbc", "67", "out.png", "--frame", "5"}, Command::Export, "a.gbc", 67, "out.png", 5},
-        {{"import", "--frame", "0", "a.gbc", "12", "in.png"}, Command::Import, "a.gbc", 12, "in.png", 0},
-        {{"import", "a.gbc", "--frame", "3", "41", "in.png"}, Command::Import, "a.gbc", 41, "in.png", 3},
-        {{"export", "a.gbc", "007", "out.png"}, Command::Export, "a.gbc", 7, "out.png", std::nullopt},
-        {{"export", "-", "1", "-"}, Command::Export, "-", 1, "-", std::nullopt},
+        {{"list"}, "list", {}, 0, std::nullopt},
+        {{"export", "a.gbc", "0", "out.png"}, "export", {"a.gbc", "0", "out.png"}, 0, std::nullopt},
+        {{"export", "a.gbc", "67", "out.png", "--frame", "5"}, "export", {"a.gbc", "67", "out.png"}, 67, 5},
+        {{"import", "--frame", "0", "a.gbc", "12", "in.png"}, "import", {"a.gbc", "12", "in.png"}, 12, 0},
+        {{"import", "a.gbc", "--frame", "3", "41", "in.png"}, "import", {"a.gbc", "41", "in.png"}, 41, 3},
+        {{"export", "a.gbc", "007", "out.png"}, "export", {"a.gbc", "007", "out.png"}, 7, std::nullopt},
+        {{"export", "-", "1", "-"}, "export", {"-", "1", "-"}, 1, std::nullopt},
+        {{"import", "a.gbc", "1", "in.png", "--frame=4"}, "import", {"a.gbc", "1", "in.png"}, 1, 4},
+        // After "--" everything is an operand, even what looks like an option.
+        {{"export", "--frame=2", "--", "--a.gbc", "5", "-h"}, "export", {"--a.gbc", "5", "-h"}, 5, 2},
+        {{"export", "--", "a.gbc", "5", "--"}, "export", {"a.gbc", "5", "--"}, 5, std::nullopt},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
         const Invocation invocation = parse(c.arguments);
         ASSERT_EQ(invocation.kind, Invocation::Kind::Run) << invocation.text;
-        EXPECT_EQ(invocation.command, c.command);
-        EXPECT_EQ(invocation.romPath, c.romPath);
+        ASSERT_NE(invocation.command, nullptr);
+        EXPECT_EQ(invocation.command->name, c.command);
+        EXPECT_EQ(invocation.operands, c.operands);
         EXPECT_EQ(invocation.sprite, c.sprite);
-        EXPECT_EQ(invocation.imagePath, c.imagePath);
         EXPECT_EQ(invocation.frame, c.frame);
     }
 }
@@ -94,13 +97,18 @@ TEST(ParseArguments, RefusesWrongUsageSayingWhy)
         {{"export", "a.gbc", "3.0", "out.png"}, "not \"3.0\""},
         {{"export", "a.gbc", "0x3", "out.png"}, "not \"0x3\""},
         {{"export", "a.gbc", "99999999999999999999", "out.png"}, "not \"99999999999999999999\""},
-        {{"export", "a.gbc", "-1", "out.png"}, "unknown option \"-1\""},
+        {{"export", "a.gbc", "-1", "out.png"}, "SPRITE must be a catalogue index from 0 to 67, not \"-1\""},
+        {{"export", "a.gbc", "--", "-5", "out.png"}, "SPRITE must be a catalogue index from 0 to 67, not \"-5\""},
         {{"import", "a.gbc", "1", "in.png", "--frame", "6"}, "K must be a frame number from 0 to 5, not \"6\""},
         {{"import", "a.gbc", "1", "in.png", "--frame", "+1"}, "not \"+1\""},
         {{"import", "a.gbc", "1", "in.png", "--frame", ""}, "not \"\""},
         {{"import", "a.gbc", "1", "in.png", "--frame"}, "--frame needs a frame number K from 0 to 5"},
         {{"import", "a.gbc", "1", "in.png", "--frame", "1", "--frame", "2"}, "--frame is given more than once"},
-        {{"import", "a.gbc", "1", "in.png", "--frame=1"}, "unknown option \"--frame=1\""},
+        {{"import", "a.gbc", "1", "in.png", "--frame=6"}, "K must be a frame number from 0 to 5, not \"6\""},
+        {{"import", "a.gbc", "1", "in.png", "--frame="}, "K must be a frame number from 0 to 5, not \"\""},
+        {{"import", "a.gbc", "1", "in.png", "--frame=1", "--frame", "1"}, "--frame is given more than once"},
+        {{"list", "--frame=1"}, "list takes no --frame"},
+        {{"export", "a.gbc", "1", "out.png", "-x"}, "unknown option \"-x\""},
         {{"export", "a.gbc", "1", "out.png", "--force"}, "unknown option \"--force\""},
     };
     for (const UsageCase& c : cases) {

@@ -22,7 +22,7 @@ bool fileExists(const std::string& path)
 
 Bytes spriteBytes(const Bytes& rom, int sprite, int firstFrame, int frameCount)
 {
-    const auto begin = rom.begin() + rom::frameOffset(rom::catalogueOffsets().at(sprite), firstFrame);
+    const auto begin = rom.begin() + rom::frameOffset(rom::catalogue()[static_cast<std::size_t>(sprite)].baseOffset, firstFrame);
     return {begin, begin + 64 * frameCount};
 }
 

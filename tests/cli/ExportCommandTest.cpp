@@ -146,7 +146,7 @@ TEST(ExportCommand, EverySpriteOfTheDemoRomMatchesTheRenderer)
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const Bytes rom = readFile(romPath);
 
-    for (int sprite = 0; sprite < rom::kCatalogueSize; ++sprite) {
+    for (int sprite = 0; sprite < static_cast<int>(rom::catalogue().size()); ++sprite) {
         SCOPED_TRACE(testing::Message() << "sprite " << sprite);
         const std::string out = dir.file("sprite.png");
         const ToolRun run = runSprite(exportArguments(romPath, sprite, out, std::nullopt));

@@ -24,7 +24,7 @@ std::vector<std::string> withFrame(std::vector<std::string> arguments, std::opti
 // rom with the bytes of the given frames replaced, the rest as it was.
 Bytes withSpriteBytes(Bytes rom, int sprite, int firstFrame, const Bytes& bytes)
 {
-    const auto at = rom::frameOffset(rom::catalogueOffsets().at(sprite), firstFrame);
+    const auto at = rom::frameOffset(rom::catalogue()[static_cast<std::size_t>(sprite)].baseOffset, firstFrame);
     std::copy(bytes.begin(), bytes.end(), rom.begin() + at);
     return rom;
 }

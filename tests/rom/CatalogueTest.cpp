@@ -11,7 +11,7 @@ namespace {
 
 // The base offsets as the catalogue lists them, written out one by one so
 // that the runs that compute them are checked against something independent.
-constexpr std::array<std::int32_t, rom::kCatalogueSize> kExpectedOffsets = {
+const std::vector<std::int32_t> kExpectedOffsets = {
     786432, 786816, 787392, 787776, 788160, 788544, 788928, 789312,  // 0-7
     789696, 790080, 790464, 790848, 791232, 791616, 792000, 792576,  // 8-15
     792960, 793344, 793728, 794112, 794496, 794880, 795264, 795648,  // 16-23
@@ -23,9 +23,25 @@ constexpr std::array<std::int32_t, rom::kCatalogueSize> kExpectedOffsets = {
     815616, 816000, 816384, 816768,  // 64-67
 };
 
+std::vector<std::int32_t> catalogueOffsets()
+{
+    std::vector<std::int32_t> offsets;
+    for (const rom::CatalogueEntry& entry : rom::catalogue()) {
+        offsets.push_back(entry.baseOffset);
+    }
+    return offsets;
+}
+
 TEST(Catalogue, OffsetsAreTheListedOnes)
 {
-    EXPECT_EQ(rom::catalogueOffsets(), kExpectedOffsets);
+    EXPECT_EQ(catalogueOffsets(), kExpectedOffsets);
+}
+
+TEST(Catalogue, EntriesKnowTheirOwnIndex)
+{
+    for (std::size_t i = 0; i < rom::catalogue().size(); ++i) {
+        EXPECT_EQ(rom::catalogue()[i].index, static_cast<int>(i));
+    }
 }
 
 TEST(Catalogue, AttachesEveryEntryOnceInListOrder)
@@ -33,20 +49,20 @@ TEST(Catalogue, AttachesEveryEntryOnceInListOrder)
     std::vector<std::pair<int, std::int32_t>> calls;
     rom::attachCatalogueOffsets([&calls](int index, std::int32_t baseOffset) { calls.emplace_back(index, baseOffset); });
 
-    ASSERT_EQ(calls.size(), static_cast<std::size_t>(rom::kCatalogueSize));
-    for (int i = 0; i < rom::kCatalogueSize; ++i) {
-        EXPECT_EQ(calls[i].first, i) << "call " << i;
+    ASSERT_EQ(calls.size(), kExpectedOffsets.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].first, static_cast<int>(i)) << "call " << i;
         EXPECT_EQ(calls[i].second, kExpectedOffsets[i]) << "entry " << i;
     }
 }
 
 TEST(Catalogue, EachLabelStartsWithItsIndexAndAHyphen)
 {
-    for (int i = 0; i < rom::kCatalogueSize; ++i) {
-        const std::string prefix = std::to_string(i) + "-";
-        const std::string_view label = rom::kCatalogueLabels[i];
+    for (const rom::CatalogueEntry& entry : rom::catalogue()) {
+        const std::string prefix = std::to_string(entry.index) + "-";
+        const std::string_view label = entry.label;
         EXPECT_EQ(label.substr(0, prefix.size()), prefix) << label;
-        EXPECT_GT(label.size(), prefix.size()) << "entry " << i << " has no description";
+        EXPECT_GT(label.size(), prefix.size()) << "entry " << entry.index << " has no description";
     }
 }
 
@@ -60,7 +76,7 @@ TEST(Catalogue, LabelsOfNote)
         {67, "67-Note(1)"},
     };
     for (const auto& [index, label] : cases) {
-        EXPECT_EQ(rom::kCatalogueLabels[index], label);
+        EXPECT_EQ(rom::catalogue()[static_cast<std::size_t>(index)].label, label);
     }
 }
 
@@ -70,11 +86,11 @@ TEST(Catalogue, SpritesFollowEachOtherExceptAtSevenGaps)
     const std::vector<std::pair<int, std::int32_t>> gaps = {
         {2, 576}, {15, 576}, {24, 768}, {41, 2688}, {44, 576}, {51, 768}, {55, 1344},
     };
-    const auto offsets = rom::catalogueOffsets();
-    for (int i = 1; i < rom::kCatalogueSize; ++i) {
+    const std::vector<std::int32_t> offsets = catalogueOffsets();
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
         std::int32_t expected = 384;
         for (const auto& [index, distance] : gaps) {
-            if (index == i) {
+            if (static_cast<std::size_t>(index) == i) {
                 expected = distance;
             }
         }

@@ -38,7 +38,7 @@ protected:
 
     static std::vector<std::uint8_t> frame(int entry, int k)
     {
-        const auto at = rom_.begin() + rom::frameOffset(rom::catalogueOffsets()[entry], k);
+        const auto at = rom_.begin() + rom::frameOffset(rom::catalogue()[static_cast<std::size_t>(entry)].baseOffset, k);
         return {at, at + 64};
     }
 
@@ -98,7 +98,7 @@ TEST_F(DemoRom, EverySpriteHasSixDrawnFramesThatDiffer)
 {
     ASSERT_EQ(rom().size(), 1048576u);
     const std::vector<std::uint8_t> blank(64, 0);
-    for (int entry = 0; entry < rom::kCatalogueSize; ++entry) {
+    for (int entry = 0; entry < static_cast<int>(rom::catalogue().size()); ++entry) {
         for (int a = 0; a < rom::kFramesPerSprite; ++a) {
             EXPECT_NE(frame(entry, a), blank) << "entry " << entry << " frame " << a;
             for (int b = a + 1; b < rom::kFramesPerSprite; ++b) {
@@ -111,8 +111,8 @@ TEST_F(DemoRom, EverySpriteHasSixDrawnFramesThatDiffer)
 TEST_F(DemoRom, NoTwoSpritesLookAlike)
 {
     ASSERT_EQ(rom().size(), 1048576u);
-    for (int a = 0; a < rom::kCatalogueSize; ++a) {
-        for (int b = a + 1; b < rom::kCatalogueSize; ++b) {
+    for (int a = 0; a < static_cast<int>(rom::catalogue().size()); ++a) {
+        for (int b = a + 1; b < static_cast<int>(rom::catalogue().size()); ++b) {
             EXPECT_NE(frame(a, 0), frame(b, 0)) << "entries " << a << " and " << b;
         }
     }

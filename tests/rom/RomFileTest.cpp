@@ -179,7 +179,7 @@ std::string regularFile(const TempDir& dir, const std::string& name, std::size_t
     return path;
 }
 
-const std::int64_t kLastFrameOfLastSprite = rom::frameOffset(rom::catalogueOffsets().back(), rom::kLastFrame);
+const std::int64_t kLastFrameOfLastSprite = rom::frameOffset(rom::catalogue().back().baseOffset, rom::kLastFrame);
 
 std::vector<FaultCase> faultCases()
 {

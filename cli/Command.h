@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+struct Invocation;
+
+// What an operand must be. A catalogue index is checked against the
+// catalogue while the command line is read; any other operand is a text,
+// most often a file name, taken byte for byte.
+enum class OperandKind { Text, Sprite };
+
+struct Operand {
+    std::string_view name;  // as usage and help show it: ROM, SPRITE, OUT.png
+    OperandKind kind = OperandKind::Text;
+};
+
+// An option that may stand anywhere after the command, as "--name VALUE"
+// or "--name=VALUE".
+enum class OptionKind { Frame };
+
+struct Option {
+    std::string_view name;       // "--frame"
+    std::string_view valueName;  // "K"
+    OptionKind kind = OptionKind::Frame;
+};
+
+// One command of the tool: everything that parsing, usage errors, help and
+// dispatch need to know of it. Each command's file defines its own.
+struct Command {
+    std::string_view name;
+    std::vector<Operand> operands;
+    std::vector<Option> options;
+    std::string_view summary;  // one line in the tool's help
+    std::string (*details)();  // the command's help after its usage line
+    // An empty text on success, else one sentence naming the file that says
+    // what went wrong and what was left as it was.
+    std::string (*run)(const Invocation& invocation, std::ostream& out);
+};
+
+// What the command line asks for. For Run, the command and its operands are
+// set; for Help, text is the help to print; for Usage, text says what is
+// wrong with the command line.
+struct Invocation {
+    enum class Kind { Run, Help, Usage };
+
+    Kind kind = Kind::Usage;
+    const Command* command = nullptr;
+    std::vector<std::string> operands;  // in the order of command->operands
+    int sprite = 0;                     // the SPRITE operand, for a command that has one
+    std::optional<int> frame;           // --frame K; without it the whole sprite
+    std::string text;
+
+    // The operand of that name; the command must have it.
+    const std::string& operand(std::string_view name) const;
+};
+
+}  // namespace cli

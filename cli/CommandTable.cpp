@@ -1,0 +1,31 @@
+#include "CommandTable.h"
+
+#include <algorithm>
+#include <array>
+
+namespace cli {
+
+// Each command's own file defines its row.
+extern const Command kListCommand;
+extern const Command kExportCommand;
+extern const Command kImportCommand;
+
+namespace {
+
+const std::array<const Command*, 3> kCommands = {&kListCommand, &kExportCommand, &kImportCommand};
+
+}  // namespace
+
+std::span<const Command* const> commandTable()
+{
+    return kCommands;
+}
+
+const Command* commandNamed(std::string_view name)
+{
+    const auto found =
+        std::find_if(kCommands.begin(), kCommands.end(), [name](const Command* command) { return command->name == name; });
+    return found == kCommands.end() ? nullptr : *found;
+}
+
+}  // namespace cli
