@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
-brimvale_install_missing
+brimvale_install_missing "${brimvale_test_packages[@]}"
 brimvale_build -DBUILD_TESTING=ON
 cd "$BRIMVALE_BUILD"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

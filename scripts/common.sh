@@ -13,6 +13,10 @@ brimvale_packages=(
   desktop-file-utils appstream man-db dpkg-dev
 )
 
+# Only the tests need these: ImageMagick re-saves images as paint programs do,
+# strace makes the system's calls fail on demand.
+brimvale_test_packages=(imagemagick strace)
+
 brimvale_install_missing() {
   local missing=()
   local pkg

@@ -7,7 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-brimvale_install_missing
+brimvale_install_missing "${brimvale_test_packages[@]}"
 cd "$BRIMVALE_ROOT"
 cmake --preset asan
 cmake --build --preset asan --parallel

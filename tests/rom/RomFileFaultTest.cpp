@@ -39,19 +39,21 @@ struct FaultCase {
     bool mayWrite;
     std::size_t newBytesInFile;
     std::string reason;  // expected in the message
+    std::string state;   // what fileStateAfter says, for a fault
 };
 
 std::vector<FaultCase> faultCases()
 {
     using rom::RomFault;
     return {
-        {"ReadError", Transfer::Read, {.pread = {failWith(EIO)}}, RomFault::ReadFailed, false, 0, "Input/output error"},
+        {"ReadError", Transfer::Read, {.pread = {failWith(EIO)}}, RomFault::ReadFailed, false, 0, "Input/output error",
+         "Nothing was written."},
         {"ReadEndsEarly", Transfer::Read, {.pread = {partial(10), partial(0)}}, RomFault::ReadFailed, false, 0,
-         "the file ended early"},
+         "the file ended early", "Nothing was written."},
         {"ReadInterruptedThenShort", Transfer::Read, {.pread = {failWith(EINTR), partial(5), partial(30)}},
          RomFault::None, false, 0, ""},
         {"CloseFailsAfterRead", Transfer::Read, {.close = {failWith(EIO)}}, RomFault::CloseFailed, false, 0,
-         "Input/output error"},
+         "Input/output error", "Nothing was written."},
         {"ReadOnlyReadError", Transfer::ReadOnlyRead, {.pread = {failWith(EIO)}}, RomFault::ReadFailed, false, 0,
          "Input/output error"},
         {"ReadOnlyReadEndsEarly", Transfer::ReadOnlyRead, {.pread = {partial(10), partial(0)}}, RomFault::ReadFailed,
@@ -61,25 +63,34 @@ std::vector<FaultCase> faultCases()
         {"CloseFailsAfterReadOnlyRead", Transfer::ReadOnlyRead, {.close = {failWith(EIO)}}, RomFault::CloseFailed,
          false, 0, "Input/output error"},
         {"OriginalBytesCannotBeRead", Transfer::Write, {.pread = {failWith(EIO)}}, RomFault::ReadFailed, false, 0,
-         "Input/output error"},
+         "Input/output error", "Nothing was written."},
         {"WriteFailsHalfWayAndIsPutBack", Transfer::Write, {.pwrite = {partial(20), failWith(ENOSPC)}},
-         RomFault::WriteFailed, true, 0, "No space left on device"},
+         RomFault::WriteFailed, true, 0, "No space left on device",
+         "The 20 bytes that went in were put back: the file is unchanged."},
         {"WriteAcceptsNothing", Transfer::Write, {.pwrite = {partial(0)}}, RomFault::WriteFailed, true, 0,
-         "no more bytes were accepted"},
+         "no more bytes were accepted", "Nothing was written."},
         // A full disk refuses the undo as it refused the write; with no byte
         // written there is nothing to undo and the file is as it was.
         {"FullDiskRefusesEveryByte", Transfer::Write, {.pwrite = {failWith(ENOSPC), failWith(ENOSPC)}},
-         RomFault::WriteFailed, true, 0, "No space left on device"},
+         RomFault::WriteFailed, true, 0, "No space left on device", "Nothing was written."},
+        // A sparse file on a full disk: the first 20 bytes land in a block
+        // the file has, the rest would need a new one. The undo rewrites only
+        // those 20, which fit where they went; the rest would fail again.
+        {"UndoPutsBackOnlyWhatWentIn", Transfer::Write,
+         {.pwrite = {partial(20), failWith(ENOSPC), partial(20), failWith(ENOSPC)}}, RomFault::WriteFailed, true, 0,
+         "No space left on device", "The 20 bytes that went in were put back: the file is unchanged."},
         {"PutBackFailsToo", Transfer::Write, {.pwrite = {partial(20), failWith(ENOSPC), failWith(EIO)}},
-         RomFault::WriteFailedUnrestored, true, 20, "could not be put back"},
+         RomFault::WriteFailedUnrestored, true, 20, "the 20 bytes that went in could not be put back",
+         "The file's bytes 128 to 147 may now differ from what they were; every other byte is unchanged."},
         {"PutBackIsNotFlushed", Transfer::Write, {.pwrite = {partial(20), failWith(ENOSPC)}, .fsync = {failWith(EIO)}},
-         RomFault::WriteFailedUnrestored, true, 0, "could not be put back"},
+         RomFault::WriteFailedUnrestored, true, 0, "could not be put back",
+         "The file's bytes 128 to 147 may now differ from what they were"},
         {"WriteInterruptedThenShort", Transfer::Write, {.pwrite = {failWith(EINTR), partial(1), partial(7)}},
          RomFault::None, true, kFrame, ""},
         {"FlushFails", Transfer::Write, {.fsync = {failWith(EIO)}}, RomFault::FlushFailed, true, kFrame,
-         "could not be flushed"},
+         "could not be flushed", "The file's bytes 128 to 191 hold the new bytes but may not be kept"},
         {"CloseFailsAfterWrite", Transfer::Write, {.close = {failWith(EIO)}}, RomFault::CloseFailed, true, kFrame,
-         "Input/output error"},
+         "Input/output error", "The file's bytes 128 to 191 hold the new bytes but may not be kept"},
     };
 }
 
@@ -128,6 +139,8 @@ TEST_P(RomFileSystemFault, IsReportedAndLeavesOnlyWhatItSays)
         EXPECT_EQ(message.rfind("\"" + path + "\" ", 0), 0u) << message;
         EXPECT_NE(message.find("bytes 128 to 191"), std::string::npos) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        const std::string state = rom::fileStateAfter(result);
+        EXPECT_EQ(state.rfind(c.state, 0), 0u) << state;
     }
 
     if (!c.mayWrite) {

@@ -15,7 +15,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <csignal>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -204,6 +208,20 @@ std::vector<FaultCase> faultCases()
          0, rom::RomFault::NotRegularFile, [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
         {"Device", [](const TempDir&) { return std::string("/dev/null"); }, 0, rom::RomFault::NotRegularFile,
          [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
+        // Opening a socket fails with "No such device or address"; it must be
+        // called what it is, and refused before any open.
+        {"Socket",
+         [](const TempDir& dir) {
+             const std::string path = dir.file("socket.gbc");
+             const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             path.copy(address.sun_path, sizeof address.sun_path - 1);
+             ::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             ::close(listening);
+             return path;
+         },
+         0, rom::RomFault::NotRegularFile, [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
         {"TooShortForTheLastFrame", [](const TempDir& dir) { return regularFile(dir, "short.gbc", 817100); },
          kLastFrameOfLastSprite, rom::RomFault::OutOfRange,
          [](const std::string& path) {
@@ -405,6 +423,53 @@ TEST(RomFile, PathsWithSpacesAndNonAsciiCharactersWork)
     const rom::RomResult tooFar = rom::readBytes(path, 500, buffer);
     EXPECT_EQ(rom::describe(tooFar),
               quoted(path) + " is too short: the transfer needs bytes 500 to 563, the file has 512 bytes.");
+}
+
+// Another process holds a read lease on the ROM, as file-sharing daemons do.
+// A save waits for it to let go, as any program's open does, instead of
+// failing at once with "Resource temporarily unavailable".
+TEST(RomFileLease, ASaveWaitsForALeaseToBeGivenUp)
+{
+    TempDir dir;
+    const std::string path = dir.file("leased.gbc");
+    writeFile(path, patternBytes(1024, 8));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        // The lease's break is noticed by asking, not by the signal.
+        std::signal(SIGIO, SIG_IGN);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        const bool leased = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+        const char answer = leased ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) != 1 || !leased) {
+            ::_exit(1);
+        }
+        for (int tries = 0; tries < 5000 && ::fcntl(fd, F_GETLEASE) == F_RDLCK; ++tries) {
+            ::usleep(1000);
+        }
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char answer = 'n';
+    const bool leased = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+    if (!leased) {
+        ::waitpid(holder, nullptr, 0);
+        GTEST_SKIP() << "this process may not take a lease here";
+    }
+
+    const std::vector<std::uint8_t> frame = patternBytes(64, 9);
+    const rom::RomResult result = rom::writeBytes(path, 128, frame);
+    EXPECT_TRUE(result) << rom::describe(result);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<std::uint8_t> content = readFile(path);
+    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), content.begin() + 128));
 }
 
 }  // namespace

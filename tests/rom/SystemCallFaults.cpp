@@ -12,6 +12,7 @@ ssize_t __real_pread(int fd, void* buffer, size_t count, off_t offset);
 ssize_t __real_pwrite(int fd, const void* buffer, size_t count, off_t offset);
 int __real_fsync(int fd);
 int __real_close(int fd);
+int __real_rename(const char* from, const char* to);
 }
 
 namespace romtest {
@@ -123,6 +124,16 @@ int __wrap_close(int fd)
         return -1;
     }
     return result;
+}
+
+int __wrap_rename(const char* from, const char* to)
+{
+    const romtest::Step step = nextStep(&romtest::CallPlan::rename, &romtest::CallCounts::rename);
+    if (step.kind == romtest::Step::Kind::Fail) {
+        errno = step.error;
+        return -1;
+    }
+    return __real_rename(from, to);
 }
 
 }  // extern "C"

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <deque>
 
-// The rom tests are linked with --wrap for pread, pwrite, fsync and close, so
+// The rom tests are linked with --wrap for pread, pwrite, fsync, close and
+// rename, so
 // that a test can make the file system fail in ways a real disk seldom does
 // on demand. Without a plan every call goes straight to the system.
 namespace romtest {
@@ -28,6 +29,7 @@ struct CallPlan {
     std::deque<Step> pwrite{};
     std::deque<Step> fsync{};
     std::deque<Step> close{};
+    std::deque<Step> rename{};
 };
 
 struct CallCounts {
@@ -35,6 +37,7 @@ struct CallCounts {
     int pwrite = 0;
     int fsync = 0;
     int close = 0;
+    int rename = 0;
 };
 
 // Arms a plan until the object goes; each call takes the next step of its

@@ -1,0 +1,339 @@
+// The image side of export and import as users meet it: images re-saved by
+// other programs, files that are not regular, streams, names that are no
+// UTF-8, and writes that fail.
+
+#include "CliTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace clitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string demoRom(const TempDir& dir)
+{
+    const std::string path = dir.file("demo.gbc");
+    const ToolRun made = runProgram(BRIMVALE_MAKE_DEMO_ROM, {path});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    return path;
+}
+
+ToolRun runShell(const std::string& command)
+{
+    return runProgram("/bin/sh", {"-c", command});
+}
+
+std::vector<std::string> folderNames(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The same pixels as an exported image, with the palette in another order
+// and unused entries after it, as a paint program may save it.
+Bytes reorderedPalettePng(const IndexGrid& exported, const std::vector<int>& order, const std::vector<QRgb>& extra)
+{
+    const QList<QRgb> display = displayColours();
+    std::vector<QRgb> palette;
+    std::vector<int> entryOf(4);
+    for (std::size_t entry = 0; entry < order.size(); ++entry) {
+        palette.push_back(display[order[entry]]);
+        entryOf[static_cast<std::size_t>(order[entry])] = static_cast<int>(entry);
+    }
+    palette.insert(palette.end(), extra.begin(), extra.end());
+    std::vector<int> values;
+    for (const int index : exported.indices) {
+        values.push_back(entryOf[static_cast<std::size_t>(index)]);
+    }
+    return handMadePng(exported.width, exported.height, 8, 3, values, palette);
+}
+
+// Images that look like an export import to exactly the bytes they came
+// from, whatever order their palette is in.
+TEST(PngExchange, ImagesThatLookLikeTheExportGiveBackTheRomByteForByte)
+{
+    const TempDir dir;
+    const std::string romPath = demoRom(dir);
+    const Bytes rom = readFile(romPath);
+    const std::vector<int> sprites = {0, 9, 41, 67};
+
+    for (const int sprite : sprites) {
+        SCOPED_TRACE("sprite " + std::to_string(sprite));
+        const std::string exported = dir.file("out.png");
+        ASSERT_EQ(runSprite({"export", romPath, std::to_string(sprite), exported}).exitCode, 0);
+        const IndexGrid grid = readIndices(exported);
+
+        writeFile(dir.file("reversed.png"), reorderedPalettePng(grid, {3, 2, 1, 0}, {}));
+        writeFile(dir.file("shuffled.png"),
+                  reorderedPalettePng(grid, {2, 0, 3, 1}, {qRgb(0, 255, 0), qRgb(0xAA, 0xAA, 0xAA), qRgb(1, 2, 3)}));
+        for (const std::string name : {"reversed.png", "shuffled.png"}) {
+            SCOPED_TRACE(name);
+            const ToolRun run = runSprite({"import", romPath, std::to_string(sprite), dir.file(name)});
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(readFile(romPath), rom);
+        }
+    }
+}
+
+TEST(PngExchange, ACopyMadeByImageMagickImportsUnchanged)
+{
+    const std::string convert = BRIMVALE_CONVERT;
+    if (convert.empty()) {
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    }
+    const TempDir dir;
+    const std::string romPath = demoRom(dir);
+    const Bytes rom = readFile(romPath);
+    // Each sprite of the demo uses all four colours somewhere; ImageMagick
+    // writes them in an order of its own.
+    for (int sprite = 0; sprite < 68; sprite += 11) {
+        SCOPED_TRACE("sprite " + std::to_string(sprite));
+        ASSERT_EQ(runSprite({"export", romPath, std::to_string(sprite), dir.file("a.png")}).exitCode, 0);
+        const ToolRun converted = runProgram(convert, {dir.file("a.png"), dir.file("b.png")});
+        ASSERT_EQ(converted.exitCode, 0) << converted.err;
+        const ToolRun run = runSprite({"import", romPath, std::to_string(sprite), dir.file("b.png")});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(readFile(romPath), rom);
+    }
+}
+
+TEST(PngExchange, APaletteIndexBeyondThePaletteIsRefusedWithItsPlace)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("rom.gbc");
+    const Bytes rom = patternBytes(kFullRomSize, 21);
+    writeFile(romPath, rom);
+    std::vector<int> values(16 * 16, 1);
+    values[9 * 16 + 5] = 3;
+    writeFile(dir.file("in.png"),
+              handMadePng(16, 16, 2, 3, values, {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 0, 0)}));
+
+    const ToolRun run = runSprite({"import", romPath, "4", dir.file("in.png"), "--frame", "2"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("in.png\": pixel (5, 9) has palette index 3, but the palette has 3 entries. Nothing was "
+                           "written."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readFile(romPath), rom);
+}
+
+// What cannot take a regular file's place is refused and left as it is.
+TEST(PngExchange, ExportRefusesEveryTargetThatIsNotARegularFile)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("rom.gbc");
+    writeFile(romPath, patternBytes(kFullRomSize, 22));
+
+    const std::string fifo = dir.file("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string folder = dir.file("folder.png");
+    fs::create_directory(folder);
+    const std::string socketPath = dir.file("socket.png");
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // A link to a device node of the test's own, never to the system's
+    // /dev/null, which a regression would replace.
+    std::vector<std::string> targets = {fifo, folder, socketPath};
+    const std::string device = dir.file("null.dev");
+    const std::string deviceLink = dir.file("null.png");
+    const bool hasDevice = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (hasDevice) {
+        fs::create_symlink(device, deviceLink);
+        targets.push_back(deviceLink);
+    }
+
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+        const ToolRun run = runSprite({"export", romPath, "0", target});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("\"" + target + "\" is not a regular file"), std::string::npos) << run.err;
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    ::close(listening);
+    std::vector<std::string> expected = {"fifo.png", "folder.png", "rom.gbc", "socket.png"};
+    if (hasDevice) {
+        EXPECT_TRUE(fs::is_symlink(deviceLink));
+        EXPECT_TRUE(fs::is_character_file(device));
+        expected = {"fifo.png", "folder.png", "null.dev", "null.png", "rom.gbc", "socket.png"};
+    }
+    EXPECT_EQ(folderNames(dir), expected) << "no temporary file is left";
+}
+
+TEST(PngExchange, ExportKeepsTheReplacedFilesPermissions)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("rom.gbc");
+    writeFile(romPath, patternBytes(kFullRomSize, 23));
+    const std::string out = dir.file("out.png");
+    writeFile(out, {1, 2, 3});
+    ASSERT_EQ(::chmod(out.c_str(), 0604), 0);
+
+    ASSERT_EQ(runSprite({"export", romPath, "1", out}).exitCode, 0);
+    struct stat status {};
+    ASSERT_EQ(::stat(out.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+    EXPECT_EQ(readIndices(out).height, 96);
+}
+
+TEST(PngExchange, StandardInputAndOutputStandInForADash)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("rom.gbc");
+    const Bytes rom = patternBytes(kFullRomSize, 24);
+    writeFile(romPath, rom);
+    ASSERT_EQ(runSprite({"export", romPath, "7", dir.file("file.png")}).exitCode, 0);
+
+    ASSERT_EQ(runSprite({"export", romPath, "7", "-"}, dir.file("stdout.png")).exitCode, 0);
+    EXPECT_EQ(readFile(dir.file("stdout.png")), readFile(dir.file("file.png")));
+
+    // Sprite 7's frames, piped into sprite 8: exactly those bytes move.
+    const std::string sprite = BRIMVALE_SPRITE;
+    const ToolRun piped =
+        runShell(sprite + " export " + romPath + " 7 - | " + sprite + " import " + romPath + " 8 -");
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(spriteBytes(readFile(romPath), 8), spriteBytes(rom, 7));
+    EXPECT_FALSE(fileExists(dir.file("-")));
+}
+
+// Reading stops as soon as the input cannot be a sprite image, so that an
+// endless or huge input is refused at once, with bounded memory.
+TEST(PngExchange, EndlessOrHugeInputsAreRefusedAtOnce)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("rom.gbc");
+    const Bytes rom = patternBytes(kFullRomSize, 25);
+    writeFile(romPath, rom);
+    ASSERT_EQ(runSprite({"export", romPath, "0", dir.file("ok.png")}).exitCode, 0);
+    Bytes huge = readFile(dir.file("ok.png"));
+    huge.resize(8 * 1024 * 1024, 0);
+    writeFile(dir.file("huge.png"), huge);
+
+    const std::string sprite = BRIMVALE_SPRITE;
+    struct Case {
+        std::string name;
+        std::string command;
+        std::string complaint;
+    };
+    const std::vector<Case> cases = {
+        {"/dev/zero", sprite + " import " + romPath + " 0 /dev/zero", "\"/dev/zero\" is not a PNG image."},
+        {"an endless stream after a good header",
+         "(head -c 33 " + dir.file("ok.png") + "; cat /dev/zero) | " + sprite + " import " + romPath + " 0 -",
+         "standard input holds more than 4194304 bytes"},
+        {"a huge file after a good header", sprite + " import " + romPath + " 0 " + dir.file("huge.png"),
+         "huge.png\" holds more than 4194304 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = runShell(c.command);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find(c.complaint), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Nothing was written."), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(romPath), rom);
+    }
+}
+
+// Names are the bytes the user gave; the guard against replacing the ROM
+// goes by the file itself, not by its name's spelling.
+TEST(PngExchange, NamesThatAreNoUtf8StayAsTheyAre)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("r\xe9.gbc");
+    const Bytes rom = patternBytes(kFullRomSize, 26);
+    writeFile(romPath, rom);
+
+    const ToolRun exported = runSprite({"export", romPath, "2", dir.file("o\xe9.png")});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"o\xe9.png", "r\xe9.gbc"}));
+
+    const ToolRun overRom = runSprite({"export", romPath, "2", romPath});
+    EXPECT_EQ(overRom.exitCode, 1);
+    EXPECT_NE(overRom.err.find("is the ROM itself"), std::string::npos) << overRom.err;
+    EXPECT_EQ(readFile(romPath), rom);
+
+    const ToolRun imported = runSprite({"import", romPath, "3", dir.file("o\xe9.png")});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(spriteBytes(readFile(romPath), 3), spriteBytes(rom, 2));
+}
+
+// The decoder's own warnings and errors never reach the terminal: a
+// damaged text chunk changes no pixel, and a cut file gets one line of ours.
+TEST(PngExchange, OnlyTheToolsOwnWordsReachStandardError)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("rom.gbc");
+    writeFile(romPath, patternBytes(kFullRomSize, 27));
+    ASSERT_EQ(runSprite({"export", romPath, "5", dir.file("ok.png")}).exitCode, 0);
+    const Bytes ok = readFile(dir.file("ok.png"));
+
+    // A tEXt chunk with a wrong checksum, right after IHDR.
+    Bytes damaged(ok.begin(), ok.begin() + 33);
+    const Bytes text = {0, 0, 0, 5, 't', 'E', 'X', 't', 'a', 0, 'b', 'c', 'd', 0xDE, 0xAD, 0xBE, 0xEF};
+    damaged.insert(damaged.end(), text.begin(), text.end());
+    damaged.insert(damaged.end(), ok.begin() + 33, ok.end());
+    writeFile(dir.file("damaged.png"), damaged);
+    const ToolRun tolerated = runSprite({"import", romPath, "6", dir.file("damaged.png")});
+    EXPECT_EQ(tolerated.exitCode, 0) << tolerated.err;
+    EXPECT_EQ(tolerated.err, "");
+
+    Bytes cut = ok;
+    cut.resize(ok.size() - 20);
+    writeFile(dir.file("cut.png"), cut);
+    const ToolRun refused = runSprite({"import", romPath, "6", dir.file("cut.png")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_EQ(refused.err.rfind("brimvale-sprite: \"" + dir.file("cut.png") + "\" is not a readable PNG image: ", 0), 0u)
+        << refused.err;
+}
+
+// A write that fails at the system's word (here every pwrite, by strace's
+// fault injection) exits 1 and leaves the earlier image exactly as it was.
+TEST(PngExchange, AFailedWriteReportsItAndKeepsTheEarlierImage)
+{
+    const std::string strace = BRIMVALE_STRACE;
+    if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    }
+    const TempDir dir;
+    const std::string romPath = dir.file("rom.gbc");
+    writeFile(romPath, patternBytes(kFullRomSize, 28));
+    const std::string out = dir.file("keep.png");
+    const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+
+    for (const std::string fault : {"pwrite64:error=EIO", "fsync:error=EIO", "rename:error=EXDEV"}) {
+        SCOPED_TRACE(fault);
+        writeFile(out, earlier);
+        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=" + fault, BRIMVALE_SPRITE,
+                                                "export", romPath, "9", out});
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("keep.png\" could not be written"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("keep.png\" was left as it was."), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(out), earlier);
+        EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"keep.png", "rom.gbc"}));
+    }
+}
+
+}  // namespace
+}  // namespace clitest

@@ -1,0 +1,191 @@
+#include "SystemCallFaults.h"
+#include "TestFiles.h"
+#include "WholeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using romtest::CallPlan;
+using romtest::failWith;
+using romtest::partial;
+using testsupport::Bytes;
+using testsupport::patternBytes;
+using testsupport::readFile;
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+std::vector<std::string> folderNames(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct ReplaceFault {
+    std::string name;
+    CallPlan plan;
+    rom::WholeFileFault fault;
+    std::string reason;
+};
+
+void PrintTo(const ReplaceFault& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReplaceFileFault : public testing::TestWithParam<ReplaceFault> {};
+
+// Whatever step fails, the earlier file stays byte for byte as it was (or
+// there is still none), the message says so, and no temporary file is left.
+TEST_P(ReplaceFileFault, KeepsTheEarlierFileAndLeavesNothingBehind)
+{
+    const ReplaceFault& c = GetParam();
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "over an earlier file" : "a new file");
+        const TempDir dir;
+        const std::string path = dir.file("keep.png");
+        const Bytes earlier = patternBytes(300, 1);
+        if (existed) {
+            writeFile(path, earlier);
+        }
+        rom::WholeFileResult result;
+        {
+            romtest::ScopedCallPlan plan(c.plan);
+            result = rom::replaceFile(path, patternBytes(5000, 2));
+        }
+        EXPECT_EQ(result.fault, c.fault);
+        const std::string message = rom::describe(result);
+        EXPECT_EQ(message.rfind("\"" + path + "\" could not be written: ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        if (existed) {
+            EXPECT_NE(message.find("\"" + path + "\" was left as it was."), std::string::npos) << message;
+            EXPECT_EQ(readFile(path), earlier);
+            EXPECT_EQ(folderNames(dir), std::vector<std::string>{"keep.png"});
+        } else {
+            EXPECT_NE(message.find("No file was made."), std::string::npos) << message;
+            EXPECT_EQ(folderNames(dir), std::vector<std::string>{});
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, ReplaceFileFault,
+    testing::Values(
+        ReplaceFault{"WriteFails", {.pwrite = {failWith(EIO)}}, rom::WholeFileFault::WriteFailed, "Input/output error"},
+        ReplaceFault{"DiskFillsHalfWay", {.pwrite = {partial(1000), failWith(ENOSPC)}}, rom::WholeFileFault::WriteFailed,
+                     "No space left on device"},
+        ReplaceFault{"FlushFails", {.fsync = {failWith(EIO)}}, rom::WholeFileFault::FlushFailed, "could not be flushed"},
+        ReplaceFault{"CloseFails", {.close = {failWith(EIO)}}, rom::WholeFileFault::CloseFailed, "could not be closed"},
+        ReplaceFault{"RenameFails", {.rename = {failWith(EXDEV)}}, rom::WholeFileFault::RenameFailed,
+                     "could not take its name"}),
+    [](const testing::TestParamInfo<ReplaceFault>& info) { return info.param.name; });
+
+TEST(ReplaceFile, WritesEveryByteAndKeepsPermissionsOwnerAndLinks)
+{
+    const TempDir dir;
+    const std::string path = dir.file("out.png");
+    writeFile(path, patternBytes(10, 3));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const bool privileged = ::geteuid() == 0;
+    if (privileged) {
+        ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+    }
+    const std::string link = dir.file("link.png");
+    fs::create_symlink(path, link);
+
+    const Bytes fresh = patternBytes(70000, 4);
+    const rom::WholeFileResult result = rom::replaceFile(link, fresh);
+    ASSERT_TRUE(result) << rom::describe(result);
+    EXPECT_EQ(readFile(path), fresh);
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    if (privileged) {
+        EXPECT_EQ(status.st_uid, 4321u);
+        EXPECT_EQ(status.st_gid, 4322u);
+    }
+    EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"link.png", "out.png"}));
+}
+
+TEST(ReplaceFile, RefusesWhatIsNotARegularFile)
+{
+    const TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.file("folder");
+    fs::create_directory(folder);
+    // A device node of the test's own: a regression must not replace the
+    // system's /dev/null.
+    std::vector<std::string> targets = {fifo, folder};
+    const std::string device = dir.file("device");
+    const bool hasDevice = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (hasDevice) {
+        fs::create_symlink(device, dir.file("link"));
+        targets.push_back(device);
+        targets.push_back(dir.file("link"));
+    }
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        const rom::WholeFileResult result = rom::replaceFile(target, patternBytes(10, 5));
+        EXPECT_EQ(result.fault, rom::WholeFileFault::NotRegularFile);
+        EXPECT_EQ(rom::describe(result), "\"" + target + "\" is not a regular file, so it is not replaced; it was left "
+                                                         "as it is.");
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(folder));
+    if (hasDevice) {
+        EXPECT_TRUE(fs::is_character_file(device));
+        EXPECT_TRUE(fs::is_symlink(dir.file("link")));
+        EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"device", "fifo", "folder", "link"}));
+    } else {
+        EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"fifo", "folder"}));
+    }
+}
+
+TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
+{
+    const TempDir dir;
+    writeFile(dir.file("limit"), patternBytes(1000, 6));
+    writeFile(dir.file("over"), patternBytes(1001, 6));
+    const rom::KeepReading always = [](std::span<const std::uint8_t>) { return true; };
+
+    Bytes bytes;
+    ASSERT_TRUE(rom::readWholeFile(dir.file("limit"), 1000, bytes, always));
+    EXPECT_EQ(bytes, patternBytes(1000, 6));
+
+    const rom::WholeFileResult over = rom::readWholeFile(dir.file("over"), 1000, bytes, always);
+    EXPECT_EQ(over.fault, rom::WholeFileFault::TooLarge);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(rom::describe(over), "\"" + dir.file("over") + "\" holds more than 1000 bytes, the most that is read.");
+
+    // An endless file: the caller turns it away on its first bytes.
+    int reads = 0;
+    const rom::WholeFileResult zero = rom::readWholeFile("/dev/zero", 1 << 30, bytes, [&reads](auto soFar) {
+        ++reads;
+        return soFar.size() < 8;
+    });
+    EXPECT_TRUE(zero);
+    EXPECT_EQ(reads, 1);
+    EXPECT_GE(bytes.size(), 8u);
+
+    const rom::WholeFileResult missing = rom::readWholeFile(dir.file("gone"), 10, bytes, always);
+    EXPECT_EQ(rom::describe(missing), "\"" + dir.file("gone") + "\" cannot be read: it does not exist.");
+}
+
+}  // namespace
