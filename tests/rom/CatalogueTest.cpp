@@ -37,6 +37,13 @@ TEST(Catalogue, OffsetsAreTheListedOnes)
     EXPECT_EQ(catalogueOffsets(), kExpectedOffsets);
 }
 
+// The build counts the labels for the manual pages; it must count what the
+// code holds.
+TEST(Catalogue, TheBuildCountsTheSameEntries)
+{
+    EXPECT_EQ(rom::catalogue().size(), static_cast<std::size_t>(BRIMVALE_CATALOGUE_SIZE));
+}
+
 TEST(Catalogue, EntriesKnowTheirOwnIndex)
 {
     for (std::size_t i = 0; i < rom::catalogue().size(); ++i) {
