@@ -1,6 +1,7 @@
 #include "RomFile.h"
 
 #include "FileIo.h"
+#include "Quoted.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -196,7 +197,7 @@ std::string fileStateAfter(const RomResult& result)
 
 std::string describe(const RomResult& result)
 {
-    const std::string file = '"' + result.path + '"';
+    const std::string file = modCore::quoted(result.path);
     const std::string bytes = byteRange(result.offset, result.length);
     const auto reason = [&result](const char* whenSilent) {
         return result.systemError.empty() ? std::string(whenSilent) : result.systemError;

@@ -4,41 +4,27 @@
 
 #include "Catalogue.h"
 #include "FrameMath.h"
+#include "RomHeader.h"
 #include "SpriteFrame.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
 constexpr std::size_t kRomSize = 1024 * 1024;
 constexpr std::uint8_t kUnusedByte = 0xFF;
-
-constexpr std::size_t kEntryPoint = 0x100;
-constexpr std::size_t kTitle = 0x134;
-constexpr std::size_t kTitleEnd = 0x143;  // the title area is zero padded up to here
-constexpr std::size_t kCgbFlag = 0x143;
-constexpr std::size_t kNewLicensee = 0x144;
-constexpr std::size_t kSgbFlag = 0x146;
-constexpr std::size_t kCartridgeType = 0x147;
-constexpr std::size_t kRomSizeCode = 0x148;
-constexpr std::size_t kRamSizeCode = 0x149;
-constexpr std::size_t kDestination = 0x14A;
-constexpr std::size_t kOldLicensee = 0x14B;
-constexpr std::size_t kVersion = 0x14C;
-constexpr std::size_t kHeaderChecksum = 0x14D;
-constexpr std::size_t kGlobalChecksum = 0x14E;
-constexpr std::size_t kProgram = 0x150;
 
 constexpr std::string_view kTitleText = "BRIMVALE DEMO";
 
@@ -155,28 +141,21 @@ modCore::SpriteFrame encode(const Pixels& pixels)
 
 void writeHeader(std::vector<std::uint8_t>& rom)
 {
-    std::copy(kEntryCode.begin(), kEntryCode.end(), rom.begin() + kEntryPoint);
-    std::fill(rom.begin() + kEntryPoint + kEntryCode.size(), rom.begin() + kTitle, 0x00);
-    std::fill(rom.begin() + kTitle, rom.begin() + kTitleEnd, 0x00);
-    std::copy(kTitleText.begin(), kTitleText.end(), rom.begin() + kTitle);
-    rom[kCgbFlag] = 0x80;
-    rom[kNewLicensee] = '0';
-    rom[kNewLicensee + 1] = '0';
-    rom[kSgbFlag] = 0x00;
-    rom[kCartridgeType] = 0x19;
-    rom[kRomSizeCode] = 0x05;
-    rom[kRamSizeCode] = 0x00;
-    rom[kDestination] = 0x01;
-    rom[kOldLicensee] = 0x33;
-    rom[kVersion] = 0x00;
-
-    std::uint8_t headerSum = 0;
-    for (std::size_t i = kTitle; i < kHeaderChecksum; ++i) {
-        headerSum = static_cast<std::uint8_t>(headerSum - rom[i] - 1);
-    }
-    rom[kHeaderChecksum] = headerSum;
-
-    std::copy(kProgramCode.begin(), kProgramCode.end(), rom.begin() + kProgram);
+    namespace h = rom::header;
+    std::copy(kEntryCode.begin(), kEntryCode.end(), rom.begin() + h::kEntryPoint);
+    std::fill(rom.begin() + h::kEntryPoint + kEntryCode.size(), rom.begin() + h::kTitleEnd, 0x00);
+    std::copy(kTitleText.begin(), kTitleText.end(), rom.begin() + h::kTitle);
+    rom[h::kColourFlag] = 0x80;
+    rom[h::kNewLicensee] = '0';
+    rom[h::kNewLicensee + 1] = '0';
+    rom[h::kSgbFlag] = 0x00;
+    rom[h::kCartridgeType] = 0x19;
+    rom[h::kRomSizeCode] = 0x05;
+    rom[h::kRamSizeCode] = 0x00;
+    rom[h::kDestination] = 0x01;
+    rom[h::kOldLicensee] = 0x33;
+    rom[h::kVersion] = 0x00;
+    std::copy(kProgramCode.begin(), kProgramCode.end(), rom.begin() + h::kEnd);
 }
 
 void writeSprites(std::vector<std::uint8_t>& rom)
@@ -189,81 +168,13 @@ void writeSprites(std::vector<std::uint8_t>& rom)
     }
 }
 
-// Sum of every byte but the checksum's own two, stored high byte first.
-void writeGlobalChecksum(std::vector<std::uint8_t>& rom)
-{
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0; i < rom.size(); ++i) {
-        if (i != kGlobalChecksum && i != kGlobalChecksum + 1) {
-            sum = static_cast<std::uint16_t>(sum + rom[i]);
-        }
-    }
-    rom[kGlobalChecksum] = static_cast<std::uint8_t>(sum >> 8);
-    rom[kGlobalChecksum + 1] = static_cast<std::uint8_t>(sum & 0xFF);
-}
-
 std::vector<std::uint8_t> buildRom()
 {
     std::vector<std::uint8_t> rom(kRomSize, kUnusedByte);
     writeHeader(rom);
     writeSprites(rom);
-    writeGlobalChecksum(rom);
+    rom::header::setChecksums(rom);
     return rom;
-}
-
-// Empty on success, else why the file could not be written.
-std::string writeAll(int fd, const std::vector<std::uint8_t>& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::system_category().message(errno);
-        }
-        if (put == 0) {
-            return "no more bytes were accepted";
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return {};
-}
-
-// Writes beside the target and renames over it, so that OUT is either the
-// old file or the whole new image, never a part of one. Empty on success,
-// else why OUT could not be written.
-std::string writeAtomically(const std::filesystem::path& out, const std::vector<std::uint8_t>& bytes)
-{
-    std::error_code error;
-    if (out.has_parent_path()) {
-        std::filesystem::create_directories(out.parent_path(), error);
-        if (error) {
-            return "cannot create its folder: " + error.message();
-        }
-    }
-
-    const std::string temporary = out.string() + ".tmp-" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return "cannot create the temporary file \"" + temporary + "\": " + std::system_category().message(errno);
-    }
-
-    std::string problem = writeAll(fd, bytes);
-    if (problem.empty() && ::fsync(fd) != 0) {
-        problem = std::system_category().message(errno);
-    }
-    if (::close(fd) != 0 && problem.empty()) {
-        problem = std::system_category().message(errno);
-    }
-    if (problem.empty() && ::rename(temporary.c_str(), out.c_str()) != 0) {
-        problem = std::system_category().message(errno);
-    }
-    if (!problem.empty()) {
-        ::unlink(temporary.c_str());
-    }
-    return problem;
 }
 
 void printUsage(std::FILE* stream)
@@ -284,13 +195,23 @@ int main(int argc, char** argv)
     }
     if (argc != 2 || std::string_view(argv[1]).empty()) {
         printUsage(stderr);
-        return 1;
+        return kExitUsage;
     }
 
-    const std::string problem = writeAtomically(argv[1], buildRom());
-    if (!problem.empty()) {
-        std::fprintf(stderr, "brimvale-make-demo-rom: cannot write \"%s\": %s\n", argv[1], problem.c_str());
-        return 1;
+    const std::filesystem::path out(argv[1]);
+    std::error_code error;
+    if (out.has_parent_path()) {
+        std::filesystem::create_directories(out.parent_path(), error);
+    }
+    if (error) {
+        std::fprintf(stderr, "brimvale-make-demo-rom: cannot make the folder of \"%s\": %s\n", argv[1],
+                     error.message().c_str());
+        return kExitError;
+    }
+    const rom::WholeFileResult result = rom::replaceFile(argv[1], buildRom());
+    if (!result) {
+        std::fprintf(stderr, "brimvale-make-demo-rom: %s\n", rom::describe(result).c_str());
+        return kExitError;
     }
     return 0;
 }

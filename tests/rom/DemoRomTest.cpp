@@ -126,7 +126,7 @@ TEST(DemoRomTool, HelpAndUsage)
 
     for (const std::vector<std::string>& wrong : {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
         const ToolRun run = runTool(wrong);
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, 2) << "wrong usage, as everywhere else";
         EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;
     }
 }
