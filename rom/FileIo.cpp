@@ -28,63 +28,53 @@ int Descriptor::close()
     return result == 0 ? 0 : errno;
 }
 
-int readFully(int fd, std::int64_t offset, std::span<std::uint8_t> bytes)
+namespace {
+
+// Moves all of size bytes with step(done), which returns what one call moved
+// or -1 with errno: 0, -1 when a call moved nothing, or errno. done counts
+// the bytes moved.
+template <typename Step>
+int moveAll(std::size_t size, std::size_t& done, Step step)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (got < 0) {
+    done = 0;
+    while (done < size) {
+        const ssize_t moved = step(done);
+        if (moved < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return errno;
         }
-        if (got == 0) {
+        if (moved == 0) {
             return -1;
         }
-        done += static_cast<std::size_t>(got);
+        done += static_cast<std::size_t>(moved);
     }
     return 0;
 }
 
+}  // namespace
+
+int readFully(int fd, std::int64_t offset, std::span<std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    return moveAll(bytes.size(), done, [&](std::size_t at) {
+        return ::pread(fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(offset) + static_cast<off_t>(at));
+    });
+}
+
 int writeFully(int fd, std::int64_t offset, std::span<const std::uint8_t> bytes, std::size_t& done)
 {
-    done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                     static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (put == 0) {
-            return -1;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return 0;
+    return moveAll(bytes.size(), done, [&](std::size_t at) {
+        return ::pwrite(fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(offset) + static_cast<off_t>(at));
+    });
 }
 
 int writeStream(int fd, std::span<const std::uint8_t> bytes)
 {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (put == 0) {
-            return -1;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return 0;
+    return moveAll(bytes.size(), done,
+                   [&](std::size_t at) { return ::write(fd, bytes.data() + at, bytes.size() - at); });
 }
 
 std::int64_t readSome(int fd, std::span<std::uint8_t> bytes)

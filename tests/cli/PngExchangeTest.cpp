@@ -36,12 +36,7 @@ ToolRun runShell(const std::string& command)
 
 std::vector<std::string> folderNames(const TempDir& dir)
 {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return testsupport::folderNames(dir.path());
 }
 
 // The same pixels as an exported image, with the palette in another order

@@ -30,6 +30,9 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes patternBytes(std::size_t count, std::uint8_t seed);
 
 void writeFile(const std::string& path, const Bytes& bytes);
+
+// The names in a folder, sorted, so that a test sees what a command left.
+std::vector<std::string> folderNames(const std::filesystem::path& folder);
 Bytes readFile(const std::string& path);
 
 }  // namespace testsupport
