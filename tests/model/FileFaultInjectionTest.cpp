@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <ostream>
 #include <sys/statvfs.h>
 
 // The ROM file is broken between two commands, the way a user's disk breaks:
@@ -58,13 +59,15 @@ public:
 
     model::RomModel& game() { return w.model().roms[0]; }
 
-    // Frame 2 of entry 41 loaded from the intact file, then painted over, so
-    // that memory holds an edit the file does not.
+    // Frame 2 of entry 41 loaded from the intact file, then painted over and
+    // swatch 3 given a new colour, so that memory holds an edit the file does
+    // not and the swatches a colour the drawing palette does not.
     std::string prepare()
     {
         for (const std::string& problem :
              {w.chooseFile(game().path), w.selectEntry(kEntry), w.clickLoad(), w.clickForward(), w.clickForward(),
               w.clickSwatch(3, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)),
+              w.setScrollValue(1, w.model().scroll[1] == 40 ? 41 : 40),
               w.clickCanvas(Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)),
               w.clickCanvas(Qt::RightButton, Qt::NoModifier, QPoint(100, 100))})
             if (!problem.empty()) return problem;
@@ -109,19 +112,49 @@ public:
     WindowUnderModel w;
 };
 
-class FileFaultInjection : public ::testing::Test {
+// A fault that every command meets: the file is changed behind the
+// program's back, and change says whether that worked on this machine.
+struct RomFault {
+    const char* name;
+    const char* what;  // the change, for the action log
+    bool (*change)(model::RomModel& rom);
+};
+
+void PrintTo(const RomFault& fault, std::ostream* out) { *out << fault.name; }
+
+class FileFaultInjection : public ::testing::TestWithParam<RomFault> {
 protected:
     QTemporaryDir folder;
 };
 
-TEST_F(FileFaultInjection, DeletedRom)
+// Every command warns, and once the file is back, loading and saving work again.
+TEST_P(FileFaultInjection, EveryCommandWarnsUntilTheRomIsBack)
 {
+    const RomFault& fault = GetParam();
     Bench bench(folder.path());
     ASSERT_EQ(bench.prepare(), "");
-    ASSERT_EQ(bench.w.changeFile("delete the ROM", 0, [](model::RomModel& r) { disk::remove(r); }), "");
-    bench.everyCommandWarns("deleted");
-    bench.worksAgainAfterRestore("deleted");
+    bool changed = false;
+    ASSERT_EQ(bench.w.changeFile(fault.what, 0, [&](model::RomModel& r) { changed = fault.change(r); }), "");
+    if (!changed) GTEST_SKIP() << "this machine does not let the test " << fault.what;
+    bench.everyCommandWarns(fault.name);
+    bench.worksAgainAfterRestore(fault.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FileFaultInjection,
+    ::testing::Values(RomFault{"DeletedRom", "delete the ROM",
+                               [](model::RomModel& r) {
+                                   disk::remove(r);
+                                   return true;
+                               }},
+                      // Read-only permissions, or the immutable attribute where they do not stop this process.
+                      RomFault{"ReadOnlyRom", "make the ROM read-only", &disk::makeUnwritable},
+                      RomFault{"DirectoryInPlaceOfRom", "put a directory in place of the ROM",
+                               [](model::RomModel& r) {
+                                   disk::replaceByDirectory(r);
+                                   return true;
+                               }}),
+    [](const ::testing::TestParamInfo<RomFault>& info) { return std::string(info.param.name); });
 
 TEST_F(FileFaultInjection, TruncatedRom)
 {
@@ -147,31 +180,6 @@ TEST_F(FileFaultInjection, TruncatedRom)
     EXPECT_EQ(bench.command(3, "truncated to " + std::to_string(frame + 63)), "");
     EXPECT_EQ(bench.w.lastMessages().size(), 1u);
     bench.worksAgainAfterRestore("truncated");
-}
-
-TEST_F(FileFaultInjection, ReadOnlyRom)
-{
-    Bench bench(folder.path());
-    ASSERT_EQ(bench.prepare(), "");
-    bool unwritable = false;
-    ASSERT_EQ(bench.w.changeFile("make the ROM read-only", 0,
-                                 [&unwritable](model::RomModel& r) { unwritable = disk::makeUnwritable(r); }),
-              "");
-    if (!unwritable)
-        GTEST_SKIP() << "neither read-only permissions nor the immutable attribute stop this process from writing";
-    bench.everyCommandWarns("read-only");
-    bench.worksAgainAfterRestore("read-only");
-}
-
-TEST_F(FileFaultInjection, DirectoryInPlaceOfRom)
-{
-    Bench bench(folder.path());
-    ASSERT_EQ(bench.prepare(), "");
-    ASSERT_EQ(bench.w.changeFile("put a directory in place of the ROM", 0,
-                                 [](model::RomModel& r) { disk::replaceByDirectory(r); }),
-              "");
-    bench.everyCommandWarns("directory");
-    bench.worksAgainAfterRestore("directory");
 }
 
 // A save on a full disk either writes the frame or warns and changes nothing;

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "PictureBox.h"
 #include "SpriteCanvas.h"
 #include "WriteProtection.h"
 
@@ -8,7 +9,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+
+#include <optional>
+#include <ostream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,8 +62,10 @@ void expectOneWarning(const std::vector<SeenMessage>& messages, const QString& p
     EXPECT_TRUE(messages[0].text.contains(QString::fromUtf8(says))) << messages[0].text.toStdString();
 }
 
-// A window that has loaded frame 2 of entry 3 from a good ROM and has a
-// painted edit in memory, so that a fault has something to destroy.
+// A window that has loaded frame 2 of entry 3 from a good ROM, has a painted
+// edit in memory and a swatch whose colour was changed since the read, so
+// that a fault has something to destroy: a read that fails must not make the
+// new swatch colour the drawing palette.
 struct LoadedWindow {
     TempRom rom;
     std::unique_ptr<frmMain> window = makeWindow();
@@ -72,10 +79,13 @@ struct LoadedWindow {
         QTest::mouseClick(window->cmdSpriteFwd, Qt::LeftButton);
         QTest::mouseClick(window->picPallette[3], Qt::LeftButton);
         QTest::mouseClick(window->picSprite, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        window->hsG->setValue(window->hsG->value() == 40 ? 41 : 40);
     }
 
     void pressEveryFileCommand(std::vector<SeenMessage>& messages)
     {
+        // The edited swatch is not yet the drawing palette.
+        ASSERT_NE(window->picPallette[3]->backColor(), window->core.Palette[3]);
         for (QPushButton* button : {window->cmdLoad, window->cmdSpriteFwd, window->cmdSpriteBwd, window->cmdSave}) {
             SCOPED_TRACE(button->objectName().toStdString());
             const Snapshot before = Snapshot::of(*window, window->dlgMain.fileName());
@@ -87,47 +97,59 @@ struct LoadedWindow {
     }
 };
 
-TEST(FileFaults, FileThatIsGone)
+// What takes the ROM's place between two commands.
+enum class Breakage { Gone, Directory, Pipe, Unwritable };
+
+struct BrokenFile {
+    const char* name;
+    Breakage breakage;
+    const char* says;  // what every warning says about the file
+};
+
+void PrintTo(const BrokenFile& broken, std::ostream* out) { *out << broken.name; }
+
+class FileFaults : public ::testing::TestWithParam<BrokenFile> {};
+
+// Load, >>, << and Save each warn once, name the file and say what it is;
+// nothing in the window, the file or its folder changes.
+TEST_P(FileFaults, EveryFileCommandWarnsAndChangesNothing)
 {
+    const BrokenFile& broken = GetParam();
     LoadedWindow w;
-    QFile::remove(w.rom.path());
+    const QString path = w.rom.path();
+    std::optional<testsupport::WriteProtection> unwritable;
+    switch (broken.breakage) {
+    case Breakage::Gone: ASSERT_TRUE(QFile::remove(path)); break;
+    case Breakage::Directory:
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path));
+        break;
+    case Breakage::Pipe:
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        break;
+    case Breakage::Unwritable:
+        unwritable.emplace(QFile::encodeName(path).toStdString());
+        if (!unwritable->effective()) GTEST_SKIP() << "this machine lets the test process write a read-only file";
+        break;
+    }
     std::vector<SeenMessage> messages;
     w.pressEveryFileCommand(messages);
-    for (const SeenMessage& m : messages) expectOneWarning({m}, w.rom.path(), "does not exist");
-    EXPECT_FALSE(QFile::exists(w.rom.path()));
-    EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Nothing was changed")));
+    ASSERT_EQ(messages.size(), 4u);
+    for (const SeenMessage& m : messages) expectOneWarning({m}, path, broken.says);
+    for (std::size_t read = 0; read < 3; ++read)
+        EXPECT_TRUE(messages[read].text.contains(QStringLiteral("Nothing was changed")));
     EXPECT_TRUE(messages[3].text.contains(QStringLiteral("The file was not changed")));
 }
 
-TEST(FileFaults, DirectoryInPlaceOfTheFile)
-{
-    LoadedWindow w;
-    QFile::remove(w.rom.path());
-    ASSERT_TRUE(QDir().mkdir(w.rom.path()));
-    std::vector<SeenMessage> messages;
-    w.pressEveryFileCommand(messages);
-    for (const SeenMessage& m : messages) expectOneWarning({m}, w.rom.path(), "not a regular file");
-}
-
-TEST(FileFaults, PipeInPlaceOfTheFileDoesNotHang)
-{
-    LoadedWindow w;
-    QFile::remove(w.rom.path());
-    ASSERT_EQ(::mkfifo(QFile::encodeName(w.rom.path()).constData(), 0600), 0);
-    std::vector<SeenMessage> messages;
-    w.pressEveryFileCommand(messages);
-    for (const SeenMessage& m : messages) expectOneWarning({m}, w.rom.path(), "not a regular file");
-}
-
-TEST(FileFaults, FileThatCannotBeOpenedForWriting)
-{
-    LoadedWindow w;
-    const testsupport::WriteProtection unwritable(QFile::encodeName(w.rom.path()).toStdString());
-    if (!unwritable.effective()) GTEST_SKIP() << "this machine lets the test process write a read-only file";
-    std::vector<SeenMessage> messages;
-    w.pressEveryFileCommand(messages);
-    for (const SeenMessage& m : messages) expectOneWarning({m}, w.rom.path(), "cannot be opened for reading and writing");
-}
+INSTANTIATE_TEST_SUITE_P(
+    BrokenFile, FileFaults,
+    ::testing::Values(BrokenFile{"FileThatIsGone", Breakage::Gone, "does not exist"},
+                      BrokenFile{"DirectoryInPlaceOfTheFile", Breakage::Directory, "not a regular file"},
+                      BrokenFile{"PipeInPlaceOfTheFileDoesNotHang", Breakage::Pipe, "not a regular file"},
+                      BrokenFile{"FileThatCannotBeOpenedForWriting", Breakage::Unwritable,
+                                 "cannot be opened for reading and writing"}),
+    [](const ::testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
 
 TEST(FileFaults, FileTooShortForTheFrame)
 {

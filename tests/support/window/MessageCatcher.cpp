@@ -29,3 +29,10 @@ bool MessageCatcher::eventFilter(QObject* watched, QEvent* event)
         Qt::QueuedConnection);
     return false;
 }
+
+std::vector<SeenMessage> collectMessages(const std::function<void()>& action)
+{
+    MessageCatcher catcher;
+    action();
+    return catcher.seen;
+}

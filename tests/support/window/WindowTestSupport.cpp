@@ -1,11 +1,9 @@
 #include "WindowTestSupport.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 std::unique_ptr<frmMain> makeWindow() { return std::make_unique<frmMain>(); }
 
@@ -38,41 +36,9 @@ std::vector<std::uint8_t> readFileBytes(const QString& path)
     return std::vector<std::uint8_t>(data.begin(), data.end());
 }
 
-std::vector<SeenMessage> collectMessages(const std::function<void()>& action)
-{
-    std::vector<SeenMessage> seen;
-    QMessageBox* current = nullptr;  // the box being answered, recorded once
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&seen, &current] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        if (box != current) {
-            current = box;
-            seen.push_back({box->icon(), box->windowTitle(), box->text(), int(box->buttons().size())});
-            QObject::connect(box, &QDialog::finished, [&current] { current = nullptr; });
-        }
-        // Repeated on every tick until the box's own loop has ended: an answer
-        // that arrives while the box is still being shown is lost.
-        box->done(QMessageBox::Ok);
-    });
-    poll.start();
-    action();
-    return seen;
-}
-
 std::uint32_t screenPixel(QWidget* widget, int x, int y)
 {
     const QImage image = widget->grab().toImage();
     const QColor colour = image.pixelColor(x, y);
     return std::uint32_t(colour.red()) | std::uint32_t(colour.green()) << 8 | std::uint32_t(colour.blue()) << 16;
-}
-
-int main(int argc, char** argv)
-{
-    // The window tests are headless wherever they run, test discovery included.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

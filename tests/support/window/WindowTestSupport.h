@@ -1,13 +1,12 @@
 #pragma once
 
+#include "MessageCatcher.h"
 #include "frmMain.h"
 
-#include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,18 +33,6 @@ private:
 
 // The bytes of a regular file; empty for anything else.
 std::vector<std::uint8_t> readFileBytes(const QString& path);
-
-// What a modal message box showed.
-struct SeenMessage {
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString title;
-    QString text;
-    int buttonCount = 0;
-};
-
-// Runs action; every modal message box that opens meanwhile is recorded and
-// closed with its OK button.
-std::vector<SeenMessage> collectMessages(const std::function<void()>& action);
 
 // The colour of a widget's pixel as it is painted on the screen, 0x00BBGGRR.
 std::uint32_t screenPixel(QWidget* widget, int x, int y);
