@@ -3,7 +3,7 @@
 # rule, because CPack packs what those rules install.
 
 set(CPACK_PACKAGE_NAME brimvale-sprite-editor)
-set(CPACK_PACKAGE_CONTACT "Brimvale Sprite Editor maintainers <maintainers@example.org>")
+set(CPACK_PACKAGE_CONTACT "${BRIMVALE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the 16x16 sprites inside a Game Boy ROM image")
 # CPack turns each line into a line of the package's long description.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -12,8 +12,14 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "times, lets you paint it with four display colours and writes the frame"
   "back into the ROM in place, changing exactly its 64 bytes."
   ""
+  "The catalogue is one fixed layout: 68 sprites of six frames from byte"
+  "offset 0x0C0000, in a file of at least 817,152 bytes. Other ROMs are"
+  "neither detected nor refused; their bytes at those places are read and"
+  "written as sprites."
+  ""
   "The package also holds brimvale-sprite, a command-line tool that lists the"
-  "catalogue and exports and imports sprites as PNG images."
+  "catalogue and exports and imports sprites as PNG images, and"
+  "brimvale-make-demo-rom, which writes a demo ROM to try both on."
 )
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

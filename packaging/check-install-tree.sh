@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks the tree a person
-# gets: both programs start, the menu entry and the metainfo validate, the
-# manual pages render without warnings and the icon has every size.
+# gets: the three programs start, the demo maker writes a ROM to try, the menu
+# entry and the metainfo validate, the manual pages render without warnings,
+# the licence and changelog are where Debian wants them and the icon has
+# every size.
 #
-#   check-install-tree.sh CMAKE BUILD_DIR BINDIR DATADIR MANDIR METAINFO "SIZES"
+#   check-install-tree.sh CMAKE BUILD_DIR BINDIR DATADIR MANDIR METAINFO "SIZES" LICENSE
 #
 # BINDIR, DATADIR and MANDIR are the full installation paths. Exits 0 when
 # every check passed, 1 when one failed, and 77 (skipped) when every check
 # that could run passed but a validating tool is not installed.
 set -uo pipefail
 
-if [ $# -ne 7 ]; then
-  echo "Usage: $0 CMAKE BUILD_DIR BINDIR DATADIR MANDIR METAINFO \"SIZES\"" >&2
+if [ $# -ne 8 ]; then
+  echo "Usage: $0 CMAKE BUILD_DIR BINDIR DATADIR MANDIR METAINFO \"SIZES\" LICENSE" >&2
   exit 2
 fi
-cmake=$1 build=$2 bindir=$3 datadir=$4 mandir=$5 metainfo=$6
+cmake=$1 build=$2 bindir=$3 datadir=$4 mandir=$5 metainfo=$6 license=$8
 read -r -a icon_sizes <<<"$7"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brimvale-install.XXXXXX") || exit 1
@@ -48,12 +50,28 @@ apps=$root$datadir/applications
 icons=$root$datadir/icons/hicolor
 desktop=$apps/brimvale-sprite-editor.desktop
 
-# Only the two programs belong in bin; the build's helper tools do not.
+# The two programs and the demo maker belong in bin; the build's other
+# helper tools do not.
+expected_programs="brimvale-make-demo-rom brimvale-sprite brimvale-sprite-editor "
 installed_programs=$(cd "$bin" 2>/dev/null && ls | sort | tr '\n' ' ')
-if [ "$installed_programs" = "brimvale-sprite brimvale-sprite-editor " ]; then
-  pass "bin holds exactly brimvale-sprite and brimvale-sprite-editor"
+if [ "$installed_programs" = "$expected_programs" ]; then
+  pass "bin holds exactly $expected_programs"
 else
-  fail "bin holds '${installed_programs}', expected 'brimvale-sprite brimvale-sprite-editor '"
+  fail "bin holds '${installed_programs}', expected '$expected_programs'"
+fi
+
+# The demo maker writes a 1 MiB ROM with drawn sprites in the catalogue's
+# place: the 384 bytes of sprite 0 from offset 0x0C0000 are not all the
+# 0xFF of unused space.
+demo=$work/demo/brimvale-demo.gbc
+mkdir -p "$work/demo"
+if "$bin/brimvale-make-demo-rom" "$demo" >"$work/demo.log" 2>&1 &&
+  [ "$(stat -c %s "$demo" 2>/dev/null)" = 1048576 ] &&
+  od -An -v -tx1 -j $((0x0C0000)) -N 384 "$demo" | tr -s ' \n' '\n\n' | grep -qv -e '^ff$' -e '^$'; then
+  pass "brimvale-make-demo-rom writes a 1 MiB ROM with sprite 0 at 0x0C0000"
+else
+  cat "$work/demo.log"
+  fail "brimvale-make-demo-rom does not write a 1 MiB ROM with sprite 0 at 0x0C0000"
 fi
 
 # The command-line tool.
@@ -94,6 +112,12 @@ if [ -f "$desktop" ]; then
   else
     fail "Icon=$icon_name has no $datadir/icons/hicolor/scalable/apps/$icon_name.svg"
   fi
+  # The editor opens no file given to it, so the entry claims no file types.
+  if grep -q '^MimeType=' "$desktop"; then
+    fail "the desktop entry claims file types the editor cannot open from its command line"
+  else
+    pass "no MimeType= in the desktop entry"
+  fi
   if have desktop-file-validate; then
     # The entry names two main categories on purpose (Graphics and
     # Development); the validator hints about that, and only that is allowed.
@@ -117,16 +141,25 @@ metainfo_file=$root$datadir/metainfo/$metainfo
 if [ ! -f "$metainfo_file" ]; then
   fail "no metainfo at $datadir/metainfo/$metainfo"
 elif have appstreamcli; then
-  if appstreamcli validate --no-net "$metainfo_file" >"$work/metainfo.log" 2>&1; then
-    pass "appstreamcli validate --no-net"
+  # Pedantic, and with nothing to report at all: no error, warning, info
+  # or pedantic note.
+  appstreamcli validate --no-net --pedantic "$metainfo_file" >"$work/metainfo.log" 2>&1
+  status=$?
+  if [ "$status" -eq 0 ] && ! grep -q '^ *[EWIP]: ' "$work/metainfo.log"; then
+    pass "appstreamcli validate --no-net --pedantic"
   else
     cat "$work/metainfo.log"
-    fail "appstreamcli validate --no-net"
+    fail "appstreamcli validate --no-net --pedantic (status $status)"
   fi
-  # validate-tree passes a tree with no metainfo at all, so the file must
-  # also be named in its report.
+  if grep -q '<mediatype>' "$metainfo_file"; then
+    fail "the metainfo claims media types the editor cannot open from its command line"
+  else
+    pass "no <mediatype> in the metainfo"
+  fi
+  # validate-tree also passes a tree with no metainfo at all, noting only
+  # that it found none.
   if appstreamcli validate-tree --no-net "$(dirname "$root$datadir")" >"$work/tree.log" 2>&1 &&
-    grep -qF "$metainfo" "$work/tree.log"; then
+    ! grep -q -e 'dir-no-metadata-found' -e '^ *[EW]: ' "$work/tree.log"; then
     pass "appstreamcli validate-tree --no-net"
   else
     cat "$work/tree.log"
@@ -134,9 +167,34 @@ elif have appstreamcli; then
   fi
 fi
 
+# The licence: the package's copyright file in Debian's machine-readable
+# format holds the copyright notice and the permission text of LICENSE.
+doc=$root$datadir/doc/brimvale-sprite-editor
+copyright=$doc/copyright
+notice=$(grep -m1 '^Copyright (c) ' "$license" | sed 's/^Copyright (c) //')
+sed -n '/^Permission is hereby granted/,$p' "$license" >"$work/permission.txt"
+sed -n '/^License: Expat$/,$p' "$copyright" 2>/dev/null | tail -n +2 | sed -e 's/^ \.$//' -e 's/^ //' >"$work/copyright-license.txt"
+if [ -f "$copyright" ] &&
+  head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+  grep -qxF "Copyright: $notice" "$copyright" && [ -s "$work/permission.txt" ] &&
+  cmp -s "$work/permission.txt" "$work/copyright-license.txt"; then
+  pass "copyright file in Debian's format with the notice and text of LICENSE"
+else
+  diff "$work/permission.txt" "$work/copyright-license.txt"
+  fail "$datadir/doc/brimvale-sprite-editor/copyright is missing or not in Debian's format with the notice and text of LICENSE"
+fi
+
+# The changelog, and a release of the same version in the metainfo.
+version=$(gzip -dc "$doc/changelog.gz" 2>/dev/null | sed -n '1s/^brimvale-sprite-editor (\([^)]*\)) .*/\1/p')
+if [ -n "$version" ] && grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$root$datadir/metainfo/$metainfo" 2>/dev/null; then
+  pass "changelog.gz and the metainfo both name release $version"
+else
+  fail "no changelog.gz naming a release that the metainfo lists (changelog: '$version')"
+fi
+
 # The manual pages, rendered the way Debian's checks render them.
 if have man; then
-  for program in brimvale-sprite-editor brimvale-sprite; do
+  for program in brimvale-sprite-editor brimvale-sprite brimvale-make-demo-rom; do
     page=$root$mandir/man1/$program.1.gz
     if [ ! -f "$page" ]; then
       fail "no manual page $mandir/man1/$program.1.gz"

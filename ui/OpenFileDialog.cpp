@@ -1,6 +1,22 @@
 #include "OpenFileDialog.h"
 
 #include <QFileDialog>
+#include <QSettings>
+
+namespace {
+
+// The toolkit's file dialog reads its history, last folder and view from the
+// toolkit's settings file when it opens and writes them back when it closes.
+// The editor keeps nothing between runs, so those settings are placed in a
+// folder under /dev/null, which can never exist: no settings file is read,
+// created or written, nor a folder made for one.
+void keepNoSettings()
+{
+    for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null"));
+}
+
+}  // namespace
 
 QStringList OpenFileDialog::nameFilters()
 {
@@ -17,6 +33,7 @@ QStringList OpenFileDialog::nameFilters()
 
 void OpenFileDialog::showOpen(QWidget* parent)
 {
+    keepNoSettings();
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlgMain"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

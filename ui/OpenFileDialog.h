@@ -18,7 +18,8 @@ public:
     QString fileName() const { return fileName_; }
     void setFileName(const QString& fileName) { fileName_ = fileName; }
 
-    // Shows the dialog modally; accepts only files that exist.
+    // Shows the dialog modally; accepts only files that exist. The dialog
+    // neither reads nor keeps any history or last folder between runs.
     void showOpen(QWidget* parent);
 
 private:

@@ -46,7 +46,11 @@ void frmMain::channelTextChange(const Channel& ch)
 
 void frmMain::channelScrollChange(const Channel& ch)
 {
-    ch.textBox->setText(QString::fromStdString(modCore::decimalText(ch.scrollBar->value())));
+    // The thumb's position, not the value: a drag reports each move before the
+    // value follows, and writing the old value into the box would pull the
+    // thumb back whenever that rewrite changes the box's text. At a value
+    // change the two are the same.
+    ch.textBox->setText(QString::fromStdString(modCore::decimalText(ch.scrollBar->sliderPosition())));
     core.PaletteRGB[core.CurColor].*ch.field = componentOf(ch.textBox);
     picPallette[core.CurColor]->setBackColor(modCore::colourFromRGB(componentOf(txtR), componentOf(txtG), componentOf(txtB)));
 }
