@@ -113,8 +113,13 @@ std::string takeOption(const Option& option, std::string_view value, Invocation&
         }
         return std::string(option.valueName) + " must be a frame number " + range(rom::kLastFrame) + ", not " +
                quoted(value);
+    case OptionKind::Text:
+        invocation.options.emplace_back(option.name, std::string(value));
+        return {};
+    case OptionKind::Flag:
+        break;
     }
-    return "unknown option " + quoted(option.name);
+    return std::string(option.name) + " takes no value";
 }
 
 std::string optionNeedsValue(const Option& option)
@@ -123,8 +128,11 @@ std::string optionNeedsValue(const Option& option)
     case OptionKind::Frame:
         return std::string(option.name) + " needs a frame number " + std::string(option.valueName) + ' ' +
                range(rom::kLastFrame);
+    case OptionKind::Text:
+    case OptionKind::Flag:
+        break;
     }
-    return std::string(option.name) + " needs a value";
+    return std::string(option.name) + " needs a value " + std::string(option.valueName);
 }
 
 // Empty when every operand is of its kind; the sprite is then stored.
@@ -194,6 +202,13 @@ Invocation parseArguments(std::span<const std::string_view> arguments)
             return usage(std::string(option->name) + " is given more than once");
         }
         seen.push_back(option->name);
+        if (option->kind == OptionKind::Flag) {
+            if (equals != std::string_view::npos) {
+                return usage(std::string(option->name) + " takes no value");
+            }
+            invocation.options.emplace_back(option->name, std::string());
+            continue;
+        }
         std::string_view value;
         if (equals != std::string_view::npos) {
             value = argument.substr(equals + 1);

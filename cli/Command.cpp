@@ -13,4 +13,27 @@ const std::string& Invocation::operand(std::string_view name) const
     return kNone;
 }
 
+bool Invocation::has(std::string_view option) const
+{
+    return value(option).has_value();
+}
+
+std::optional<std::string> Invocation::value(std::string_view option) const
+{
+    for (const auto& [name, given] : options) {
+        if (name == option) {
+            return given;
+        }
+    }
+    return std::nullopt;
+}
+
+Outcome outcomeOf(std::string problem)
+{
+    if (problem.empty()) {
+        return {};
+    }
+    return Outcome{kExitError, std::move(problem)};
+}
+
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -20,15 +21,31 @@ struct Operand {
     OperandKind kind = OperandKind::Text;
 };
 
-// An option that may stand anywhere after the command, as "--name VALUE"
-// or "--name=VALUE".
-enum class OptionKind { Frame };
+// An option that may stand anywhere after the command: a flag alone, or
+// one with a value as "--name VALUE" or "--name=VALUE". A frame number is
+// checked while the command line is read; any other value is a text, taken
+// byte for byte.
+enum class OptionKind { Frame, Flag, Text };
 
 struct Option {
     std::string_view name;       // "--frame"
-    std::string_view valueName;  // "K"
+    std::string_view valueName;  // "K"; empty for a flag
     OptionKind kind = OptionKind::Frame;
 };
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitError = 1;
+constexpr int kExitUsage = 2;
+
+// How a command ends: its exit status and, unless it succeeded, one sentence
+// naming the file that says what went wrong and what was left as it was.
+struct Outcome {
+    int status = kExitSuccess;
+    std::string message;
+};
+
+// Success for an empty text, else an error with that message.
+Outcome outcomeOf(std::string problem);
 
 // One command of the tool: everything that parsing, usage errors, help and
 // dispatch need to know of it. Each command's file defines its own.
@@ -38,9 +55,7 @@ struct Command {
     std::vector<Option> options;
     std::string_view summary;  // one line in the tool's help
     std::string (*details)();  // the command's help after its usage line
-    // An empty text on success, else one sentence naming the file that says
-    // what went wrong and what was left as it was.
-    std::string (*run)(const Invocation& invocation, std::ostream& out);
+    Outcome (*run)(const Invocation& invocation, std::ostream& out);
 };
 
 // What the command line asks for. For Run, the command and its operands are
@@ -54,10 +69,15 @@ struct Invocation {
     std::vector<std::string> operands;  // in the order of command->operands
     int sprite = 0;                     // the SPRITE operand, for a command that has one
     std::optional<int> frame;           // --frame K; without it the whole sprite
+    std::vector<std::pair<std::string_view, std::string>> options;  // flags and texts given, by name
     std::string text;
 
     // The operand of that name; the command must have it.
     const std::string& operand(std::string_view name) const;
+
+    // Whether the option was given, and the value of a text option.
+    bool has(std::string_view option) const;
+    std::optional<std::string> value(std::string_view option) const;
 };
 
 }  // namespace cli

@@ -75,7 +75,7 @@ const Command kExportCommand = {
     .options = {{"--frame", "K", OptionKind::Frame}},
     .summary = "write a sprite's frames as a PNG image",
     .details = exportDetails,
-    .run = runExport,
+    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runExport(invocation, out)); },
 };
 
 }  // namespace cli

@@ -14,7 +14,8 @@ std::string synopsis(const Command& command)
         text += operand.name;
     }
     for (const Option& option : command.options) {
-        text += " [" + std::string(option.name) + ' ' + std::string(option.valueName) + ']';
+        text += " [" + std::string(option.name) + (option.valueName.empty() ? "" : " ") +
+                std::string(option.valueName) + ']';
     }
     return text;
 }

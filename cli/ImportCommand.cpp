@@ -98,7 +98,7 @@ const Command kImportCommand = {
     .options = {{"--frame", "K", OptionKind::Frame}},
     .summary = "write a PNG image's pixels into the ROM",
     .details = importDetails,
-    .run = runImport,
+    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runImport(invocation, out)); },
 };
 
 }  // namespace cli

@@ -32,7 +32,7 @@ const Command kListCommand = {
     .options = {},
     .summary = "print the catalogue",
     .details = listDetails,
-    .run = runList,
+    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runList(invocation, out)); },
 };
 
 }  // namespace cli

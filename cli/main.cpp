@@ -10,10 +10,9 @@
 
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitError = 1;
-constexpr int kExitUsage = 2;
-
+using cli::kExitError;
+using cli::kExitSuccess;
+using cli::kExitUsage;
 using cli::kProgram;
 
 int finish(int status)
@@ -46,10 +45,9 @@ int main(int argc, char** argv)
         break;
     }
 
-    const std::string problem = invocation.command->run(invocation, std::cout);
-    if (!problem.empty()) {
-        std::cerr << kProgram << ": " << problem << "\n";
-        return finish(kExitError);
+    const cli::Outcome outcome = invocation.command->run(invocation, std::cout);
+    if (!outcome.message.empty()) {
+        std::cerr << kProgram << ": " << outcome.message << "\n";
     }
-    return finish(kExitSuccess);
+    return finish(outcome.status);
 }
