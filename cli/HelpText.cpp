@@ -42,7 +42,10 @@ std::string toolHelp()
     std::string text = "Usage: " + std::string(kProgram) +
                        " COMMAND [ARGUMENTS]\n"
                        "Lists the sprite catalogue, and exports and imports a Game Boy ROM image's\n"
-                       "16x16 sprites as PNG images.\n"
+                       "16x16 sprites as PNG images. A sprite is six frames of 64 bytes from its base\n"
+                       "offset; a frame is four 8x8 tiles of 16 bytes (top left, top right, bottom\n"
+                       "left, bottom right), each row two bytes, low bit plane first, bit 7 leftmost.\n"
+                       "Commands that write change the ROM in place: work on a copy.\n"
                        "\n"
                        "Commands:\n";
     for (const Command* command : commandTable()) {

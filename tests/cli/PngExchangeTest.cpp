@@ -29,6 +29,14 @@ std::string demoRom(const TempDir& dir)
     return path;
 }
 
+// A second ROM of other bytes, for images that differ from the first ROM's sprites.
+std::string patternBytesRom(const TempDir& dir)
+{
+    const std::string path = dir.file("other.gbc");
+    writeFile(path, patternBytes(kFullRomSize, 30));
+    return path;
+}
+
 ToolRun runShell(const std::string& command)
 {
     return runProgram("/bin/sh", {"-c", command});
@@ -327,6 +335,51 @@ TEST(PngExchange, AFailedWriteReportsItAndKeepsTheEarlierImage)
         EXPECT_NE(run.err.find("keep.png\" was left as it was."), std::string::npos) << run.err;
         EXPECT_EQ(readFile(out), earlier);
         EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"keep.png", "rom.gbc"}));
+    }
+}
+
+// The import's ROM side as the system fails it: each message says what the
+// file holds afterwards, and says "Nothing was written." only when so.
+TEST(PngExchange, AFailedImportSaysWhatTheRomHolds)
+{
+    const std::string strace = BRIMVALE_STRACE;
+    if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    }
+    const TempDir dir;
+    const std::string romPath = dir.file("rom.gbc");
+    const Bytes rom = patternBytes(kFullRomSize, 29);
+    writeFile(romPath, rom);
+    ASSERT_EQ(runSprite({"export", patternBytesRom(dir), "3", dir.file("in.png")}).exitCode, 0);
+
+    struct Case {
+        std::string fault;
+        std::string message;
+        bool romUnchanged;
+    };
+    const std::vector<Case> cases = {
+        // The bytes to be replaced are read first, so that a failed write can be undone.
+        {"pread64:error=EIO",
+         "rom.gbc\" could not be read at bytes 787392 to 787775: Input/output error. Nothing was written.", true},
+        {"pwrite64:error=ENOSPC",
+         "rom.gbc\" could not be written at bytes 787392 to 787775: No space left on device. Nothing was written.", true},
+        {"fsync:error=EIO",
+         "rom.gbc\" may not keep bytes 787392 to 787775: they were written but could not be flushed to the storage "
+         "device (Input/output error). The file's bytes 787392 to 787775 hold the new bytes but may not be kept; "
+         "every other byte is unchanged.",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        writeFile(romPath, rom);
+        // Only the calls on the ROM fail, not those of the loader.
+        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-P", romPath, "-e", "inject=" + c.fault,
+                                                BRIMVALE_SPRITE, "import", romPath, "2", dir.file("in.png")});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (c.romUnchanged) {
+            EXPECT_EQ(readFile(romPath), rom);
+        }
     }
 }
 
