@@ -145,6 +145,10 @@ std::string describe(const WholeFileResult& result)
     case WholeFileFault::NotRegularFile:
         return file + " is not a regular file, so it is not replaced; it was left as it is.";
     case WholeFileFault::AccessDenied:
+        if (result.targetExisted) {
+            return file + " may not be written (" + reason("access denied") + "), so it is not replaced; it was " +
+                   "left as it is.";
+        }
         return file + " cannot be opened: " + reason("access denied") + ".";
     case WholeFileFault::OpenFailed:
         return file + " cannot be opened: " + reason("unknown error") + ".";
@@ -190,6 +194,12 @@ WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_
         result.targetExisted = true;
         if (!S_ISREG(old.st_mode)) {
             return fault(std::move(result), WholeFileFault::NotRegularFile);
+        }
+        // A file its owner made read-only is kept, though its folder would
+        // let a new one take its name.
+        if (::access(target.c_str(), W_OK) != 0) {
+            const int error = errno;
+            return fault(std::move(result), WholeFileFault::AccessDenied, error);
         }
     } else if (errno != ENOENT) {
         const int error = errno;

@@ -3,6 +3,7 @@
 // UTF-8, and writes that fail.
 
 #include "CliTestSupport.h"
+#include "WriteProtection.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,28 @@ TEST(PngExchange, ExportRefusesEveryTargetThatIsNotARegularFile)
         expected = {"fifo.png", "folder.png", "null.dev", "null.png", "rom.gbc", "socket.png"};
     }
     EXPECT_EQ(folderNames(dir), expected) << "no temporary file is left";
+}
+
+// A file made read-only is kept, although its folder would let a new file
+// take its name.
+TEST(PngExchange, ExportKeepsAReadOnlyImage)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("rom.gbc");
+    writeFile(romPath, patternBytes(kFullRomSize, 31));
+    const std::string out = dir.file("ro.png");
+    const Bytes earlier = {'o', 'l', 'd'};
+    writeFile(out, earlier);
+    const testsupport::WriteProtection readOnly(out);
+    if (!readOnly.effective()) {
+        GTEST_SKIP() << "this machine lets the test process write a read-only file";
+    }
+
+    const ToolRun run = runSprite({"export", romPath, "0", out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("ro.png\" may not be written ("), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("so it is not replaced; it was left as it is."), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(out), earlier);
 }
 
 TEST(PngExchange, ExportKeepsTheReplacedFilesPermissions)
