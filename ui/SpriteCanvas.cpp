@@ -40,24 +40,25 @@ void SpriteCanvas::fillBox(float x, float y, modCore::Colour colour)
         auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
         std::fill(line + left, line + right, pixel);
     }
-    requestRepaint();
+    requestRepaint(QRect(left, top, right - left, bottom - top));
 }
 
-void SpriteCanvas::refresh() { requestRepaint(); }
+void SpriteCanvas::refresh() { requestRepaint(rect()); }
 
-void SpriteCanvas::requestRepaint()
+void SpriteCanvas::requestRepaint(const QRect& box)
 {
-    // One request for the whole canvas covers every box filled until the
-    // next paint: a frame's 256 boxes cost one request, and showing all of
-    // the 64 KiB image again costs less than merging regions box by box.
-    if (repaintPending_) return;
-    repaintPending_ = true;
-    update();
+    // A painted point shows again as its own box. A second box before the
+    // next paint (a frame's 256, or several moves between two paints) turns
+    // the request into one for the whole canvas: showing all of the 64 KiB
+    // image once costs less than merging regions box by box.
+    if (pending_.contains(box)) return;
+    pending_ = pending_.isEmpty() ? box : rect();
+    update(pending_);
 }
 
 void SpriteCanvas::paintEvent(QPaintEvent* event)
 {
-    repaintPending_ = false;
+    pending_ = QRect();
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.drawImage(dirty, image_, dirty);

@@ -4,6 +4,7 @@
 #include "PictureBox.h"
 
 #include <QImage>
+#include <QRect>
 
 // The sprite canvas: 128 x 128 screen pixels with no border, drawing into an
 // image of its own that is shown again whenever the window repaints.
@@ -24,9 +25,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void requestRepaint();
+    void requestRepaint(const QRect& box);
 
     QImage image_;
-    // A repaint has been asked for and not yet done.
-    bool repaintPending_ = false;
+    // What has been asked to be shown again since the last paint: nothing,
+    // one box, or the whole canvas.
+    QRect pending_;
 };
