@@ -1,5 +1,7 @@
 #include "SpriteCanvas.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -21,6 +23,32 @@ SpriteCanvas::SpriteCanvas(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackColor(kBlankCanvas);
     image_.fill(toQColor(kBlankCanvas));
+    // On a scaled screen the toolkit picks the widget under a press by its
+    // position rounded to whole pixels, so a press on the canvas's last half
+    // pixel goes to the container. The canvas takes such presses back.
+    if (parent) parent->installEventFilter(this);
+}
+
+bool SpriteCanvas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != parentWidget()) return false;
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (!press && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
+
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    const QPointF at = mapFrom(window(), mouse->scenePosition());
+    if (press) {
+        if (!(at.x() >= 0 && at.x() < kSize && at.y() >= 0 && at.y() < kSize)) return false;
+        takenFromContainer_ = true;
+    } else if (!takenFromContainer_) {
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) takenFromContainer_ = false;
+    QMouseEvent taken(type, at, mouse->scenePosition(), mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                      mouse->modifiers(), mouse->pointingDevice());
+    QCoreApplication::sendEvent(this, &taken);
+    return true;
 }
 
 void SpriteCanvas::fillBox(float x, float y, modCore::Colour colour)

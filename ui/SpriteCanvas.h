@@ -22,6 +22,7 @@ public:
     const QImage& image() const { return image_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -31,4 +32,7 @@ private:
     // What has been asked to be shown again since the last paint: nothing,
     // one box, or the whole canvas.
     QRect pending_;
+    // A press on the canvas reached its container, and the drag that
+    // follows goes there too.
+    bool takenFromContainer_ = false;
 };
