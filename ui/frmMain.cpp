@@ -112,11 +112,14 @@ bool takesFocus(ControlKind kind) { return kind != ControlKind::Frame && kind !=
 // The window's font is "Courier New"; where it is not installed, its
 // metric-compatible twin is asked for by name. A family that has to be
 // substituted makes the font database search every installed face at
-// start-up, and the twin is the face that search finds.
+// start-up, and the twin is the face that search finds. The list of
+// installed families is read as it stands: hasFamily() would run the same
+// substitution for the name it is given.
 QString windowFontFamily()
 {
     const QString designed = QStringLiteral("Courier New");
-    return QFontDatabase::hasFamily(designed) ? designed : QStringLiteral("Liberation Mono");
+    return QFontDatabase::families().contains(designed, Qt::CaseInsensitive) ? designed
+                                                                             : QStringLiteral("Liberation Mono");
 }
 
 }  // namespace
