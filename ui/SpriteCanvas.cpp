@@ -71,7 +71,12 @@ void SpriteCanvas::fillBox(float x, float y, modCore::Colour colour)
     requestRepaint(QRect(left, top, right - left, bottom - top));
 }
 
-void SpriteCanvas::refresh() { requestRepaint(rect()); }
+void SpriteCanvas::refresh()
+{
+    if (wholePending_) return;
+    wholePending_ = true;
+    update();
+}
 
 void SpriteCanvas::requestRepaint(const QRect& box)
 {
@@ -79,14 +84,20 @@ void SpriteCanvas::requestRepaint(const QRect& box)
     // next paint (a frame's 256, or several moves between two paints) turns
     // the request into one for the whole canvas: showing all of the 64 KiB
     // image once costs less than merging regions box by box.
-    if (pending_.contains(box)) return;
-    pending_ = pending_.isEmpty() ? box : rect();
-    update(pending_);
+    if (wholePending_ || box == pending_) return;
+    if (pending_.isNull()) {
+        pending_ = box;
+        update(box);
+        return;
+    }
+    wholePending_ = true;
+    update();
 }
 
 void SpriteCanvas::paintEvent(QPaintEvent* event)
 {
     pending_ = QRect();
+    wholePending_ = false;
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.drawImage(dirty, image_, dirty);

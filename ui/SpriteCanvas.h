@@ -32,6 +32,7 @@ private:
     // What has been asked to be shown again since the last paint: nothing,
     // one box, or the whole canvas.
     QRect pending_;
+    bool wholePending_ = false;
     // A press on the canvas reached its container, and the drag that
     // follows goes there too.
     bool takenFromContainer_ = false;
