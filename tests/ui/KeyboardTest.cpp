@@ -33,6 +33,7 @@ TEST(Keyboard, ArrowKeysMoveAColourBarTheWayItReads)
         int from, to;
     } cases[] = {
         {Qt::Key_Right, 100, 101}, {Qt::Key_Up, 100, 101},  {Qt::Key_Left, 100, 99}, {Qt::Key_Down, 100, 99},
+        {Qt::Key_PageUp, 100, 101}, {Qt::Key_PageDown, 100, 99},
         {Qt::Key_Home, 100, 0},    {Qt::Key_End, 100, 255}, {Qt::Key_Right, 255, 255}, {Qt::Key_Left, 0, 0},
     };
     for (QScrollBar* bar : {window->hsR, window->hsG, window->hsB})
