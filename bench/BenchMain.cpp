@@ -10,22 +10,24 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-const std::array<Comparison, 10> kComparisons = {{
+const std::array<Comparison, 11> kComparisons = {{
     {"draw frame (DrawSprite)", "BM_DrawSprite", "BM_DrawFloor", 3.0},
-    {"painted point (picSprite_MouseDown)", "BM_PaintHandler", "BM_PaintFloor", 3.0},
-    {"painted point (mouse press event)", "BM_PaintMousePress", "BM_PaintFloor", 3.0},
+    {"  vs pixels written straight", "BM_DrawSprite", "BM_DrawPhysicalFloor", 0.0},
+    {"painted point + repaint (handler)", "BM_PaintHandler", "BM_PaintFloor", 3.0},
+    {"painted point + repaint (press event)", "BM_PaintMousePress", "BM_PaintFloor", 3.0},
     {"frame read (cmdLoad_Click)", "BM_FrameRead", "BM_BareRead", 1.5},
     {"  vs bare read + drawing floor", "BM_FrameRead", "BM_BareReadAndDraw", 0.0},
     {"frame save (cmdSave_Click)", "BM_FrameSave", "BM_BareWrite", 1.5},
     {"  vs the save's system calls, bare", "BM_FrameSave", "BM_BareCheckedWrite", 0.0},
     {"start-up (frmMain constructor)", "BM_WindowStartup", "BM_EmptyWindow", 1.3},
     {"  vs the same widgets built bare", "BM_WindowStartup", "BM_BareWidgetTree", 0.0},
-    {"launch to window built (fresh process)", "BM_LaunchWithWindow", "BM_LaunchWithEmptyWindow", 1.3},
+    {"launch to first paint (fresh process)", "BM_LaunchWithWindow", "BM_LaunchWithEmptyWindow", 1.3},
 }};
 
 // Given first, so that the same flags on the command line win.
@@ -49,6 +51,13 @@ int main(int argc, char* argv[])
     int count = int(args.size());
     args.push_back(nullptr);
 
+    // Read before Initialize() takes the flags it knows out of args.
+    bool console = true;
+    std::unique_ptr<benchmark::BenchmarkReporter> display = displayReporter(std::span(args.data(), std::size_t(count)), console);
+    if (!display) {
+        std::cerr << "brimvale-bench: --benchmark_format takes console, json or csv\n";
+        return 1;
+    }
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
@@ -59,9 +68,10 @@ int main(int argc, char* argv[])
         std::cerr << "brimvale-bench: " << error.what() << '\n';
         return 1;
     }
-    CollectingReporter reporter;
+    CollectingReporter reporter(std::move(display));
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printSummary(std::cout, reporter, kComparisons);
+    // A machine-readable report keeps standard output to itself.
+    printSummary(console ? std::cout : std::cerr, reporter, kComparisons);
     benchmark::Shutdown();
     return 0;
 }

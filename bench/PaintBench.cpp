@@ -1,9 +1,12 @@
-// One painted point: through the handler, and as a real mouse press sent to
-// the canvas, against setting the pixel's two plane bits with masks and
-// filling its cell directly.
+// One painted point as the user sees it, the repaint it causes included:
+// through the handler, and as a real mouse press sent to the canvas, against
+// the same cell fill and repaint done bare (the two plane bits set with
+// masks, the cell filled in an image, its rectangle shown again by a plain
+// widget in a window of the editor's size).
 #include "BenchWindow.h"
 
 #include "Floors.h"
+#include "PictureBox.h"
 #include "SpriteCanvas.h"
 #include "frmMain.h"
 
@@ -33,7 +36,10 @@ void BM_PaintHandler(benchmark::State& state)
     std::size_t n = 0;
     for (auto _ : state) {
         const QPointF at = pointOf(n++);
-        timeOneIteration(state, [&] { window.picSprite_MouseDown(1, 0, float(at.x()), float(at.y())); });
+        timeOneIteration(state, [&] {
+            window.picSprite_MouseDown(1, 0, float(at.x()), float(at.y()));
+            settleEvents();
+        });
     }
 }
 
@@ -45,17 +51,26 @@ void BM_PaintMousePress(benchmark::State& state)
         const QPointF at = pointOf(n++);
         QMouseEvent press(QEvent::MouseButtonPress, at, window.picSprite->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
-        timeOneIteration(state, [&] { QApplication::sendEvent(window.picSprite, &press); });
+        timeOneIteration(state, [&] {
+            QApplication::sendEvent(window.picSprite, &press);
+            settleEvents();
+        });
     }
 }
 
 void BM_PaintFloor(benchmark::State& state)
 {
     frmMain& window = paintingWindow();
+    BareCanvasWindow bare(window);
+    modCore::SpriteFrame frame{};
+    const modCore::Colour colour = window.picPallette[3]->backColor();
     std::size_t n = 0;
     for (auto _ : state) {
         const QPointF at = pointOf(n++);
-        timeOneIteration(state, [&] { paintWithBitOperations(window, float(at.x()), float(at.y())); });
+        timeOneIteration(state, [&] {
+            bare.paint(frame, float(at.x()), float(at.y()), 3, colour);
+            settleEvents();
+        });
     }
 }
 

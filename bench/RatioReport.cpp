@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,9 +36,18 @@ std::string duration(double ns)
 
 }  // namespace
 
+CollectingReporter::CollectingReporter(std::unique_ptr<benchmark::BenchmarkReporter> display)
+    : display_(std::move(display))
+{
+}
+
+bool CollectingReporter::ReportContext(const Context& context) { return display_->ReportContext(context); }
+
+void CollectingReporter::Finalize() { display_->Finalize(); }
+
 void CollectingReporter::ReportRuns(const std::vector<Run>& runs)
 {
-    ConsoleReporter::ReportRuns(runs);
+    display_->ReportRuns(runs);
     for (const Run& run : runs) {
         const std::string& name = run.run_name.function_name;
         if (run.error_occurred) {
@@ -61,6 +73,25 @@ std::string CollectingReporter::error(const std::string& name) const
 {
     const auto e = errors_.find(name);
     return e != errors_.end() ? e->second : std::string();
+}
+
+std::unique_ptr<benchmark::BenchmarkReporter> displayReporter(std::span<char* const> args, bool& console)
+{
+    constexpr std::string_view flag = "--benchmark_format=";
+    std::string_view format = "console";
+    for (const char* arg : args)
+        if (arg && std::string_view(arg).starts_with(flag)) format = std::string_view(arg).substr(flag.size());
+    console = format == "console";
+    if (format == "json") return std::make_unique<benchmark::JSONReporter>();
+    // Deprecated upstream, and still one of the formats the flag offers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (format == "csv") return std::make_unique<benchmark::CSVReporter>();
+#pragma GCC diagnostic pop
+    if (!console) return nullptr;
+    auto options = benchmark::ConsoleReporter::OO_Tabular;
+    if (::isatty(STDOUT_FILENO)) options = benchmark::ConsoleReporter::OutputOptions(options | benchmark::ConsoleReporter::OO_Color);
+    return std::make_unique<benchmark::ConsoleReporter>(options);
 }
 
 void printSummary(std::ostream& out, const CollectingReporter& results, std::span<const Comparison> comparisons)

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string>
@@ -17,12 +18,16 @@ struct Comparison {
     double goal;  // 0: printed for insight, no goal of its own
 };
 
-// Prints every run like the console reporter does and keeps each
-// benchmark's real time per iteration: the median of the repetitions when
-// there are several, the single run's time otherwise.
-class CollectingReporter : public benchmark::ConsoleReporter {
+// Hands every run to the reporter that --benchmark_format chose, and keeps
+// each benchmark's real time per iteration: the median of the repetitions
+// when there are several, the single run's time otherwise.
+class CollectingReporter : public benchmark::BenchmarkReporter {
 public:
+    explicit CollectingReporter(std::unique_ptr<benchmark::BenchmarkReporter> display);
+
+    bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override;
 
     // Nanoseconds per iteration, or a negative value when the benchmark did
     // not run or failed.
@@ -32,10 +37,16 @@ public:
     std::string error(const std::string& name) const;
 
 private:
+    std::unique_ptr<benchmark::BenchmarkReporter> display_;
     std::map<std::string, std::vector<double>> samples_;
     std::map<std::string, double> medians_;
     std::map<std::string, std::string> errors_;
 };
+
+// The reporter Google Benchmark itself would show for the format named by
+// the last --benchmark_format=console|json|csv among args (console when none);
+// none for another format.
+std::unique_ptr<benchmark::BenchmarkReporter> displayReporter(std::span<char* const> args, bool& console);
 
 // The summary table: each comparison's two figures and their ratio, with
 // whether the goal was met.

@@ -1,22 +1,22 @@
 #include "LineControl.h"
 
-#include "PictureBox.h"
+#include "GridOverlay.h"
+#include "SpriteCanvas.h"
 
-#include <QPainter>
-
-LineControl::LineControl(QWidget* parent, bool vertical, int position, int length, modCore::Colour colour)
-    : QWidget(parent), colour_(colour)
+LineControl::LineControl(GridOverlay& overlay, int index, const GridLine& line)
+    : overlay_(overlay), index_(index), line_(line)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    if (vertical)
-        setGeometry(position, 0, 1, length);
-    else
-        setGeometry(0, position, length, 1);
 }
 
-void LineControl::paintEvent(QPaintEvent*)
+QRect LineControl::geometry() const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), toQColor(colour_));
+    constexpr int length = SpriteCanvas::kSize;
+    return line_.vertical ? QRect(line_.position, 0, 1, length) : QRect(0, line_.position, length, 1);
+}
+
+void LineControl::setVisible(bool visible)
+{
+    if (visible == visible_) return;
+    visible_ = visible;
+    overlay_.update(geometry());
 }

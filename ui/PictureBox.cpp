@@ -1,9 +1,12 @@
 #include "PictureBox.h"
 
+#include "FocusMark.h"
 #include "MouseCodes.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
 
 QColor toQColor(modCore::Colour colour)
 {
@@ -29,16 +32,31 @@ void PictureBox::paintEvent(QPaintEvent* event)
         painter.fillRect(contentsRect(), toQColor(backColor_));
     }
     QFrame::paintEvent(event);
+    // The mark lies on the border only: the colour inside is the box's value.
+    QPainter painter(this);
+    drawFocusMark(painter, this, frameRect(), contentsRect());
+}
+
+QPointF PictureBox::exactPosition(const QMouseEvent* event) const
+{
+    // On its way from the window to a widget the toolkit rounds the position
+    // to whole pixels; the position in the window keeps the fraction that a
+    // scaled screen gives. An event sent straight to the widget carries its
+    // position as it was made, and the window's position then equals it.
+    const QPointF inWindow = mapFrom(window(), event->scenePosition());
+    const QPointF given = event->position();
+    const bool rounded = std::abs(inWindow.x() - given.x()) <= 0.5 && std::abs(inWindow.y() - given.y()) <= 0.5;
+    return rounded ? inWindow : given;
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)
 {
-    const QPointF at = event->position();
+    const QPointF at = exactPosition(event);
     emit mouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), float(at.x()), float(at.y()));
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPointF at = event->position();
+    const QPointF at = exactPosition(event);
     emit mouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()), float(at.x()), float(at.y()));
 }

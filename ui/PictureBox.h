@@ -5,7 +5,9 @@
 #include <QFrame>
 
 // A box filled with a background colour, read and written as 0x00BBGGRR,
-// that reports button presses and pointer moves in its own pixel units.
+// that reports button presses and pointer moves in its own pixel units, at
+// the exact place of the pointer on any screen scale. It shows a focus mark
+// on its border when it has the focus.
 class PictureBox : public QFrame {
     Q_OBJECT
 
@@ -25,6 +27,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // The pointer's place in this box's pixels, fractions included.
+    QPointF exactPosition(const QMouseEvent* event) const;
+
     modCore::Colour backColor_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "SpriteCanvas.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -21,6 +23,32 @@ SpriteCanvas::SpriteCanvas(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBackColor(kBlankCanvas);
     image_.fill(toQColor(kBlankCanvas));
+    // On a scaled screen the toolkit picks the widget under a press by its
+    // position rounded to whole pixels, so a press on the canvas's last half
+    // pixel goes to the container. The canvas takes such presses back.
+    if (parent) parent->installEventFilter(this);
+}
+
+bool SpriteCanvas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != parentWidget()) return false;
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (!press && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return false;
+
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    const QPointF at = mapFrom(window(), mouse->scenePosition());
+    if (press) {
+        if (!(at.x() >= 0 && at.x() < kSize && at.y() >= 0 && at.y() < kSize)) return false;
+        takenFromContainer_ = true;
+    } else if (!takenFromContainer_) {
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) takenFromContainer_ = false;
+    QMouseEvent taken(type, at, mouse->scenePosition(), mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                      mouse->modifiers(), mouse->pointingDevice());
+    QCoreApplication::sendEvent(this, &taken);
+    return true;
 }
 
 void SpriteCanvas::fillBox(float x, float y, modCore::Colour colour)
@@ -40,24 +68,36 @@ void SpriteCanvas::fillBox(float x, float y, modCore::Colour colour)
         auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
         std::fill(line + left, line + right, pixel);
     }
-    requestRepaint();
+    requestRepaint(QRect(left, top, right - left, bottom - top));
 }
 
-void SpriteCanvas::refresh() { requestRepaint(); }
-
-void SpriteCanvas::requestRepaint()
+void SpriteCanvas::refresh()
 {
-    // One request for the whole canvas covers every box filled until the
-    // next paint: a frame's 256 boxes cost one request, and showing all of
-    // the 64 KiB image again costs less than merging regions box by box.
-    if (repaintPending_) return;
-    repaintPending_ = true;
+    if (wholePending_) return;
+    wholePending_ = true;
+    update();
+}
+
+void SpriteCanvas::requestRepaint(const QRect& box)
+{
+    // A painted point shows again as its own box. A second box before the
+    // next paint (a frame's 256, or several moves between two paints) turns
+    // the request into one for the whole canvas: showing all of the 64 KiB
+    // image once costs less than merging regions box by box.
+    if (wholePending_ || box == pending_) return;
+    if (pending_.isNull()) {
+        pending_ = box;
+        update(box);
+        return;
+    }
+    wholePending_ = true;
     update();
 }
 
 void SpriteCanvas::paintEvent(QPaintEvent* event)
 {
-    repaintPending_ = false;
+    pending_ = QRect();
+    wholePending_ = false;
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.drawImage(dirty, image_, dirty);

@@ -4,6 +4,7 @@
 #include "PictureBox.h"
 
 #include <QImage>
+#include <QRect>
 
 // The sprite canvas: 128 x 128 screen pixels with no border, drawing into an
 // image of its own that is shown again whenever the window repaints.
@@ -21,12 +22,18 @@ public:
     const QImage& image() const { return image_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void requestRepaint();
+    void requestRepaint(const QRect& box);
 
     QImage image_;
-    // A repaint has been asked for and not yet done.
-    bool repaintPending_ = false;
+    // What has been asked to be shown again since the last paint: nothing,
+    // one box, or the whole canvas.
+    QRect pending_;
+    bool wholePending_ = false;
+    // A press on the canvas reached its container, and the drag that
+    // follows goes there too.
+    bool takenFromContainer_ = false;
 };

@@ -2,7 +2,10 @@
 
 #include "AppIcon.h"
 #include "Catalogue.h"
+#include "ColourScrollBar.h"
 #include "ControlTable.h"
+#include "FocusMark.h"
+#include "GridOverlay.h"
 #include "LineControl.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
@@ -11,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -69,7 +73,7 @@ QWidget* makeControl(const ControlRow& row, QWidget* container)
         return box;
     }
     case ControlKind::ScrollBar: {
-        auto* bar = new QScrollBar(Qt::Horizontal, container);
+        auto* bar = new ColourScrollBar(container);
         bar->setRange(0, 255);
         bar->setSingleStep(1);
         bar->setPageStep(1);
@@ -105,6 +109,19 @@ QWidget* makeControl(const ControlRow& row, QWidget* container)
 
 bool takesFocus(ControlKind kind) { return kind != ControlKind::Frame && kind != ControlKind::Label; }
 
+// The window's font is "Courier New"; where it is not installed, its
+// metric-compatible twin is asked for by name. A family that has to be
+// substituted makes the font database search every installed face at
+// start-up, and the twin is the face that search finds. The list of
+// installed families is read as it stands: hasFamily() would run the same
+// substitution for the name it is given.
+QString windowFontFamily()
+{
+    const QString designed = QStringLiteral("Courier New");
+    return QFontDatabase::families().contains(designed, Qt::CaseInsensitive) ? designed
+                                                                             : QStringLiteral("Liberation Mono");
+}
+
 }  // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
@@ -117,7 +134,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     // 8.25 points is 11 pixels at 96 dots per inch; giving it in pixels, with
     // advances hinted to whole pixels, keeps the 7-pixel character cell that
     // the layout assumes on any screen.
-    QFont font(QStringLiteral("Courier New"));
+    QFont font(windowFontFamily());
     font.setPixelSize(11);
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setWeight(QFont::Normal);
@@ -192,14 +209,10 @@ void frmMain::buildControls()
     addressPalette.setColor(QPalette::WindowText, Qt::black);
     lblAddress->setPalette(addressPalette);
 
-    for (int i = 0; i < kGridLineCount; ++i) {
-        const GridLine& line = gridLines()[std::size_t(i)];
-        lnGrid[std::size_t(i)] = new LineControl(picSprite, line.vertical, line.position, SpriteCanvas::kSize, line.colour);
-        lnGrid[std::size_t(i)]->setObjectName(controlKey("lnGrid", i));
-    }
-    // The two tile dividers lie over the white lines they cross.
-    for (LineControl* line : lnGrid)
-        if (line->borderColor() == kGridRed) line->raise();
+    auto* grid = new GridOverlay(picSprite);
+    grid->setObjectName(QStringLiteral("lnGridOverlay"));
+    for (int i = 0; i < kGridLineCount; ++i) lnGrid[std::size_t(i)] = &grid->line(i);
+    new FocusRing(picSprite);
 
     for (const rom::CatalogueEntry& entry : rom::catalogue())
         cboSprite->addItem(QString::fromLatin1(entry.label.data(), qsizetype(entry.label.size())),

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "GridOverlay.h"
 #include "LineControl.h"
 #include "PictureBox.h"
 #include "SpriteCanvas.h"
@@ -193,14 +194,15 @@ TEST(Startup, GridLinesLieOnEveryCellBorder)
     for (const auto& l : lines) {
         SCOPED_TRACE(l.index);
         LineControl* line = window->lnGrid[std::size_t(l.index)];
-        EXPECT_EQ(line->parentWidget(), window->picSprite);
+        EXPECT_EQ(line->overlay().parentWidget(), window->picSprite);
         EXPECT_EQ(line->geometry(), l.vertical ? QRect(l.position, 0, 1, 128) : QRect(0, l.position, 128, 1));
         EXPECT_EQ(line->borderColor(), l.position == 64 ? 0x0000FFu : 0xFFFFFFu);
-        EXPECT_TRUE(line->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_EQ(line->index(), l.index);
+        EXPECT_TRUE(line->overlay().testAttribute(Qt::WA_TransparentForMouseEvents));
     }
     QSet<QPair<bool, int>> all;
     for (LineControl* line : window->lnGrid)
-        all.insert({line->width() == 1, line->width() == 1 ? line->x() : line->y()});
+        all.insert({line->vertical(), line->vertical() ? line->geometry().x() : line->geometry().y()});
     EXPECT_EQ(all.size(), 30);
 }
 
