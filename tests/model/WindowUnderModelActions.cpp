@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <sstream>
@@ -26,27 +25,6 @@ namespace {
 
 constexpr Qt::MouseButtons kPaintingButtons =
     Qt::LeftButton | Qt::RightButton | Qt::MiddleButton | Qt::XButton1 | Qt::XButton2;
-
-QStyleOptionSlider sliderOption(const QScrollBar* bar)
-{
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Horizontal;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.pageStep = bar->pageStep();
-    option.singleStep = bar->singleStep();
-    option.state |= QStyle::State_Horizontal;
-    return option;
-}
-
-QRect subControl(const QScrollBar* bar, QStyle::SubControl part)
-{
-    const QStyleOptionSlider option = sliderOption(bar);
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
-}
 
 }  // namespace
 
@@ -165,7 +143,7 @@ std::string WindowUnderModel::triggerScroll(int channel, QAbstractSlider::Slider
 std::string WindowUnderModel::clickScrollArrow(int channel, bool towardsMaximum)
 {
     QScrollBar* bar = scrollBar(channel);
-    const QRect arrow = subControl(bar, towardsMaximum ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine);
+    const QRect arrow = scrollBarPart(bar, towardsMaximum ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine);
     if (!arrow.isValid() || arrow.center().isNull()) return {};
     return act(
         std::string("click the ") + (towardsMaximum ? "right" : "left") + " arrow of scroll bar " +
@@ -180,7 +158,7 @@ std::string WindowUnderModel::clickScrollArrow(int channel, bool towardsMaximum)
 std::string WindowUnderModel::dragThumb(int channel, const std::vector<int>& steps)
 {
     QScrollBar* bar = scrollBar(channel);
-    const QRect thumb = subControl(bar, QStyle::SC_ScrollBarSlider);
+    const QRect thumb = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
     if (!thumb.isValid() || thumb.center().isNull()) return "scroll bar " + std::to_string(channel) + " has no thumb";
 
     std::ostringstream what;

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -111,16 +110,7 @@ TEST(PaletteEditor, DraggingTheThumbFollowsIt)
     clickSwatch(*window, 3);
 
     QScrollBar* bar = window->hsR;
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Horizontal;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->value();
-    option.sliderValue = bar->value();
-    option.pageStep = bar->pageStep();
-    option.singleStep = bar->singleStep();
-    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect thumb = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
     ASSERT_TRUE(thumb.isValid());
 
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, thumb.center());

@@ -3,7 +3,10 @@
 #include "MessageCatcher.h"
 #include "frmMain.h"
 
+#include <QRect>
+#include <QScrollBar>
 #include <QString>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -36,3 +39,7 @@ std::vector<std::uint8_t> readFileBytes(const QString& path);
 
 // The colour of a widget's pixel as it is painted on the screen, 0x00BBGGRR.
 std::uint32_t screenPixel(QWidget* widget, int x, int y);
+
+// Where a part of a scroll bar (the thumb, an arrow) lies now, in the bar's
+// own pixels, as its style lays it out.
+QRect scrollBarPart(const QScrollBar* bar, QStyle::SubControl part);
