@@ -30,11 +30,11 @@ std::string demoRom(const TempDir& dir)
     return path;
 }
 
-// A second ROM of other bytes, for images that differ from the first ROM's sprites.
-std::string patternBytesRom(const TempDir& dir)
+// A ROM of patterned bytes in the folder, large enough for every sprite.
+std::string patternRom(const TempDir& dir, std::uint8_t seed, const std::string& name = "rom.gbc")
 {
-    const std::string path = dir.file("other.gbc");
-    writeFile(path, patternBytes(kFullRomSize, 30));
+    const std::string path = dir.file(name);
+    writeFile(path, patternBytes(kFullRomSize, seed));
     return path;
 }
 
@@ -119,9 +119,8 @@ TEST(PngExchange, ACopyMadeByImageMagickImportsUnchanged)
 TEST(PngExchange, APaletteIndexBeyondThePaletteIsRefusedWithItsPlace)
 {
     const TempDir dir;
-    const std::string romPath = dir.file("rom.gbc");
-    const Bytes rom = patternBytes(kFullRomSize, 21);
-    writeFile(romPath, rom);
+    const std::string romPath = patternRom(dir, 21);
+    const Bytes rom = readFile(romPath);
     std::vector<int> values(16 * 16, 1);
     values[9 * 16 + 5] = 3;
     writeFile(dir.file("in.png"),
@@ -140,8 +139,7 @@ TEST(PngExchange, APaletteIndexBeyondThePaletteIsRefusedWithItsPlace)
 TEST(PngExchange, ExportRefusesEveryTargetThatIsNotARegularFile)
 {
     const TempDir dir;
-    const std::string romPath = dir.file("rom.gbc");
-    writeFile(romPath, patternBytes(kFullRomSize, 22));
+    const std::string romPath = patternRom(dir, 22);
 
     const std::string fifo = dir.file("fifo.png");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -191,8 +189,7 @@ TEST(PngExchange, ExportRefusesEveryTargetThatIsNotARegularFile)
 TEST(PngExchange, ExportKeepsAReadOnlyImage)
 {
     const TempDir dir;
-    const std::string romPath = dir.file("rom.gbc");
-    writeFile(romPath, patternBytes(kFullRomSize, 31));
+    const std::string romPath = patternRom(dir, 31);
     const std::string out = dir.file("ro.png");
     const Bytes earlier = {'o', 'l', 'd'};
     writeFile(out, earlier);
@@ -211,8 +208,7 @@ TEST(PngExchange, ExportKeepsAReadOnlyImage)
 TEST(PngExchange, ExportKeepsTheReplacedFilesPermissions)
 {
     const TempDir dir;
-    const std::string romPath = dir.file("rom.gbc");
-    writeFile(romPath, patternBytes(kFullRomSize, 23));
+    const std::string romPath = patternRom(dir, 23);
     const std::string out = dir.file("out.png");
     writeFile(out, {1, 2, 3});
     ASSERT_EQ(::chmod(out.c_str(), 0604), 0);
@@ -227,9 +223,8 @@ TEST(PngExchange, ExportKeepsTheReplacedFilesPermissions)
 TEST(PngExchange, StandardInputAndOutputStandInForADash)
 {
     const TempDir dir;
-    const std::string romPath = dir.file("rom.gbc");
-    const Bytes rom = patternBytes(kFullRomSize, 24);
-    writeFile(romPath, rom);
+    const std::string romPath = patternRom(dir, 24);
+    const Bytes rom = readFile(romPath);
     ASSERT_EQ(runSprite({"export", romPath, "7", dir.file("file.png")}).exitCode, 0);
 
     ASSERT_EQ(runSprite({"export", romPath, "7", "-"}, dir.file("stdout.png")).exitCode, 0);
@@ -249,9 +244,8 @@ TEST(PngExchange, StandardInputAndOutputStandInForADash)
 TEST(PngExchange, EndlessOrHugeInputsAreRefusedAtOnce)
 {
     const TempDir dir;
-    const std::string romPath = dir.file("rom.gbc");
-    const Bytes rom = patternBytes(kFullRomSize, 25);
-    writeFile(romPath, rom);
+    const std::string romPath = patternRom(dir, 25);
+    const Bytes rom = readFile(romPath);
     ASSERT_EQ(runSprite({"export", romPath, "0", dir.file("ok.png")}).exitCode, 0);
     Bytes huge = readFile(dir.file("ok.png"));
     huge.resize(8 * 1024 * 1024, 0);
@@ -309,8 +303,7 @@ TEST(PngExchange, NamesThatAreNoUtf8StayAsTheyAre)
 TEST(PngExchange, OnlyTheToolsOwnWordsReachStandardError)
 {
     const TempDir dir;
-    const std::string romPath = dir.file("rom.gbc");
-    writeFile(romPath, patternBytes(kFullRomSize, 27));
+    const std::string romPath = patternRom(dir, 27);
     ASSERT_EQ(runSprite({"export", romPath, "5", dir.file("ok.png")}).exitCode, 0);
     const Bytes ok = readFile(dir.file("ok.png"));
 
@@ -343,8 +336,7 @@ TEST(PngExchange, AFailedWriteReportsItAndKeepsTheEarlierImage)
         GTEST_SKIP() << "strace is not installed or may not trace here";
     }
     const TempDir dir;
-    const std::string romPath = dir.file("rom.gbc");
-    writeFile(romPath, patternBytes(kFullRomSize, 28));
+    const std::string romPath = patternRom(dir, 28);
     const std::string out = dir.file("keep.png");
     const Bytes earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
 
@@ -370,10 +362,9 @@ TEST(PngExchange, AFailedImportSaysWhatTheRomHolds)
         GTEST_SKIP() << "strace is not installed or may not trace here";
     }
     const TempDir dir;
-    const std::string romPath = dir.file("rom.gbc");
-    const Bytes rom = patternBytes(kFullRomSize, 29);
-    writeFile(romPath, rom);
-    ASSERT_EQ(runSprite({"export", patternBytesRom(dir), "3", dir.file("in.png")}).exitCode, 0);
+    const std::string romPath = patternRom(dir, 29);
+    const Bytes rom = readFile(romPath);
+    ASSERT_EQ(runSprite({"export", patternRom(dir, 30, "other.gbc"), "3", dir.file("in.png")}).exitCode, 0);
 
     struct Case {
         std::string fault;
