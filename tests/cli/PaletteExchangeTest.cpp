@@ -148,7 +148,8 @@ TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
          "\"" + romPath + "\" is too short: the transfer needs bytes 817145 to 817152, the file has 817152 bytes."},
         {"the ROM as --out", {"palette", romPath, "0x100", "--out", dir.file("./game.gbc")},
          "is the ROM itself; the palette must go to another file. The ROM was left as it was."},
-        {"no ROM", {"palette", dir.file("missing.gbc"), "0", "--out", out}, "missing.gbc\" does not exist. No palette file was written."},
+        {"no ROM", {"palette", dir.file("missing.gbc"), "0", "--out", out},
+         "missing.gbc\" does not exist. No palette file was written."},
     };
     for (const CommandRefusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,7 +337,8 @@ TEST(ImportWithPalette, RefusesColoursOutsideThePaletteAndPalettesThatRepeatACol
              "different colours"},
         {"a short palette file", "green.png", dir.file("short.gpl"),
          "short.gpl\" ends at line 4 with only 3 colours; a palette needs four. Nothing was written."},
-        {"no palette file", "green.png", dir.file("none.gpl"), "none.gpl\" cannot be read: it does not exist. Nothing was written."},
+        {"no palette file", "green.png", dir.file("none.gpl"),
+         "none.gpl\" cannot be read: it does not exist. Nothing was written."},
     };
     for (const ImportRefusal& c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,7 +53,8 @@ TEST(PaletteFromText, ReadsEachFormatWithItsCommentsAndLineEnds)
                  return rest;
              }(),
          {"line 4", "line 5", "line 6", "line 7"}},
-        {"list, one a line", "colours.txt", "#E0F8D0\n#88c070\n\n#346856\r\n#081820\n", {"line 1", "line 2", "line 4", "line 5"}},
+        {"list, one a line", "colours.txt", "#E0F8D0\n#88c070\n\n#346856\r\n#081820\n",
+         {"line 1", "line 2", "line 4", "line 5"}},
         {"list separated by commas over two lines", "colours.hex", "#E0F8D0, #88C070,\n #346856 ,#081820,#FFFFFF",
          {"line 1", "line 1", "line 2", "line 2"}},
     };
@@ -99,7 +100,7 @@ TEST(PaletteFromText, RefusesShortAndDamagedFilesNamingTheFileAndTheLine)
         {"JASC line with a fourth value", "p.pal", "JASC-PAL\n0100\n4\n1 2 3\n4 5 6 255\n7 8 9\n10 11 12\n",
          "\"p.pal\", line 5: \"4 5 6 255\" is not a colour line: a colour line holds red, green and blue and "
          "nothing else."},
-        {"JASC without a count", "p.pal", "JASC-PAL\n0100\nfour\n", 
+        {"JASC without a count", "p.pal", "JASC-PAL\n0100\nfour\n",
          "\"p.pal\", line 3: a JASC palette's third line is its number of colours, not \"four\"."},
         {"a .pal file that is a list", "p.pal", "#E0F8D0\n#88C070\n#346856\n#081820\n",
          "\"p.pal\", line 1: a JASC palette begins with the line \"JASC-PAL\", not \"#E0F8D0\"."},
@@ -144,7 +145,8 @@ TEST(ReadPaletteSource, PaletteFilesAreReadWholeAndTheirFaultsNamed)
 
     // "./rom:..." and "./#..." are files, not the other two forms.
     const std::string missing = dir.file("rom:16");
-    EXPECT_EQ(readPaletteSource(missing, "unused.gbc").problem, "\"" + missing + "\" cannot be read: it does not exist.");
+    EXPECT_EQ(readPaletteSource(missing, "unused.gbc").problem,
+              "\"" + missing + "\" cannot be read: it does not exist.");
 }
 
 // Each colour worked out by hand from its bits: c * 8 + c / 4 for each
@@ -194,7 +196,8 @@ TEST(ReadPaletteSource, RomOffsetInDecimalOrHexReadsFourLittleEndianColours)
         EXPECT_EQ(read.romWords, (std::array<std::uint16_t, 4>{0xFFFF, 0x001F, 0xFA01, 0x7C00}));
     }
 
-    for (const std::string offset : {"", "-1", "+5", " 21", "21 ", "0x", "0x1G", "1e3", "21.0", "99999999999999999999"}) {
+    for (const std::string offset :
+         {"", "-1", "+5", " 21", "21 ", "0x", "0x1G", "1e3", "21.0", "99999999999999999999"}) {
         SCOPED_TRACE(offset);
         EXPECT_EQ(readPaletteSource("rom:" + offset, romPath).problem,
                   "--palette \"rom:" + offset +
