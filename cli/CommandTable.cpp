@@ -9,10 +9,16 @@ namespace cli {
 extern const Command kListCommand;
 extern const Command kExportCommand;
 extern const Command kImportCommand;
+extern const Command kPaletteCommand;
 
 namespace {
 
-const std::array<const Command*, 3> kCommands = {&kListCommand, &kExportCommand, &kImportCommand};
+const auto kCommands = std::to_array<const Command*>({
+    &kListCommand,
+    &kExportCommand,
+    &kImportCommand,
+    &kPaletteCommand,
+});
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "DisplayColours.h"
 
-#include <array>
+#include <cstdio>
 #include <utility>
 
 namespace cli {
@@ -16,6 +16,25 @@ constexpr std::array<std::pair<QRgb, int>, 4> kGreys = {{
     {qRgb(0x00, 0x00, 0x00), 3},
 }};
 
+std::optional<int> indexIn(const QList<QRgb>& colours, QRgb pixel)
+{
+    for (int index = 0; index < colours.size(); ++index) {
+        if (colours[index] == pixel) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string listed(const QList<QRgb>& colours)
+{
+    std::string text;
+    for (const QRgb colour : colours) {
+        text += (text.empty() ? "" : ", ") + hexColour(colour);
+    }
+    return text;
+}
+
 }  // namespace
 
 QList<QRgb> defaultColourTable()
@@ -27,7 +46,15 @@ QList<QRgb> defaultColourTable()
     return table;
 }
 
-std::optional<int> colourIndexOf(QRgb pixel)
+QList<QRgb> ColourRule::colourTable() const
+{
+    if (!palette_) {
+        return defaultColourTable();
+    }
+    return QList<QRgb>(palette_->begin(), palette_->end());
+}
+
+std::optional<int> ColourRule::indexOf(QRgb pixel) const
 {
     if (qAlpha(pixel) == 0) {
         return 0;
@@ -35,11 +62,8 @@ std::optional<int> colourIndexOf(QRgb pixel)
     if (qAlpha(pixel) != 255) {
         return std::nullopt;
     }
-    const QList<QRgb> display = defaultColourTable();
-    for (int index = 0; index < display.size(); ++index) {
-        if (display[index] == pixel) {
-            return index;
-        }
+    if (const std::optional<int> index = indexIn(colourTable(), pixel); index || palette_) {
+        return index;
     }
     for (const auto& [grey, index] : kGreys) {
         if (grey == pixel) {
@@ -47,6 +71,30 @@ std::optional<int> colourIndexOf(QRgb pixel)
         }
     }
     return std::nullopt;
+}
+
+std::string ColourRule::colourNames() const
+{
+    if (palette_) {
+        return "none of the palette's colours (" + listed(colourTable()) + ")";
+    }
+    QList<QRgb> greys;
+    for (const auto& [grey, index] : kGreys) {
+        greys.append(grey);
+    }
+    return "neither a display colour (" + listed(defaultColourTable()) + ") nor a grey (" + listed(greys) + ")";
+}
+
+std::string hexColour(QRgb colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", qRed(colour), qGreen(colour), qBlue(colour));
+    return text;
+}
+
+std::optional<int> colourIndexOf(QRgb pixel)
+{
+    return ColourRule().indexOf(pixel);
 }
 
 }  // namespace cli

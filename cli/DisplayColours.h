@@ -5,18 +5,51 @@
 #include <QList>
 #include <QRgb>
 
+#include <array>
 #include <optional>
+#include <string>
 
 namespace cli {
 
+// Four opaque colours for the colour indices 0 to 3, as a palette gives them.
+using FourColours = std::array<QRgb, 4>;
+
 // The editor's four default display colours in index order, the palette
-// of every exported image.
+// of every image exported without a palette of its own.
 QList<QRgb> defaultColourTable();
 
-// The colour index a pixel of an image without a usable palette stands for:
-// one of the default display colours, one of the four greys of Game Boy
-// graphics tools (brightest is 0), or fully transparent (0). Nothing for
-// any other colour and for every semi-transparent pixel.
+// Which colours images are written in and which colours are read as which
+// colour index. Without a palette: written in the default display colours,
+// read from them, the four greys of Game Boy graphics tools (brightest is
+// 0) and full transparency (0). With one: written in its four colours, and
+// read from exactly those and full transparency, so that a colour the
+// artist did not mean is never taken for one of the sprite's.
+class ColourRule {
+public:
+    ColourRule() = default;
+    explicit ColourRule(const FourColours& palette) : palette_(palette) {}
+
+    bool hasPalette() const { return palette_.has_value(); }
+
+    // The four colours an image is written in, index 0 first.
+    QList<QRgb> colourTable() const;
+
+    // The colour index a pixel stands for; nothing for any other colour and
+    // for every semi-transparent pixel.
+    std::optional<int> indexOf(QRgb pixel) const;
+
+    // What a colour that is not read is not, as a message says it:
+    // "neither a display colour (...) nor a grey (...)".
+    std::string colourNames() const;
+
+private:
+    std::optional<FourColours> palette_;
+};
+
+// A colour as #RRGGBB, the way messages, help and palette files show it.
+std::string hexColour(QRgb colour);
+
+// The colour index of a pixel by the rule without a palette.
 std::optional<int> colourIndexOf(QRgb pixel);
 
 }  // namespace cli

@@ -2,28 +2,19 @@
 
 #include "Catalogue.h"
 #include "FrameImage.h"
+#include "PaletteSource.h"
 #include "PngFile.h"
 #include "Quoted.h"
 #include "RomFile.h"
+#include "SameFile.h"
 #include "SpriteFrames.h"
 
 #include <span>
-#include <sys/stat.h>
 #include <vector>
 
 namespace cli {
 
 namespace {
-
-// Whether both names lead to the same file, by device and inode, so that no
-// spelling of a name (a link, "./", bytes that are no UTF-8) gets past it.
-bool sameFile(const std::string& first, const std::string& second)
-{
-    struct stat a {};
-    struct stat b {};
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
 
 std::string exportDetails()
 {
@@ -32,7 +23,10 @@ std::string exportDetails()
            "image, frame 0 at the top; with --frame K (0 to 5) only that frame, 16x16.\n"
            "The image has a palette of four colours, the editor's default display\n"
            "colours, and each pixel's value is its two-bit colour index:\n"
-           "  0 #FFFFFF  1 #FFC080  2 #FF0000  3 #000000\n"
+           "  0 #FFFFFF  1 #FFC080  2 #FF0000  3 #000000\n" +
+           paletteHelp() +
+           "Any four colours may be written; to import the image again with the same\n"
+           "--palette, they must all differ.\n"
            "The ROM is only read. OUT.png is replaced as a whole or not at all: the\n"
            "image goes to a new file beside it, is flushed to the disk and then takes\n"
            "its name, keeping its permissions; on any failure the earlier file stays as\n"
@@ -51,6 +45,11 @@ std::string runExport(const Invocation& invocation, std::ostream&)
                " is the ROM itself; the image must go to another file. The ROM was left as it was.";
     }
 
+    const ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Writing);
+    if (!colours.problem.empty()) {
+        return colours.problem + " No image was written.";
+    }
+
     const SpriteFrames frames = spriteFrames(invocation.sprite, invocation.frame);
     std::vector<std::uint8_t> bytes(frames.byteCount());
     const rom::RomResult result = rom::readBytes(romPath, frames.offset(), bytes, rom::Access::ReadOnly);
@@ -63,7 +62,7 @@ std::string runExport(const Invocation& invocation, std::ostream&)
         decoded.push_back(modCore::SpriteFrame::fromBytes(
             std::span<const std::uint8_t, modCore::kFrameBytes>(bytes.data() + at, modCore::kFrameBytes)));
     }
-    return writePng(imagePath, framesToImage(decoded));
+    return writePng(imagePath, framesToImage(decoded, colours.rule));
 }
 
 }  // namespace
@@ -72,7 +71,7 @@ extern const Command kExportCommand;
 const Command kExportCommand = {
     .name = "export",
     .operands = {{"ROM"}, {"SPRITE", OperandKind::Sprite}, {"OUT.png"}},
-    .options = {{"--frame", "K", OptionKind::Frame}},
+    .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption},
     .summary = "write a sprite's frames as a PNG image",
     .details = exportDetails,
     .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runExport(invocation, out)); },

@@ -2,46 +2,44 @@
 
 #include "DisplayColours.h"
 
-#include <cstdio>
 #include <optional>
 
 namespace cli {
 
 namespace {
 
-std::string hexColour(QRgb pixel)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", qRed(pixel), qGreen(pixel), qBlue(pixel));
-    return text;
-}
-
 std::string pixelName(int x, int y)
 {
     return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
-std::string colourRefusal(int x, int y, QRgb pixel)
+// The pixel's place and colour; for a palette image, its entry as well.
+std::string colourRefusal(int x, int y, QRgb pixel, const ColourRule& rule, std::optional<int> entry = {})
 {
-    std::string text = pixelName(x, y) + " is " + hexColour(pixel);
+    std::string text = pixelName(x, y) + " is " +
+                       (entry ? "palette entry " + std::to_string(*entry) + " (" + hexColour(pixel) + ")"
+                              : hexColour(pixel));
     if (qAlpha(pixel) != 255) {
         return text + " with alpha " + std::to_string(qAlpha(pixel)) +
                " of 255; a pixel must be fully opaque or fully transparent";
     }
-    return text + ", which is neither a display colour (#FFFFFF, #FFC080, #FF0000, #000000) nor a grey "
-                  "(#FFFFFF, #AAAAAA, #555555, #000000)";
+    return text + ", which is " + rule.colourNames();
 }
 
-// A palette image is read by colour unless a pixel uses an entry of a colour
-// that no rule knows; then the indices themselves are the colour indices.
-bool readsByColour(const PngImage& image)
+// A palette image is read by colour unless, without a palette of the rule's,
+// a pixel uses an entry of a colour that the rule does not know; then the
+// indices themselves are the colour indices.
+bool readsByColour(const PngImage& image, const ColourRule& rule)
 {
+    if (rule.hasPalette()) {
+        return true;
+    }
     std::vector<bool> used(image.palette.size(), false);
     for (const int index : image.indices) {
         used[static_cast<std::size_t>(index)] = true;
     }
     for (std::size_t entry = 0; entry < used.size(); ++entry) {
-        if (used[entry] && !colourIndexOf(image.palette[entry])) {
+        if (used[entry] && !rule.indexOf(image.palette[entry])) {
             return false;
         }
     }
@@ -64,15 +62,15 @@ std::string indexBeyondPalette(const PngImage& image)
 }
 
 // The colour index of each pixel, or the refusal of the first one that has none.
-std::string colourIndices(const PngImage& image, std::vector<int>& indices)
+std::string colourIndices(const PngImage& image, const ColourRule& rule, std::vector<int>& indices)
 {
     indices.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
     if (!image.indexed) {
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < image.width; ++x) {
-                const std::optional<int> index = colourIndexOf(image.colourAt(x, y));
+                const std::optional<int> index = rule.indexOf(image.colourAt(x, y));
                 if (!index) {
-                    return colourRefusal(x, y, image.colourAt(x, y));
+                    return colourRefusal(x, y, image.colourAt(x, y), rule);
                 }
                 indices[static_cast<std::size_t>(y * image.width + x)] = *index;
             }
@@ -83,13 +81,17 @@ std::string colourIndices(const PngImage& image, std::vector<int>& indices)
     if (std::string refusal = indexBeyondPalette(image); !refusal.empty()) {
         return refusal;
     }
-    const bool byColour = readsByColour(image);
+    const bool byColour = readsByColour(image, rule);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const int entry = image.indexAt(x, y);
             const QRgb colour = image.palette[static_cast<std::size_t>(entry)];
             if (byColour) {
-                indices[static_cast<std::size_t>(y * image.width + x)] = *colourIndexOf(colour);
+                const std::optional<int> index = rule.indexOf(colour);
+                if (!index) {
+                    return colourRefusal(x, y, colour, rule, entry);
+                }
+                indices[static_cast<std::size_t>(y * image.width + x)] = *index;
             } else if (entry <= 3) {
                 indices[static_cast<std::size_t>(y * image.width + x)] = entry;
             } else {
@@ -104,10 +106,10 @@ std::string colourIndices(const PngImage& image, std::vector<int>& indices)
 
 }  // namespace
 
-QImage framesToImage(std::span<const modCore::SpriteFrame> frames)
+QImage framesToImage(std::span<const modCore::SpriteFrame> frames, const ColourRule& rule)
 {
     QImage image(kFrameSide, kFrameSide * static_cast<int>(frames.size()), QImage::Format_Indexed8);
-    image.setColorTable(defaultColourTable());
+    image.setColorTable(rule.colourTable());
     for (std::size_t f = 0; f < frames.size(); ++f) {
         for (int y = 0; y < kFrameSide; ++y) {
             for (int x = 0; x < kFrameSide; ++x) {
@@ -118,11 +120,11 @@ QImage framesToImage(std::span<const modCore::SpriteFrame> frames)
     return image;
 }
 
-ImageFrames framesFromImage(const PngImage& image)
+ImageFrames framesFromImage(const PngImage& image, const ColourRule& rule)
 {
     ImageFrames result;
     std::vector<int> indices;
-    result.refusal = colourIndices(image, indices);
+    result.refusal = colourIndices(image, rule, indices);
     if (!result.refusal.empty()) {
         return result;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DisplayColours.h"
 #include "PngFile.h"
 #include "SpriteFrame.h"
 
@@ -14,9 +15,9 @@ namespace cli {
 constexpr int kFrameSide = 16;
 
 // The frames stacked top to bottom in one 16 x 16n image with an 8-bit
-// palette of exactly the four default display colours; each pixel's value
-// is its colour index.
-QImage framesToImage(std::span<const modCore::SpriteFrame> frames);
+// palette of exactly the rule's four colours (the default display colours
+// unless a palette is given); each pixel's value is its colour index.
+QImage framesToImage(std::span<const modCore::SpriteFrame> frames, const ColourRule& rule = {});
 
 // The frames of an image 16 wide and 16n high, or, in refusal, why its
 // pixels cannot be taken and which pixel comes first in reading order.
@@ -25,11 +26,13 @@ struct ImageFrames {
     std::string refusal;
 };
 
-// An image is read as it looks: each pixel by its colour (colourIndexOf),
-// whatever the order of a palette and whatever entries it holds unused.
-// Only a palette image whose pixels use a colour of no rule is read by its
-// palette indices, 0 to 3 being the colour index. A palette index beyond the
+// An image is read as it looks: each pixel by its colour (the rule's
+// indexOf), whatever the order of a palette and whatever entries it holds
+// unused. Without a palette of the rule's, a palette image whose pixels use
+// a colour the rule does not know is read by its palette indices, 0 to 3
+// being the colour index; with one, such a pixel is refused, since the user
+// named the colours the image is painted in. A palette index beyond the
 // palette is refused wherever it stands.
-ImageFrames framesFromImage(const PngImage& image);
+ImageFrames framesFromImage(const PngImage& image, const ColourRule& rule = {});
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "FrameImage.h"
+#include "PaletteSource.h"
 #include "PngFile.h"
 #include "Quoted.h"
 #include "RomFile.h"
@@ -56,7 +57,12 @@ std::string importDetails()
            "#FF0000, #000000 (indices 0 to 3), one of the greys #FFFFFF, #AAAAAA,\n"
            "#555555, #000000 (brightest is 0), or fully transparent (index 0), whatever\n"
            "the order of the image's palette. Only a palette image whose pixels use\n"
-           "other colours is read by palette index, 0 to 3 being the colour index.\n"
+           "other colours is read by palette index, 0 to 3 being the colour index.\n" +
+           paletteHelp() +
+           "Then each pixel must be one of the palette's four colours or fully\n"
+           "transparent (index 0), whatever the order of the image's palette, and no\n"
+           "pixel is read by its palette index. A palette whose four colours are not all\n"
+           "different is refused, since its pixels could not be told apart.\n"
            "Anything else is refused with the first pixel that cannot be taken, and\n"
            "nothing is written; otherwise exactly the sprite's or frame's bytes change,\n"
            "flushed before success.\n";
@@ -64,12 +70,16 @@ std::string importDetails()
 
 std::string runImport(const Invocation& invocation, std::ostream&)
 {
+    const ColourRuleChoice colours = colourRuleOf(invocation, invocation.operand("ROM"), PaletteUse::Reading);
+    if (!colours.problem.empty()) {
+        return colours.problem + std::string(kNothingWritten);
+    }
     const PngRead png = readPng(invocation.operand("IN.png"),
                                 [&invocation](int width, int height) { return sizeProblem(invocation, width, height); });
     if (!png.problem.empty()) {
         return png.problem + std::string(kNothingWritten);
     }
-    const ImageFrames image = framesFromImage(png.image);
+    const ImageFrames image = framesFromImage(png.image, colours.rule);
     if (!image.refusal.empty()) {
         return imageName(invocation) + ": " + image.refusal + "." + std::string(kNothingWritten);
     }
@@ -95,7 +105,7 @@ extern const Command kImportCommand;
 const Command kImportCommand = {
     .name = "import",
     .operands = {{"ROM"}, {"SPRITE", OperandKind::Sprite}, {"IN.png"}},
-    .options = {{"--frame", "K", OptionKind::Frame}},
+    .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption},
     .summary = "write a PNG image's pixels into the ROM",
     .details = importDetails,
     .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runImport(invocation, out)); },

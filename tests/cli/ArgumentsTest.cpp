@@ -62,9 +62,9 @@ TEST(ParseArguments, HelpForTheToolAndEachCommand)
         {{"-h"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
         {{"--help", "export"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
         {{"list", "--help"}, "Usage: brimvale-sprite list\n"},
-        {{"export", "--help"}, "Usage: brimvale-sprite export ROM SPRITE OUT.png [--frame K]\n"},
-        {{"import", "a.gbc", "99", "--help"}, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K]\n"},
-        {{"import", "-h"}, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K]\n"},
+        {{"export", "--help"}, "Usage: brimvale-sprite export ROM SPRITE OUT.png [--frame K] [--palette SOURCE]\n"},
+        {{"import", "a.gbc", "99", "--help"}, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K] [--palette SOURCE]\n"},
+        {{"import", "-h"}, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K] [--palette SOURCE]\n"},
     };
     for (const HelpCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -1,0 +1,89 @@
+#include "Command.h"
+
+#include "PaletteSource.h"
+#include "Quoted.h"
+#include "SameFile.h"
+#include "WholeFile.h"
+
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+std::string paletteDetails()
+{
+    return "Reads the four Game Boy Color colours at byte OFFSET of the ROM (decimal or\n"
+           "0x hexadecimal), two bytes each, little-endian: red in bits 0 to 4, green in\n"
+           "5 to 9, blue in 10 to 14, bit 15 unused. Each five-bit value c is shown as\n"
+           "the eight-bit value c*8 + c/4, so that 31 is 255. Prints one line a colour:\n"
+           "the index, a tab, the colour as #RRGGBB, a tab and the two bytes' value as\n"
+           "0x and four hexadecimal digits, for example\n"
+           "  0\t#FFFFFF\t0x7FFF\n"
+           "With --out FILE the colours go to FILE as a GIMP palette instead, which\n"
+           "\"--palette FILE\" of export and import reads; FILE is replaced as a whole or\n"
+           "not at all, and must not be the ROM. The ROM is only read.\n";
+}
+
+std::string hexWord(std::uint64_t value, int digits)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string runPalette(const Invocation& invocation, std::ostream& out)
+{
+    const std::string& romPath = invocation.operand("ROM");
+    const std::string& offsetText = invocation.operand("OFFSET");
+    const std::optional<std::string> outPath = invocation.value("--out");
+    const std::string nothingWritten = outPath ? " No palette file was written." : "";
+
+    const std::optional<std::int64_t> offset = offsetFromText(offsetText);
+    if (!offset) {
+        return "OFFSET must be a byte offset in decimal or 0x and hexadecimal, not " + modCore::quoted(offsetText) +
+               "; nothing was read." + nothingWritten;
+    }
+    if (outPath && sameFile(romPath, *outPath)) {
+        return modCore::quoted(*outPath) +
+               " is the ROM itself; the palette must go to another file. The ROM was left as it was.";
+    }
+    const PaletteRead palette = paletteFromRom(romPath, *offset);
+    if (!palette.problem.empty()) {
+        return palette.problem + nothingWritten;
+    }
+
+    std::array<std::string, 4> words;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        words[i] = hexWord(palette.romWords[i], 4);
+    }
+
+    if (!outPath) {
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            out << i << '\t' << hexColour(palette.colours[i]) << '\t' << words[i] << '\n';
+        }
+        return {};
+    }
+    std::array<std::string, 4> names;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = "Colour " + std::to_string(i) + " (" + words[i] + ")";
+    }
+    const std::string text = gimpPaletteText(
+        "ROM palette at " + hexWord(static_cast<std::uint64_t>(*offset), 1), palette.colours, names);
+    return rom::describe(rom::replaceFile(
+        *outPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+}
+
+}  // namespace
+
+extern const Command kPaletteCommand;
+const Command kPaletteCommand = {
+    .name = "palette",
+    .operands = {{"ROM"}, {"OFFSET"}},
+    .options = {{"--out", "FILE", OptionKind::Text}},
+    .summary = "print or save the four Game Boy Color colours at an offset",
+    .details = paletteDetails,
+    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runPalette(invocation, out)); },
+};
+
+}  // namespace cli

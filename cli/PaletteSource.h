@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Command.h"
+#include "DisplayColours.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// The option of every command that writes or reads images in a palette of
+// the user's; a command takes it with this row and colourRuleOf.
+constexpr Option kPaletteOption = {"--palette", "SOURCE", OptionKind::Text};
+
+// A Game Boy Color palette is four colours of two bytes each.
+constexpr int kRomPaletteBytes = 8;
+
+// Four colours as a source gave them, with where each came from, or, in
+// problem, why the source gives none: one sentence that names the file
+// and, for a palette file, the line.
+struct PaletteRead {
+    FourColours colours{};
+    std::string name;                    // the source as messages name it
+    std::array<std::string, 4> origins;  // "line 5", "item 2", "byte 16"
+    std::array<std::uint16_t, 4> romWords{};  // from the ROM: each colour's two bytes, bit 15 included
+    std::string problem;
+};
+
+// The colours of a palette file's text: a GIMP palette, a JASC-PAL file or
+// a list of #RRGGBB colours separated by commas or new lines. A file whose
+// name ends in .gpl or .pal must be of that format; any other is taken by
+// its first line. More than four colours give the first four; every line is
+// checked all the same, so that a damaged file is never half taken.
+PaletteRead paletteFromText(std::string_view text, const std::string& fileName);
+
+// The colour of a Game Boy Color palette entry: two bytes, little-endian,
+// red in bits 0 to 4, green in 5 to 9, blue in 10 to 14, bit 15 unused;
+// each five-bit value c becomes c * 8 + c / 4, so that 31 is 255.
+QRgb gameBoyColour(std::uint8_t low, std::uint8_t high);
+
+// A byte offset as the user writes it, decimal or 0x and hexadecimal; no
+// sign, no spaces.
+std::optional<std::int64_t> offsetFromText(std::string_view text);
+
+// The four colours of the palette at a byte offset of the ROM, read only.
+PaletteRead paletteFromRom(const std::string& romPath, std::int64_t offset);
+
+// The palette a SOURCE names: a palette file, four #RRGGBB colours given
+// in the argument itself (it begins with "#"), or rom:OFFSET, read from the
+// ROM at romPath.
+PaletteRead readPaletteSource(const std::string& source, const std::string& romPath);
+
+// Why the palette cannot be used to read images: two of its colours are the
+// same. Empty when all four differ.
+std::string duplicateProblem(const PaletteRead& palette);
+
+// What a command does with the palette: writing images in it takes any four
+// colours; reading images needs four different ones.
+enum class PaletteUse { Writing, Reading };
+
+// The colour rule of a command's --palette: the palette's when the option is
+// given, else the default one. problem says why the palette cannot be used.
+struct ColourRuleChoice {
+    ColourRule rule;
+    std::string problem;
+};
+ColourRuleChoice colourRuleOf(const Invocation& invocation, const std::string& romPath, PaletteUse use);
+
+// The palette as a GIMP palette file; each colour's line carries its name.
+std::string gimpPaletteText(std::string_view title, const FourColours& colours,
+                            const std::array<std::string, 4>& colourNames);
+
+// The help of --palette, the same in every command that takes it.
+std::string paletteHelp();
+
+}  // namespace cli

@@ -1,0 +1,356 @@
+// Export, import and the palette command with palettes of the user's, run as
+// a script runs them.
+
+#include "CliTestSupport.h"
+
+#include "Catalogue.h"
+#include "FrameMath.h"
+#include "PngFile.h"
+#include "SpriteFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace clitest {
+namespace {
+
+// The ROM's palette at kPaletteOffset, worked out by hand:
+//   0xFFFF -> #FFFFFF (bit 15 set), 0x001F -> #FF0000,
+//   0xFA01 -> red 1, green 16, blue 30 with bit 15 set -> #0884F7, 0x7C00 -> #0000FF.
+constexpr std::size_t kPaletteOffset = 0x100;
+const Bytes kPaletteBytes = {0xFF, 0xFF, 0x1F, 0x00, 0x01, 0xFA, 0x00, 0x7C};
+const QList<QRgb> kRomColours = {qRgb(0xFF, 0xFF, 0xFF), qRgb(0xFF, 0x00, 0x00), qRgb(0x08, 0x84, 0xF7),
+                                 qRgb(0x00, 0x00, 0xFF)};
+// At kRepeatOffset, 0x7FFF and 0xFFFF: the same white once bit 15 is left out.
+constexpr std::size_t kRepeatOffset = 0x200;
+const Bytes kRepeatBytes = {0xFF, 0x7F, 0xFF, 0xFF, 0x00, 0x00, 0x1F, 0x00};
+const QList<QRgb> kGreen = {qRgb(0xE0, 0xF8, 0xD0), qRgb(0x88, 0xC0, 0x70), qRgb(0x34, 0x68, 0x56),
+                            qRgb(0x08, 0x18, 0x20)};
+constexpr std::string_view kGreenList = "#E0F8D0,#88C070,#346856,#081820";
+
+Bytes romWithPalette(std::uint8_t seed)
+{
+    Bytes rom = patternBytes(kFullRomSize, seed);
+    std::copy(kPaletteBytes.begin(), kPaletteBytes.end(), rom.begin() + kPaletteOffset);
+    std::copy(kRepeatBytes.begin(), kRepeatBytes.end(), rom.begin() + kRepeatOffset);
+    return rom;
+}
+
+Bytes textBytes(std::string_view text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+// The PLTE chunk's colours.
+QList<QRgb> pngPalette(const std::string& path)
+{
+    QList<QRgb> colours;
+    for (const PngChunk& chunk : pngChunks(readFile(path))) {
+        if (chunk.type == "PLTE") {
+            for (std::size_t at = 0; at + 2 < chunk.data.size(); at += 3) {
+                colours.append(qRgb(chunk.data[at], chunk.data[at + 1], chunk.data[at + 2]));
+            }
+        }
+    }
+    return colours;
+}
+
+// Each pixel's palette index as the file holds it; Qt's reader would give
+// the first of two entries of the same colour.
+std::vector<int> fileIndices(const std::string& path)
+{
+    const cli::PngRead read = cli::readPng(path, [](int, int) { return std::string(); });
+    EXPECT_EQ(read.problem, "");
+    return read.image.indices;
+}
+
+// The ROM bytes of a whole sprite whose pixels are the grid's indices.
+Bytes gridBytes(const IndexGrid& grid)
+{
+    Bytes bytes;
+    for (int frame = 0; frame < grid.height / 16; ++frame) {
+        modCore::SpriteFrame sprite;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                sprite.setPixel(x, y, grid.at(x, 16 * frame + y));
+            }
+        }
+        const auto frameBytes = sprite.toBytes();
+        bytes.insert(bytes.end(), frameBytes.begin(), frameBytes.end());
+    }
+    return bytes;
+}
+
+TEST(PaletteCommand, PrintsTheFourColoursAndTheBytesTheyComeFrom)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("game.gbc");
+    writeFile(romPath, romWithPalette(3));
+    for (const std::string offset : {"256", "0x100", "0x0100"}) {
+        SCOPED_TRACE(offset);
+        const ToolRun run = runSprite({"palette", romPath, offset});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "0\t#FFFFFF\t0xFFFF\n1\t#FF0000\t0x001F\n2\t#0884F7\t0xFA01\n3\t#0000FF\t0x7C00\n");
+    }
+    const ToolRun help = runSprite({"palette", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: brimvale-sprite palette ROM OFFSET [--out FILE]");
+}
+
+TEST(PaletteCommand, OutWritesAGimpPaletteThatPaletteReadsBack)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("game.gbc");
+    const Bytes rom = romWithPalette(3);
+    writeFile(romPath, rom);
+    const std::string gpl = dir.file("game.gpl");
+
+    const ToolRun saved = runSprite({"palette", romPath, "0x100", "--out", gpl});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.out, "");
+    const Bytes text = readFile(gpl);
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              "GIMP Palette\nName: ROM palette at 0x100\nColumns: 4\n#\n"
+              "255 255 255\tColour 0 (0xFFFF)\n255   0   0\tColour 1 (0x001F)\n  8 132 247\tColour 2 (0xFA01)\n"
+              "  0   0 255\tColour 3 (0x7C00)\n");
+    EXPECT_EQ(readFile(romPath), rom);
+
+    // Export in the saved file's colours is export in the ROM's colours.
+    const std::string fromFile = dir.file("from-file.png");
+    const std::string fromRom = dir.file("from-rom.png");
+    ASSERT_EQ(runSprite({"export", romPath, "5", fromFile, "--palette", gpl}).exitCode, 0);
+    ASSERT_EQ(runSprite({"export", romPath, "5", fromRom, "--palette=rom:256"}).exitCode, 0);
+    EXPECT_EQ(pngPalette(fromFile), kRomColours);
+    EXPECT_EQ(readFile(fromFile), readFile(fromRom));
+}
+
+struct CommandRefusal {
+    std::string name;
+    std::vector<std::string> arguments;  // ROM and OUT stand for the files
+    std::string message;
+};
+
+TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("game.gbc");
+    const Bytes rom = romWithPalette(3);
+    writeFile(romPath, rom);
+    const std::string out = dir.file("out.gpl");
+    const std::vector<CommandRefusal> cases = {
+        {"offset in words", {"palette", romPath, "ten", "--out", out},
+         "OFFSET must be a byte offset in decimal or 0x and hexadecimal, not \"ten\"; nothing was read. No palette "
+         "file was written."},
+        {"offset past the end", {"palette", romPath, std::to_string(kFullRomSize - 7)},
+         "\"" + romPath + "\" is too short: the transfer needs bytes 817145 to 817152, the file has 817152 bytes."},
+        {"the ROM as --out", {"palette", romPath, "0x100", "--out", dir.file("./game.gbc")},
+         "is the ROM itself; the palette must go to another file. The ROM was left as it was."},
+        {"no ROM", {"palette", dir.file("missing.gbc"), "0", "--out", out},
+         "missing.gbc\" does not exist. No palette file was written."},
+    };
+    for (const CommandRefusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = runSprite(c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(romPath), rom);
+        EXPECT_FALSE(fileExists(out));
+    }
+    const ToolRun lastByte = runSprite({"palette", romPath, std::to_string(kFullRomSize - 8)});
+    EXPECT_EQ(lastByte.exitCode, 0) << lastByte.err;
+}
+
+TEST(ExportWithPalette, WritesThePalettesColoursAndTheSameIndices)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("game.gbc");
+    writeFile(romPath, romWithPalette(5));
+    for (const std::optional<int> frame : {std::optional<int>(), std::optional<int>(4)}) {
+        SCOPED_TRACE(frame.value_or(-1));
+        std::vector<std::string> plain = {"export", romPath, "30", dir.file("plain.png")};
+        std::vector<std::string> green = {"export", romPath, "30", dir.file("green.png"), "--palette",
+                                          std::string(kGreenList)};
+        if (frame) {
+            plain.insert(plain.end(), {"--frame", std::to_string(*frame)});
+            green.insert(green.end(), {"--frame", std::to_string(*frame)});
+        }
+        ASSERT_EQ(runSprite(plain).exitCode, 0);
+        const ToolRun run = runSprite(green);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(pngPalette(dir.file("green.png")), kGreen);
+        EXPECT_EQ(pngPalette(dir.file("plain.png")), displayColours());
+        EXPECT_EQ(fileIndices(dir.file("green.png")), fileIndices(dir.file("plain.png")));
+    }
+
+    // Writing takes any four colours, the same one twice included.
+    ASSERT_EQ(runSprite({"export", romPath, "30", dir.file("plain.png")}).exitCode, 0);
+    const ToolRun repeated =
+        runSprite({"export", romPath, "30", dir.file("grey.png"), "--palette", "#000000,#000000,#808080,#000000"});
+    EXPECT_EQ(repeated.exitCode, 0) << repeated.err;
+    EXPECT_EQ(pngPalette(dir.file("grey.png")),
+              (QList<QRgb>{qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0x80, 0x80, 0x80), qRgb(0, 0, 0)}));
+    EXPECT_EQ(fileIndices(dir.file("grey.png")), fileIndices(dir.file("plain.png")));
+}
+
+// Export in a palette, then import in the same palette into a ROM whose
+// sprite differs: every source form gives back the sprite byte for byte and
+// nothing else changes; imported into the ROM it came from, it changes nothing.
+TEST(PaletteRoundTrip, EverySourceFormCarriesTheSpriteByteForByte)
+{
+    const TempDir dir;
+    writeFile(dir.file("green.gpl"), textBytes("GIMP Palette\r\nName: Green\r\n# darkest last\r\n"
+                                               "224 248 208\tA\r\n136 192 112\tB\r\n52 104 86\tC\r\n8 24 32\tD\r\n"));
+    writeFile(dir.file("green.pal"), textBytes("JASC-PAL\n0100\n5\n224 248 208\n136 192 112\n52 104 86\n8 24 32\n"
+                                               "255 255 255\n"));
+    writeFile(dir.file("green.txt"), textBytes("#E0F8D0\n#88C070\n#346856\n#081820\n"));
+    const std::vector<std::string> sources = {dir.file("green.gpl"), dir.file("green.pal"), dir.file("green.txt"),
+                                              std::string(kGreenList), "rom:0x100"};
+    const Bytes source = romWithPalette(11);
+    const std::vector<std::pair<int, std::optional<int>>> sprites = {{0, {}}, {67, {}}, {41, 3}};
+
+    for (const std::string& palette : sources) {
+        for (const auto& [sprite, frame] : sprites) {
+            SCOPED_TRACE(palette + ", sprite " + std::to_string(sprite) + ", frame " +
+                         std::to_string(frame.value_or(-1)));
+            const std::string romPath = dir.file("source.gbc");
+            const std::string targetPath = dir.file("target.gbc");
+            const std::string png = dir.file("sprite.png");
+            writeFile(romPath, source);
+            const int first = frame.value_or(0);
+            const int count = frame ? 1 : 6;
+            Bytes target = source;
+            const auto at = rom::frameOffset(rom::catalogue()[static_cast<std::size_t>(sprite)].baseOffset, first);
+            const Bytes other = patternBytes(static_cast<std::size_t>(64 * count), 99);
+            std::copy(other.begin(), other.end(), target.begin() + at);
+            ASSERT_NE(target, source);
+            writeFile(targetPath, target);
+
+            std::vector<std::string> frameOption;
+            if (frame) {
+                frameOption = {"--frame", std::to_string(*frame)};
+            }
+            const auto run = [&](std::vector<std::string> arguments) {
+                arguments.insert(arguments.end(), {"--palette", palette});
+                arguments.insert(arguments.end(), frameOption.begin(), frameOption.end());
+                return runSprite(arguments);
+            };
+            const ToolRun exported = run({"export", romPath, std::to_string(sprite), png});
+            ASSERT_EQ(exported.exitCode, 0) << exported.err;
+            EXPECT_NE(pngPalette(png), displayColours());
+
+            const ToolRun imported = run({"import", targetPath, std::to_string(sprite), png});
+            ASSERT_EQ(imported.exitCode, 0) << imported.err;
+            EXPECT_EQ(imported.err, "");
+            EXPECT_TRUE(readFile(targetPath) == source) << "the target became the source byte for byte";
+
+            ASSERT_EQ(run({"import", romPath, std::to_string(sprite), png}).exitCode, 0);
+            EXPECT_TRUE(readFile(romPath) == source) << "the source is unchanged";
+        }
+    }
+}
+
+// An image painted in the palette, as a paint program saves it: true colour,
+// or a palette in another order with entries it does not use.
+TEST(ImportWithPalette, ReadsThePalettesColoursWhateverTheImagesPaletteOrder)
+{
+    const IndexGrid grid = patternGrid(96);
+    const Bytes expected = gridBytes(grid);
+    std::vector<int> values;
+    for (const int index : grid.indices) {
+        values.push_back(std::vector<int>{2, 4, 0, 3}[static_cast<std::size_t>(index)]);
+    }
+    const std::vector<QRgb> shuffled = {kGreen[2], qRgb(0xFF, 0xC0, 0x80), kGreen[0], kGreen[3], kGreen[1]};
+    IndexGrid holes = grid;
+    QImage transparent = colourImage(grid, kGreen, QImage::Format_ARGB32);
+    for (int y = 0; y < 96; y += 7) {
+        transparent.setPixel(y % 16, y, qRgba(0x12, 0x34, 0x56, 0));
+        holes.indices[static_cast<std::size_t>(y * 16 + y % 16)] = 0;
+    }
+
+    const TempDir dir;
+    savePng(colourImage(grid, kGreen, QImage::Format_RGB32), dir.file("rgb.png"));
+    writeFile(dir.file("shuffled.png"), handMadePng(16, 96, 8, 3, values, shuffled));
+    savePng(transparent, dir.file("transparent.png"));
+    const std::vector<std::pair<std::string, Bytes>> images = {
+        {"rgb.png", expected}, {"shuffled.png", expected}, {"transparent.png", gridBytes(holes)}};
+    for (const auto& [name, bytes] : images) {
+        SCOPED_TRACE(name);
+        const Bytes rom = romWithPalette(7);
+        const std::string romPath = dir.file("game.gbc");
+        writeFile(romPath, rom);
+        const ToolRun run =
+            runSprite({"import", romPath, "12", dir.file(name), "--palette", std::string(kGreenList)});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Bytes after = readFile(romPath);
+        EXPECT_EQ(spriteBytes(after, 12), bytes);
+        Bytes rest = after;
+        const auto at = rom::catalogue()[12].baseOffset;
+        std::copy(rom.begin() + at, rom.begin() + at + 384, rest.begin() + at);
+        EXPECT_TRUE(rest == rom) << "only the sprite's bytes changed";
+    }
+}
+
+struct ImportRefusal {
+    std::string name;
+    std::string image;    // a file of the test's folder
+    std::string palette;  // --palette's value
+    std::string message;
+};
+
+TEST(ImportWithPalette, RefusesColoursOutsideThePaletteAndPalettesThatRepeatAColour)
+{
+    const TempDir dir;
+    const IndexGrid grid = patternGrid(96);
+    // In the default display colours: the greens cannot read it, however
+    // close it is to an export.
+    savePng(paletteImage(grid, displayColours()), dir.file("display.png"));
+    QImage faded = colourImage(grid, kGreen, QImage::Format_ARGB32);
+    faded.setPixel(3, 50, qRgba(0x34, 0x68, 0x56, 200));
+    savePng(faded, dir.file("faded.png"));
+    QImage stray = colourImage(grid, kGreen, QImage::Format_RGB32);
+    stray.setPixel(9, 70, qRgb(0x34, 0x68, 0x57));
+    savePng(stray, dir.file("stray.png"));
+    savePng(colourImage(grid, kGreen, QImage::Format_RGB32), dir.file("green.png"));
+    writeFile(dir.file("short.gpl"), textBytes("GIMP Palette\n224 248 208\n136 192 112\n52 104 86\n"));
+
+    const std::string greenList(kGreenList);
+    const std::vector<ImportRefusal> cases = {
+        {"display colours", "display.png", greenList,
+         "display.png\": pixel (0, 0) is palette entry 0 (#FFFFFF), which is none of the palette's colours "
+         "(#E0F8D0, #88C070, #346856, #081820). Nothing was written."},
+        {"semi-transparent", "faded.png", greenList,
+         "faded.png\": pixel (3, 50) is #346856 with alpha 200 of 255; a pixel must be fully opaque or fully "
+         "transparent. Nothing was written."},
+        {"one value off", "stray.png", greenList, "pixel (9, 70) is #346857, which is none of the palette's colours"},
+        {"a colour twice", "green.png", "#E0F8D0,#88C070,#346856,#E0F8D0",
+         "--palette \"#E0F8D0,#88C070,#346856,#E0F8D0\": colour 0 (item 1) and colour 3 (item 4) are both #E0F8D0; "
+         "reading an image needs four different colours, since pixels of one colour could not be told apart. "
+         "Nothing was written."},
+        {"the ROM's palette with a colour twice", "green.png", "rom:0x200",
+         "the palette at byte 512 of \"" + dir.file("game.gbc") +
+             "\": colour 0 (byte 512) and colour 1 (byte 514) are both #FFFFFF; reading an image needs four "
+             "different colours"},
+        {"a short palette file", "green.png", dir.file("short.gpl"),
+         "short.gpl\" ends at line 4 with only 3 colours; a palette needs four. Nothing was written."},
+        {"no palette file", "green.png", dir.file("none.gpl"),
+         "none.gpl\" cannot be read: it does not exist. Nothing was written."},
+    };
+    for (const ImportRefusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes rom = romWithPalette(8);
+        const std::string romPath = dir.file("game.gbc");
+        writeFile(romPath, rom);
+        const ToolRun run = runSprite({"import", romPath, "12", dir.file(c.image), "--palette", c.palette});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(readFile(romPath) == rom) << "the ROM is unchanged";
+    }
+}
+
+}  // namespace
+}  // namespace clitest
