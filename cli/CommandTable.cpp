@@ -9,10 +9,13 @@ namespace cli {
 extern const Command kListCommand;
 extern const Command kExportCommand;
 extern const Command kImportCommand;
+extern const Command kInfoCommand;
+extern const Command kFixChecksumCommand;
 
 namespace {
 
-const std::array<const Command*, 3> kCommands = {&kListCommand, &kExportCommand, &kImportCommand};
+const std::array<const Command*, 5> kCommands = {&kListCommand, &kExportCommand, &kImportCommand, &kInfoCommand,
+                                                 &kFixChecksumCommand};
 
 }  // namespace
 

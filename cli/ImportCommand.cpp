@@ -1,6 +1,7 @@
 #include "Command.h"
 
 #include "Catalogue.h"
+#include "ChecksumReport.h"
 #include "FrameImage.h"
 #include "PngFile.h"
 #include "Quoted.h"
@@ -59,10 +60,12 @@ std::string importDetails()
            "other colours is read by palette index, 0 to 3 being the colour index.\n"
            "Anything else is refused with the first pixel that cannot be taken, and\n"
            "nothing is written; otherwise exactly the sprite's or frame's bytes change,\n"
-           "flushed before success.\n";
+           "flushed before success.\n"
+           "--fix-checksum then writes the header and global checksums as fix-checksum\n"
+           "does, and prints what it changed.\n";
 }
 
-std::string runImport(const Invocation& invocation, std::ostream&)
+std::string runImport(const Invocation& invocation, std::ostream& out)
 {
     const PngRead png = readPng(invocation.operand("IN.png"),
                                 [&invocation](int width, int height) { return sizeProblem(invocation, width, height); });
@@ -86,6 +89,9 @@ std::string runImport(const Invocation& invocation, std::ostream&)
     if (!result) {
         return romProblem(result, frames) + " " + rom::fileStateAfter(result);
     }
+    if (invocation.has("--fix-checksum")) {
+        return fixChecksumsAfterImport(invocation.operand("ROM"), out);
+    }
     return {};
 }
 
@@ -95,7 +101,7 @@ extern const Command kImportCommand;
 const Command kImportCommand = {
     .name = "import",
     .operands = {{"ROM"}, {"SPRITE", OperandKind::Sprite}, {"IN.png"}},
-    .options = {{"--frame", "K", OptionKind::Frame}},
+    .options = {{"--frame", "K", OptionKind::Frame}, {"--fix-checksum", "", OptionKind::Flag}},
     .summary = "write a PNG image's pixels into the ROM",
     .details = importDetails,
     .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runImport(invocation, out)); },

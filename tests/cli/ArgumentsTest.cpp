@@ -61,10 +61,10 @@ TEST(ParseArguments, HelpForTheToolAndEachCommand)
         {{"--help"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
         {{"-h"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
         {{"--help", "export"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
-        {{"list", "--help"}, "Usage: brimvale-sprite list\n"},
+        {{"list", "--help"}, "Usage: brimvale-sprite list [--json]\n"},
         {{"export", "--help"}, "Usage: brimvale-sprite export ROM SPRITE OUT.png [--frame K]\n"},
-        {{"import", "a.gbc", "99", "--help"}, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K]\n"},
-        {{"import", "-h"}, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K]\n"},
+        {{"import", "a.gbc", "99", "--help"}, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K] [--fix-checksum]\n"},
+        {{"import", "-h"}, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K] [--fix-checksum]\n"},
     };
     for (const HelpCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
