@@ -11,11 +11,14 @@ extern const Command kExportCommand;
 extern const Command kImportCommand;
 extern const Command kInfoCommand;
 extern const Command kFixChecksumCommand;
+extern const Command kExportAllCommand;
+extern const Command kImportAllCommand;
 
 namespace {
 
-const std::array<const Command*, 5> kCommands = {&kListCommand, &kExportCommand, &kImportCommand, &kInfoCommand,
-                                                 &kFixChecksumCommand};
+const std::array<const Command*, 7> kCommands = {&kListCommand,        &kExportCommand,    &kImportCommand,
+                                                 &kInfoCommand,        &kFixChecksumCommand, &kExportAllCommand,
+                                                 &kImportAllCommand};
 
 }  // namespace
 

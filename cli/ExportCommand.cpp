@@ -5,25 +5,15 @@
 #include "PngFile.h"
 #include "Quoted.h"
 #include "RomFile.h"
+#include "SameFile.h"
 #include "SpriteFrames.h"
 
 #include <span>
-#include <sys/stat.h>
 #include <vector>
 
 namespace cli {
 
 namespace {
-
-// Whether both names lead to the same file, by device and inode, so that no
-// spelling of a name (a link, "./", bytes that are no UTF-8) gets past it.
-bool sameFile(const std::string& first, const std::string& second)
-{
-    struct stat a {};
-    struct stat b {};
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
 
 std::string exportDetails()
 {

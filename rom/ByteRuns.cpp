@@ -27,6 +27,7 @@ RunsResult writeRuns(const std::string& path, std::span<const ByteRun> runs)
             continue;
         }
         result.failedRun = i;
+        result.wroteAny = i > 0 || written.bytesWritten > 0;
         // The failed run itself is put back too when it may have changed
         // the file (its bytes went in but could not be flushed, say). A run
         // whose undo fails holds its new bytes, a part of them, or the old

@@ -43,6 +43,7 @@ struct RunsCase {
     CallPlan plan;
     bool succeeds;
     std::size_t failedRun;
+    bool wroteAny;
     std::vector<std::size_t> mayDiffer;
     std::vector<std::size_t> holdsNew;
 };
@@ -51,17 +52,17 @@ std::vector<RunsCase> runsCases()
 {
     const Step pass{};
     return {
-        {"EveryRunGoesIn", {}, true, 0, {}, {0, 1, 2}},
-        {"SecondWriteFailsAndTheFirstIsPutBack", {.pwrite = {pass, failWith(ENOSPC)}}, false, 1, {}, {}},
-        {"SecondWriteHalfWayIsPutBackByItsOwnUndo", {.pwrite = {pass, partial(30), failWith(EIO)}}, false, 1, {}, {}},
+        {"EveryRunGoesIn", {}, true, 0, false, {}, {0, 1, 2}},
+        {"SecondWriteFailsAndTheFirstIsPutBack", {.pwrite = {pass, failWith(ENOSPC)}}, false, 1, true, {}, {}},
+        {"SecondWriteHalfWayIsPutBackByItsOwnUndo", {.pwrite = {pass, partial(30), failWith(EIO)}}, false, 1, true, {}, {}},
         // The flush fails after the third run's bytes went in: it is put back
         // like the others.
-        {"ThirdFlushFailsAndAllThreeArePutBack", {.fsync = {pass, pass, failWith(EIO)}}, false, 2, {}, {}},
+        {"ThirdFlushFailsAndAllThreeArePutBack", {.fsync = {pass, pass, failWith(EIO)}}, false, 2, true, {}, {}},
         // The third write fails, and so does the undo of the second: that one
         // keeps its new bytes and is named, while the first is put back.
-        {"AnUndoThatFailsLeavesItsRunChanged", {.pwrite = {pass, pass, failWith(EIO), failWith(EIO)}}, false, 2, {1},
+        {"AnUndoThatFailsLeavesItsRunChanged", {.pwrite = {pass, pass, failWith(EIO), failWith(EIO)}}, false, 2, true, {1},
          {1}},
-        {"AReadBeforeAnyWriteFails", {.pread = {pass, failWith(EIO)}}, false, 1, {}, {}},
+        {"AReadBeforeAnyWriteFails", {.pread = {pass, failWith(EIO)}}, false, 1, false, {}, {}},
     };
 }
 
@@ -84,6 +85,7 @@ TEST_P(ByteRunsFaults, EveryRunOrNoneGoesIn)
     EXPECT_EQ(static_cast<bool>(result), c.succeeds) << rom::describe(result.fault);
     if (!c.succeeds) {
         EXPECT_EQ(result.failedRun, c.failedRun);
+        EXPECT_EQ(result.wroteAny, c.wroteAny);
     }
     EXPECT_EQ(result.mayDiffer, c.mayDiffer);
     EXPECT_EQ(readFile(path), withRuns(original, runs, c.holdsNew));
