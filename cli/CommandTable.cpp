@@ -13,12 +13,15 @@ extern const Command kInfoCommand;
 extern const Command kFixChecksumCommand;
 extern const Command kExportAllCommand;
 extern const Command kImportAllCommand;
+extern const Command kDiffCommand;
+extern const Command kApplyCommand;
 
 namespace {
 
-const std::array<const Command*, 7> kCommands = {&kListCommand,        &kExportCommand,    &kImportCommand,
-                                                 &kInfoCommand,        &kFixChecksumCommand, &kExportAllCommand,
-                                                 &kImportAllCommand};
+const std::array<const Command*, 9> kCommands = {
+    &kListCommand,      &kExportCommand,    &kImportCommand, &kInfoCommand,  &kFixChecksumCommand,
+    &kExportAllCommand, &kImportAllCommand, &kDiffCommand,   &kApplyCommand,
+};
 
 }  // namespace
 
