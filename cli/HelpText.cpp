@@ -42,7 +42,9 @@ std::string toolHelp()
     std::string text = "Usage: " + std::string(kProgram) +
                        " COMMAND [ARGUMENTS]\n"
                        "Lists the sprite catalogue, and exports and imports a Game Boy ROM image's\n"
-                       "16x16 sprites as PNG images.\n"
+                       "16x16 sprites as PNG images, one sprite or a whole folder at a time; shows\n"
+                       "and fixes the ROM's header checksums, compares two ROMs, and makes and\n"
+                       "applies IPS patches.\n"
                        "\n"
                        "Commands:\n";
     for (const Command* command : commandTable()) {
@@ -53,7 +55,8 @@ std::string toolHelp()
             "Options may stand anywhere after the command, as \"--frame K\" or \"--frame=K\";\n"
             "\"--\" ends the options. \"-\" as an image file is standard input or output.\n"
             "Run \"" + std::string(kProgram) + " COMMAND --help\" for more about a command.\n"
-            "Exit status: 0 on success, 1 on an error, 2 on wrong usage.\n";
+            "Exit status: 0 on success, 1 on an error, 2 on wrong usage; diff has its own\n"
+            "(0 equal, 1 different, 2 trouble), as cmp has.\n";
     return text;
 }
 
