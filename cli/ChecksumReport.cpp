@@ -1,11 +1,18 @@
 #include "ChecksumReport.h"
 
+#include "BitText.h"
 #include "ChecksumFix.h"
-#include "JsonText.h"
+#include "NumberText.h"
 
 namespace cli {
 
 namespace {
+
+// "0x1B", "0x5B1F": a byte or a checksum as the header shows it.
+std::string hexNumber(std::uint32_t value, int digits)
+{
+    return "0x" + modCore::PadHex(modCore::hexText(value), static_cast<std::uint8_t>(digits));
+}
 
 std::string change(const std::string& name, std::uint32_t before, std::uint32_t after, int digits)
 {

@@ -1,8 +1,10 @@
 #include "Command.h"
 
+#include "BitText.h"
 #include "ChecksumFix.h"
 #include "HeaderFields.h"
 #include "JsonText.h"
+#include "NumberText.h"
 #include "RomHeader.h"
 #include "RomImage.h"
 
@@ -12,6 +14,12 @@
 namespace cli {
 
 namespace {
+
+// "0x1B", "0x5B1F": a byte or a checksum as the header shows it.
+std::string hexNumber(std::uint32_t value, int digits)
+{
+    return "0x" + modCore::PadHex(modCore::hexText(value), static_cast<std::uint8_t>(digits));
+}
 
 namespace header = rom::header;
 

@@ -1,5 +1,6 @@
 #include "JsonText.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace cli {
@@ -68,13 +69,6 @@ std::string jsonString(std::string_view text)
         ++at;
     }
     return json + "\"";
-}
-
-std::string hexNumber(std::uint32_t value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
 }
 
 }  // namespace cli

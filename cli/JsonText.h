@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,9 +10,5 @@ namespace cli {
 // each byte that is not part of well-formed UTF-8 stands as U+FFFD, and the
 // output stays valid JSON whatever the name.
 std::string jsonString(std::string_view text);
-
-// "0x1B", "0x0C0000": a byte or an offset as the plain output shows it, with
-// at least digits hexadecimal digits.
-std::string hexNumber(std::uint32_t value, int digits);
 
 }  // namespace cli

@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "JsonCheck.h"
 
 #include "Catalogue.h"
 #include "FrameMath.h"
@@ -17,14 +18,6 @@ std::string demoRom(const TempDir& dir, const std::string& name)
     const ToolRun made = runProgram(BRIMVALE_MAKE_DEMO_ROM, {path});
     EXPECT_EQ(made.exitCode, 0) << made.err;
     return path;
-}
-
-std::string jsonProblem(const TempDir& dir, const std::string& text)
-{
-    const std::string path = dir.file("out.json");
-    writeFile(path, Bytes(text.begin(), text.end()));
-    const ToolRun check = runProgram("/usr/bin/python3", {"-m", "json.tool", path});
-    return check.exitCode == 0 ? std::string() : check.err + text;
 }
 
 std::size_t frameByte(int sprite, int frame, std::size_t at)

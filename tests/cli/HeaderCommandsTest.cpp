@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "JsonCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -52,15 +53,6 @@ std::string hex(unsigned value, int digits)
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, value);
     return text;
-}
-
-// Runs python3's JSON reader on the text; an empty result means it took it.
-std::string jsonProblem(const TempDir& dir, const std::string& text)
-{
-    const std::string path = dir.file("out.json");
-    writeFile(path, Bytes(text.begin(), text.end()));
-    const ToolRun check = runProgram("/usr/bin/python3", {"-m", "json.tool", path});
-    return check.exitCode == 0 ? std::string() : check.err + text;
 }
 
 TEST(InfoCommand, ShowsTheHeaderAndBothChecksumsStoredAndComputed)
