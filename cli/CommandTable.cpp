@@ -10,6 +10,12 @@ extern const Command kListCommand;
 extern const Command kExportCommand;
 extern const Command kImportCommand;
 extern const Command kPaletteCommand;
+extern const Command kInfoCommand;
+extern const Command kFixChecksumCommand;
+extern const Command kExportAllCommand;
+extern const Command kImportAllCommand;
+extern const Command kDiffCommand;
+extern const Command kApplyCommand;
 
 namespace {
 
@@ -18,6 +24,12 @@ const auto kCommands = std::to_array<const Command*>({
     &kExportCommand,
     &kImportCommand,
     &kPaletteCommand,
+    &kInfoCommand,
+    &kFixChecksumCommand,
+    &kExportAllCommand,
+    &kImportAllCommand,
+    &kDiffCommand,
+    &kApplyCommand,
 });
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "CommandTable.h"
 
-#include <algorithm>
 
 namespace cli {
 
@@ -35,28 +34,29 @@ std::string commandNames(std::string_view lastJoin)
 
 std::string toolHelp()
 {
-    std::size_t width = 0;
-    for (const Command* command : commandTable()) {
-        width = std::max(width, synopsis(*command).size());
-    }
     std::string text = "Usage: " + std::string(kProgram) +
                        " COMMAND [ARGUMENTS]\n"
                        "Lists the sprite catalogue, and exports and imports a Game Boy ROM image's\n"
-                       "16x16 sprites as PNG images. A sprite is six frames of 64 bytes from its base\n"
-                       "offset; a frame is four 8x8 tiles of 16 bytes (top left, top right, bottom\n"
-                       "left, bottom right), each row two bytes, low bit plane first, bit 7 leftmost.\n"
+                       "16x16 sprites as PNG images, one sprite or a whole folder at a time, in the\n"
+                       "display colours or a palette of the game's; shows and fixes the ROM's header\n"
+                       "checksums, compares two ROMs, and makes and applies IPS patches.\n"
+                       "A sprite is six frames of 64 bytes from its base offset; a frame is four 8x8\n"
+                       "tiles of 16 bytes (top left, top right, bottom left, bottom right), each row\n"
+                       "two bytes, low bit plane first, bit 7 leftmost.\n"
                        "Commands that write change the ROM in place: work on a copy.\n"
                        "\n"
                        "Commands:\n";
+    // Each command on a line of its own, its summary below it, so that the
+    // list stays within a terminal's width however long a synopsis grows.
     for (const Command* command : commandTable()) {
-        const std::string line = synopsis(*command);
-        text += "  " + line + std::string(width - line.size() + 2, ' ') + std::string(command->summary) + '\n';
+        text += "  " + synopsis(*command) + "\n      " + std::string(command->summary) + '\n';
     }
     text += "\n"
             "Options may stand anywhere after the command, as \"--frame K\" or \"--frame=K\";\n"
             "\"--\" ends the options. \"-\" as an image file is standard input or output.\n"
             "Run \"" + std::string(kProgram) + " COMMAND --help\" for more about a command.\n"
-            "Exit status: 0 on success, 1 on an error, 2 on wrong usage.\n";
+            "Exit status: 0 on success, 1 on an error, 2 on wrong usage; diff has its own\n"
+            "(0 equal, 1 different, 2 trouble), as cmp has.\n";
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "Command.h"
 
 #include "Catalogue.h"
+#include "ChecksumReport.h"
 #include "FrameImage.h"
 #include "PaletteSource.h"
 #include "PngFile.h"
@@ -65,10 +66,12 @@ std::string importDetails()
            "different is refused, since its pixels could not be told apart.\n"
            "Anything else is refused with the first pixel that cannot be taken, and\n"
            "nothing is written; otherwise exactly the sprite's or frame's bytes change,\n"
-           "flushed before success.\n";
+           "flushed before success.\n"
+           "--fix-checksum then writes the header and global checksums as fix-checksum\n"
+           "does, and prints what it changed.\n";
 }
 
-std::string runImport(const Invocation& invocation, std::ostream&)
+std::string runImport(const Invocation& invocation, std::ostream& out)
 {
     const ColourRuleChoice colours = colourRuleOf(invocation, invocation.operand("ROM"), PaletteUse::Reading);
     if (!colours.problem.empty()) {
@@ -96,6 +99,9 @@ std::string runImport(const Invocation& invocation, std::ostream&)
     if (!result) {
         return romProblem(result, frames) + " " + rom::fileStateAfter(result);
     }
+    if (invocation.has("--fix-checksum")) {
+        return fixChecksumsAfterImport(invocation.operand("ROM"), out);
+    }
     return {};
 }
 
@@ -105,7 +111,7 @@ extern const Command kImportCommand;
 const Command kImportCommand = {
     .name = "import",
     .operands = {{"ROM"}, {"SPRITE", OperandKind::Sprite}, {"IN.png"}},
-    .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption},
+    .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption, {"--fix-checksum", "", OptionKind::Flag}},
     .summary = "write a PNG image's pixels into the ROM",
     .details = importDetails,
     .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runImport(invocation, out)); },

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "FrameLabels.h"
+#include "JsonText.h"
 
 namespace cli {
 
@@ -12,11 +13,28 @@ std::string listDetails()
     return "Prints the " + std::to_string(rom::catalogue().size()) +
            " catalogue entries, one a line: the index, a tab, the base\n"
            "offset of the sprite's frame 0 in the ROM (0x and six hexadecimal digits),\n"
-           "a tab and the label.\n";
+           "a tab and the label.\n"
+           "--json prints a JSON array instead, one object an entry with its index,\n"
+           "its base offset as a number and its label.\n";
 }
 
-std::string runList(const Invocation&, std::ostream& out)
+void printJson(std::ostream& out)
 {
+    out << "[\n";
+    const auto entries = rom::catalogue();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        out << "  {\"index\": " << entries[i].index << ", \"baseOffset\": " << entries[i].baseOffset
+            << ", \"label\": " << jsonString(entries[i].label) << '}' << (i + 1 < entries.size() ? "," : "") << '\n';
+    }
+    out << "]\n";
+}
+
+std::string runList(const Invocation& invocation, std::ostream& out)
+{
+    if (invocation.has("--json")) {
+        printJson(out);
+        return {};
+    }
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
         out << entry.index << '\t' << modCore::addressLabelText(entry.baseOffset) << '\t' << entry.label << '\n';
     }
@@ -29,7 +47,7 @@ extern const Command kListCommand;
 const Command kListCommand = {
     .name = "list",
     .operands = {},
-    .options = {},
+    .options = {{"--json", "", OptionKind::Flag}},
     .summary = "print the catalogue",
     .details = listDetails,
     .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runList(invocation, out)); },

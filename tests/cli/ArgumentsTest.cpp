@@ -61,10 +61,19 @@ TEST(ParseArguments, HelpForTheToolAndEachCommand)
         {{"--help"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
         {{"-h"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
         {{"--help", "export"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
-        {{"list", "--help"}, "Usage: brimvale-sprite list\n"},
+        {{"list", "--help"}, "Usage: brimvale-sprite list [--json]\n"},
         {{"export", "--help"}, "Usage: brimvale-sprite export ROM SPRITE OUT.png [--frame K] [--palette SOURCE]\n"},
-        {{"import", "a.gbc", "99", "--help"}, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K] [--palette SOURCE]\n"},
-        {{"import", "-h"}, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K] [--palette SOURCE]\n"},
+        {{"import", "a.gbc", "99", "--help"},
+         "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K] [--palette SOURCE] [--fix-checksum]\n"},
+        {{"import", "-h"},
+         "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K] [--palette SOURCE] [--fix-checksum]\n"},
+        {{"palette", "--help"}, "Usage: brimvale-sprite palette ROM OFFSET [--out FILE]\n"},
+        {{"info", "--help"}, "Usage: brimvale-sprite info ROM [--json]\n"},
+        {{"fix-checksum", "--help"}, "Usage: brimvale-sprite fix-checksum ROM\n"},
+        {{"export-all", "--help"}, "Usage: brimvale-sprite export-all ROM DIR\n"},
+        {{"import-all", "--help"}, "Usage: brimvale-sprite import-all ROM DIR [--fix-checksum]\n"},
+        {{"diff", "a", "--ips", "p", "--help"}, "Usage: brimvale-sprite diff ROM_A ROM_B [--json] [--ips PATCH]\n"},
+        {{"apply", "--help"}, "Usage: brimvale-sprite apply ROM PATCH OUT\n"},
     };
     for (const HelpCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -110,6 +119,10 @@ TEST(ParseArguments, RefusesWrongUsageSayingWhy)
         {{"list", "--frame=1"}, "list takes no --frame"},
         {{"export", "a.gbc", "1", "out.png", "-x"}, "unknown option \"-x\""},
         {{"export", "a.gbc", "1", "out.png", "--force"}, "unknown option \"--force\""},
+        {{"diff", "a.gbc", "b.gbc", "--ips"}, "--ips needs a value PATCH"},
+        {{"diff", "a.gbc", "b.gbc", "--json=yes"}, "--json takes no value"},
+        {{"export-all", "a.gbc", "art", "--fix-checksum"}, "export-all takes no --fix-checksum"},
+        {{"apply", "a.gbc", "p.ips"}, "apply needs ROM, PATCH and OUT, but was given 2 arguments"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -21,7 +21,7 @@ TEST(ExitStatus, HelpAndWrongUsage)
 {
     const std::vector<StatusCase> cases = {
         {{"--help"}, 0, "Usage: brimvale-sprite COMMAND", ""},
-        {{"list", "--help"}, 0, "Usage: brimvale-sprite list\n", ""},
+        {{"list", "--help"}, 0, "Usage: brimvale-sprite list [--json]\n", ""},
         {{"export", "--help"}, 0, "Usage: brimvale-sprite export ROM SPRITE OUT.png [--frame K]", ""},
         {{"import", "--help"}, 0, "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K]", ""},
         {{}, 2, "", "brimvale-sprite: a command is needed"},

@@ -352,5 +352,37 @@ TEST(ImportWithPalette, RefusesColoursOutsideThePaletteAndPalettesThatRepeatACol
     }
 }
 
+// The folder commands take the palette as export and import do: every image
+// of the folder is in its colours, and the folder goes back byte for byte.
+TEST(FolderWithPalette, ExportAllAndImportAllCarryTheWholeCatalogue)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("game.gbc");
+    writeFile(romPath, romWithPalette(6));
+    const Bytes rom = readFile(romPath);
+    const std::string art = dir.file("art");
+
+    const ToolRun exported = runSprite({"export-all", romPath, art, "--palette", std::string(kGreenList)});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    ASSERT_EQ(runSprite({"export", romPath, "41", dir.file("plain.png")}).exitCode, 0);
+    EXPECT_EQ(pngPalette(art + "/41-surfing-zibb.png"), kGreen);
+    EXPECT_EQ(fileIndices(art + "/41-surfing-zibb.png"), fileIndices(dir.file("plain.png")));
+
+    const ToolRun imported = runSprite({"import-all", romPath, art, "--palette", std::string(kGreenList)});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_EQ(imported.out.rfind("0 frames changed", 0), 0u) << imported.out;
+    EXPECT_EQ(readFile(romPath), rom);
+
+    // In another palette the green images are refused, every one of them.
+    const ToolRun refused = runSprite({"import-all", romPath, art, "--palette", "rom:0x100"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("68 images were refused."), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("Nothing was written"), std::string::npos) << refused.err;
+    const ToolRun repeated = runSprite({"import-all", romPath, art, "--palette", "rom:0x200"});
+    EXPECT_EQ(repeated.exitCode, 1);
+    EXPECT_NE(repeated.err.find("reading an image needs four different colours"), std::string::npos) << repeated.err;
+    EXPECT_EQ(readFile(romPath), rom);
+}
+
 }  // namespace
 }  // namespace clitest

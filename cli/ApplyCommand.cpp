@@ -1,0 +1,77 @@
+#include "Command.h"
+
+#include "IpsPatch.h"
+#include "Quoted.h"
+#include "RomImage.h"
+#include "SameFile.h"
+#include "WholeFile.h"
+
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+// A patch of a 16 MiB ROM made by this tool is a little over 16 MiB; one
+// that rewrites bytes many times over may be larger.
+constexpr std::size_t kMostPatchBytes = 64 * 1024 * 1024;
+
+std::string applyDetails()
+{
+    return "Applies the IPS patch PATCH to a copy of ROM and writes the result to OUT;\n"
+           "ROM and PATCH are only read. The patch is read whole and checked first: one\n"
+           "that does not begin with \"PATCH\", ends inside a record or before its end\n"
+           "marker \"EOF\", or has anything but a three-byte size after it, is refused\n"
+           "with where it is damaged, and nothing is written. Records beyond the end\n"
+           "of the ROM grow the copy, with zeros in any gap; a size after \"EOF\" gives\n"
+           "the copy that size. OUT is replaced as a whole or not at all, as export\n"
+           "writes an image; it must be another file than ROM and PATCH.\n";
+}
+
+std::string runApply(const Invocation& invocation, std::ostream& out)
+{
+    const std::string& romPath = invocation.operand("ROM");
+    const std::string& patchPath = invocation.operand("PATCH");
+    const std::string& outPath = invocation.operand("OUT");
+    for (const std::string* input : {&romPath, &patchPath}) {
+        if (sameFile(*input, outPath)) {
+            return modCore::quoted(outPath) + " is " + (input == &romPath ? "the ROM" : "the patch") +
+                   " itself; the patched ROM must go to another file. Nothing was written.";
+        }
+    }
+    std::vector<std::uint8_t> image;
+    if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
+        return problem + " Nothing was written.";
+    }
+    std::vector<std::uint8_t> patch;
+    const rom::WholeFileResult read =
+        rom::readWholeFile(patchPath, kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
+    if (!read) {
+        return rom::describe(read) + " Nothing was written.";
+    }
+    const rom::ips::Applied applied = rom::ips::applyPatch(image, patch);
+    if (!applied.problem.empty()) {
+        return modCore::quoted(patchPath) + " is not a whole IPS patch: " + applied.problem + ". Nothing was written.";
+    }
+    const rom::WholeFileResult written = rom::replaceFile(outPath, applied.image);
+    if (!written) {
+        return rom::describe(written);
+    }
+    out << applied.records << (applied.records == 1 ? " record" : " records") << " applied; "
+        << modCore::quoted(outPath) << " holds " << applied.image.size() << " bytes.\n";
+    return {};
+}
+
+}  // namespace
+
+extern const Command kApplyCommand;
+const Command kApplyCommand = {
+    .name = "apply",
+    .operands = {{"ROM"}, {"PATCH"}, {"OUT"}},
+    .options = {},
+    .summary = "write a copy of the ROM with an IPS patch applied",
+    .details = applyDetails,
+    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runApply(invocation, out)); },
+};
+
+}  // namespace cli

@@ -1,0 +1,49 @@
+#include "ChecksumReport.h"
+
+#include "BitText.h"
+#include "ChecksumFix.h"
+#include "NumberText.h"
+
+namespace cli {
+
+namespace {
+
+// "0x1B", "0x5B1F": a byte or a checksum as the header shows it.
+std::string hexNumber(std::uint32_t value, int digits)
+{
+    return "0x" + modCore::PadHex(modCore::hexText(value), static_cast<std::uint8_t>(digits));
+}
+
+std::string change(const std::string& name, std::uint32_t before, std::uint32_t after, int digits)
+{
+    if (before == after) {
+        return name + " checksum " + hexNumber(before, digits) + " was right";
+    }
+    return name + " checksum " + hexNumber(before, digits) + " is now " + hexNumber(after, digits);
+}
+
+}  // namespace
+
+std::string checksumReport(std::uint8_t headerBefore, std::uint8_t headerAfter, std::uint16_t globalBefore,
+                           std::uint16_t globalAfter, std::size_t bytesWritten)
+{
+    if (bytesWritten == 0) {
+        return "Header checksum " + hexNumber(headerBefore, 2) + " and global checksum " + hexNumber(globalBefore, 4) +
+               " were right; nothing was written.\n";
+    }
+    const std::string text = change("Header", headerBefore, headerAfter, 2) + "; " +
+                             change("global", globalBefore, globalAfter, 4);
+    return text + " (" + std::to_string(bytesWritten) + (bytesWritten == 1 ? " byte" : " bytes") + " written).\n";
+}
+
+std::string fixChecksumsAfterImport(const std::string& path, std::ostream& out)
+{
+    const rom::ChecksumFix fix = rom::fixChecksums(path);
+    if (!fix.problem.empty()) {
+        return "The new frames are in the ROM, but its checksums were not fixed: " + fix.problem;
+    }
+    out << checksumReport(fix.headerBefore, fix.headerAfter, fix.globalBefore, fix.globalAfter, fix.bytesWritten);
+    return {};
+}
+
+}  // namespace cli

@@ -1,0 +1,41 @@
+#include "Command.h"
+
+#include "ChecksumFix.h"
+#include "ChecksumReport.h"
+
+namespace cli {
+
+namespace {
+
+std::string fixChecksumDetails()
+{
+    return "Writes the header checksum (byte 0x14D) and the global checksum (bytes\n"
+           "0x14E and 0x14F, high byte first) that the ROM's bytes call for, in place,\n"
+           "and only the bytes that differ, flushed before success; no other byte\n"
+           "changes. A file too short to hold the header is refused and left as it\n"
+           "was. Prints one line on what changed.\n";
+}
+
+std::string runFixChecksum(const Invocation& invocation, std::ostream& out)
+{
+    const rom::ChecksumFix fix = rom::fixChecksums(invocation.operand("ROM"));
+    if (!fix.problem.empty()) {
+        return fix.problem;
+    }
+    out << checksumReport(fix.headerBefore, fix.headerAfter, fix.globalBefore, fix.globalAfter, fix.bytesWritten);
+    return {};
+}
+
+}  // namespace
+
+extern const Command kFixChecksumCommand;
+const Command kFixChecksumCommand = {
+    .name = "fix-checksum",
+    .operands = {{"ROM"}},
+    .options = {},
+    .summary = "write the header and global checksums the ROM calls for",
+    .details = fixChecksumDetails,
+    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runFixChecksum(invocation, out)); },
+};
+
+}  // namespace cli

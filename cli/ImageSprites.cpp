@@ -1,0 +1,41 @@
+#include "ImageSprites.h"
+
+#include "Catalogue.h"
+#include "FrameMath.h"
+#include "SpriteFrames.h"
+
+namespace cli {
+
+std::string spritesOutside(const std::string& romPath, std::span<const std::uint8_t> image,
+                           std::span<const int> sprites)
+{
+    for (const int sprite : sprites) {
+        const SpriteFrames frames = spriteFrames(sprite, std::nullopt);
+        const std::int64_t size = static_cast<std::int64_t>(image.size());
+        if (frames.offset() + static_cast<std::int64_t>(frames.byteCount()) <= size) {
+            continue;
+        }
+        rom::RomResult outside;
+        outside.fault = rom::RomFault::OutOfRange;
+        outside.path = romPath;
+        outside.access = rom::Access::ReadOnly;
+        outside.offset = frames.offset();
+        outside.length = static_cast<std::int64_t>(frames.byteCount());
+        outside.fileSize = size;
+        return romProblem(outside, frames);
+    }
+    return {};
+}
+
+std::vector<modCore::SpriteFrame> spriteFramesOf(std::span<const std::uint8_t> image, int sprite)
+{
+    const std::int32_t base = rom::catalogue()[static_cast<std::size_t>(sprite)].baseOffset;
+    std::vector<modCore::SpriteFrame> frames;
+    for (int frame = 0; frame < rom::kFramesPerSprite; ++frame) {
+        frames.push_back(modCore::SpriteFrame::fromBytes(image.subspan(
+            static_cast<std::size_t>(rom::frameOffset(base, frame))).first<modCore::kFrameBytes>()));
+    }
+    return frames;
+}
+
+}  // namespace cli

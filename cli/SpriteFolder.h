@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Catalogue.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// A folder of sprite images, as export-all writes it and import-all reads
+// it: one PNG per catalogue entry and a manifest of them.
+constexpr std::string_view kManifestName = "manifest.txt";
+
+// "00-hero-walking.png": the index, padded so that the names sort in
+// catalogue order, then the label without its index, in lower case, with a
+// hyphen for each run of other characters than letters and digits.
+std::string spriteFileName(const rom::CatalogueEntry& entry);
+
+// The manifest of a folder that holds every entry's image: a comment line,
+// then one line per entry with its index, base offset, label and file name,
+// separated by tabs.
+std::string manifestText();
+
+// One line of a manifest that was read.
+struct ManifestEntry {
+    int sprite = 0;
+    std::string file;  // a name inside the folder
+};
+
+struct Manifest {
+    std::vector<ManifestEntry> entries;  // in the order of the lines
+    std::string problem;                 // empty when it was read
+};
+
+// Reads the folder's manifest. Every line must name a catalogue entry by its
+// index, base offset and label as the catalogue has them, and a file in the
+// folder itself; blank lines and lines that start with "#" are passed over.
+// An entry may be left out, but none may stand twice.
+Manifest readManifest(const std::string& folder);
+
+// folder/name.
+std::string inFolder(const std::string& folder, std::string_view name);
+
+}  // namespace cli

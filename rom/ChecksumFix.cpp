@@ -1,0 +1,72 @@
+#include "ChecksumFix.h"
+
+#include "Quoted.h"
+#include "RomHeader.h"
+#include "RomImage.h"
+
+#include <vector>
+
+namespace rom {
+
+std::vector<ByteRun> checksumRuns(std::span<const std::uint8_t> image)
+{
+    std::vector<std::uint8_t> copy(image.begin(), image.end());
+    header::setChecksums(copy);
+    std::vector<ByteRun> runs;
+    for (std::size_t at = header::kHeaderChecksum; at < header::kEnd; ++at) {
+        if (copy[at] == image[at]) {
+            continue;
+        }
+        const bool follows = !runs.empty() && runs.back().offset + static_cast<std::int64_t>(runs.back().bytes.size()) ==
+                                                  static_cast<std::int64_t>(at);
+        if (!follows) {
+            runs.push_back(ByteRun{static_cast<std::int64_t>(at), {}});
+        }
+        runs.back().bytes.push_back(copy[at]);
+    }
+    return runs;
+}
+
+std::string headerProblem(const std::string& path, std::span<const std::uint8_t> image)
+{
+    if (image.size() >= header::kEnd) {
+        return {};
+    }
+    return modCore::quoted(path) + " holds " + std::to_string(image.size()) +
+           " bytes, too few for the cartridge header, which ends at byte " + std::to_string(header::kEnd - 1) + ".";
+}
+
+ChecksumFix fixChecksums(const std::string& path)
+{
+    ChecksumFix fix;
+    std::vector<std::uint8_t> image;
+    if (std::string problem = readRomImage(path, image); !problem.empty()) {
+        fix.problem = problem + " Nothing was written.";
+        return fix;
+    }
+    if (std::string problem = headerProblem(path, image); !problem.empty()) {
+        fix.problem = problem + " Nothing was written.";
+        return fix;
+    }
+    fix.headerBefore = header::storedHeaderChecksum(image);
+    fix.globalBefore = header::storedGlobalChecksum(image);
+    std::vector<std::uint8_t> fixed = image;
+    header::setChecksums(fixed);
+    fix.headerAfter = header::storedHeaderChecksum(fixed);
+    fix.globalAfter = header::storedGlobalChecksum(fixed);
+
+    const std::vector<ByteRun> runs = checksumRuns(image);
+    const RunsResult written = writeRuns(path, runs);
+    if (!written) {
+        fix.problem = describe(written.fault) + (written.mayDiffer.empty()
+                                                     ? " The checksums were left as they were."
+                                                     : " The checksum bytes may now differ; every other byte is unchanged.");
+        return fix;
+    }
+    for (const ByteRun& run : runs) {
+        fix.bytesWritten += run.bytes.size();
+    }
+    return fix;
+}
+
+}  // namespace rom

@@ -1,0 +1,163 @@
+#include "CliTestSupport.h"
+#include "JsonCheck.h"
+
+#include "Catalogue.h"
+#include "FrameMath.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace clitest {
+namespace {
+
+std::string demoRom(const TempDir& dir, const std::string& name)
+{
+    const std::string path = dir.file(name);
+    const ToolRun made = runProgram(BRIMVALE_MAKE_DEMO_ROM, {path});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    return path;
+}
+
+std::size_t frameByte(int sprite, int frame, std::size_t at)
+{
+    return static_cast<std::size_t>(rom::frameOffset(rom::catalogue()[static_cast<std::size_t>(sprite)].baseOffset,
+                                                     frame)) + at;
+}
+
+TEST(DiffCommand, EqualFilesPrintNothingAndExitZero)
+{
+    TempDir dir;
+    const std::string rom = demoRom(dir, "a.gbc");
+    const ToolRun same = runSprite({"diff", rom, rom});
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+    const ToolRun json = runSprite({"diff", "--json", rom, rom});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(jsonProblem(dir, json.out), "");
+    EXPECT_NE(json.out.find("\"equal\": true"), std::string::npos) << json.out;
+}
+
+TEST(DiffCommand, AnEditedCopyShowsItsFramesAndOtherBytes)
+{
+    TempDir dir;
+    const std::string first = demoRom(dir, "a.gbc");
+    Bytes edited = readFile(first);
+    edited[frameByte(3, 2, 0)] ^= 0x81;   // pixels 0 and 7 of row 0, low plane
+    edited[frameByte(3, 2, 17)] ^= 0x01;  // one pixel of the next tile, high plane
+    edited[frameByte(60, 5, 63)] ^= 0xFF;  // eight pixels
+    edited[0x200] ^= 0x01;
+    edited[0x14E] ^= 0x10;
+    const std::string second = dir.file("b \"edited\".gbc");
+    writeFile(second, edited);
+
+    const ToolRun run = runSprite({"diff", first, second});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, "3\t3-Prof. Brenlow\tframe 2\t3 pixels changed\n"
+                       "60\t60-Balloon Zibb\tframe 5\t8 pixels changed\n"
+                       "2 frames of 2 sprites differ; 2 bytes outside the catalogue differ.\n");
+
+    const ToolRun json = runSprite({"diff", first, second, "--json"});
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(jsonProblem(dir, json.out), "");
+    EXPECT_NE(json.out.find("{\"index\": 60, \"label\": \"60-Balloon Zibb\", \"frame\": 5, \"pixels\": 8}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("b \\\"edited\\\".gbc"), std::string::npos) << json.out;
+
+    edited.resize(900000);
+    writeFile(second, edited);
+    const ToolRun shorter = runSprite({"diff", first, second});
+    EXPECT_EQ(shorter.exitCode, 1);
+    EXPECT_NE(shorter.out.find("\"" + first + "\" has 1048576 bytes, \"" + second + "\" has 900000.\n"),
+              std::string::npos)
+        << shorter.out;
+}
+
+TEST(DiffCommand, TroubleIsExitTwoAsCmpHasIt)
+{
+    TempDir dir;
+    const std::string rom = demoRom(dir, "a.gbc");
+    const ToolRun missing = runSprite({"diff", rom, dir.file("gone.gbc")});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("gone.gbc\" does not exist."), std::string::npos) << missing.err;
+    EXPECT_EQ(runSprite({"diff", rom}).exitCode, 2);
+    const ToolRun help = runSprite({"diff", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("0 when the files are equal, 1 when\nthey differ, 2 for wrong usage"), std::string::npos)
+        << help.out;
+
+    // A patch over a ROM would lose the ROM.
+    const Bytes before = readFile(rom);
+    const ToolRun overRom = runSprite({"diff", rom, rom, "--ips", rom});
+    EXPECT_EQ(overRom.exitCode, 2);
+    EXPECT_NE(overRom.err.find("is one of the ROMs"), std::string::npos) << overRom.err;
+    EXPECT_EQ(readFile(rom), before);
+}
+
+TEST(DiffCommand, APatchMadeAndAppliedGivesTheSecondRomByteForByte)
+{
+    TempDir dir;
+    const std::string first = demoRom(dir, "a.gbc");
+    const Bytes original = readFile(first);
+    std::vector<Bytes> seconds;
+    Bytes edited = original;
+    for (std::size_t at = 0; at < edited.size(); at += 4099) {
+        edited[at] = static_cast<std::uint8_t>(edited[at] + 1 + at % 7);
+    }
+    seconds.push_back(edited);
+    seconds.push_back(Bytes(original.begin(), original.begin() + 500000));
+    Bytes grown = original;
+    grown.resize(original.size() + 100000, 0xFF);
+    seconds.push_back(grown);
+
+    for (const Bytes& target : seconds) {
+        const std::string second = dir.file("b.gbc");
+        writeFile(second, target);
+        const std::string patch = dir.file("hack.ips");
+        const ToolRun made = runSprite({"diff", first, second, "--ips", patch});
+        ASSERT_EQ(made.exitCode, 1) << made.err;
+        const std::string out = dir.file("out.gbc");
+        const ToolRun applied = runSprite({"apply", first, patch, out});
+        ASSERT_EQ(applied.exitCode, 0) << applied.err;
+        EXPECT_NE(applied.out.find("\"" + out + "\" holds " + std::to_string(target.size()) + " bytes.\n"),
+                  std::string::npos)
+            << applied.out;
+        EXPECT_TRUE(readFile(out) == target) << target.size();
+        EXPECT_EQ(readFile(first), original);
+    }
+}
+
+TEST(ApplyCommand, ADamagedPatchOrAnOutputThatIsAnInputIsRefused)
+{
+    TempDir dir;
+    const std::string rom = demoRom(dir, "a.gbc");
+    const Bytes original = readFile(rom);
+    const std::string patch = dir.file("cut.ips");
+    const std::string out = dir.file("out.gbc");
+    writeFile(out, {1, 2, 3});
+    writeFile(patch, {'P', 'A', 'T', 'C', 'H', 0x00, 0x10, 0x00, 0x00, 0x04, 0xAA});
+    const ToolRun cut = runSprite({"apply", rom, patch, out});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_NE(cut.err.find("cut.ips\" is not a whole IPS patch: record 1 (at byte 5) needs 4 bytes, but the patch "
+                           "ends after 1. Nothing was written."),
+              std::string::npos)
+        << cut.err;
+    EXPECT_EQ(readFile(out), (Bytes{1, 2, 3}));
+
+    writeFile(patch, {'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F'});
+    const ToolRun inPlace = runSprite({"apply", rom, patch, rom});
+    EXPECT_EQ(inPlace.exitCode, 1);
+    EXPECT_NE(inPlace.err.find("is the ROM itself; the patched ROM must go to another file. Nothing was written."),
+              std::string::npos)
+        << inPlace.err;
+    EXPECT_EQ(readFile(rom), original);
+    const ToolRun empty = runSprite({"apply", rom, patch, out});
+    EXPECT_EQ(empty.exitCode, 0) << empty.err;
+    EXPECT_EQ(empty.out, "0 records applied; \"" + out + "\" holds 1048576 bytes.\n");
+    EXPECT_EQ(readFile(out), original);
+}
+
+}  // namespace
+}  // namespace clitest

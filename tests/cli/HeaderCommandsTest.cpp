@@ -1,0 +1,191 @@
+#include "CliTestSupport.h"
+#include "JsonCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace clitest {
+namespace {
+
+constexpr std::size_t kRomBytes = 0x8000;
+
+// A ROM whose header is filled by hand, and whose checksums are worked out
+// here from the hardware's rules rather than by the code under test.
+Bytes handMadeRom()
+{
+    Bytes rom = patternBytes(kRomBytes, 7);
+    const std::string title = "HACK TEST";
+    for (std::size_t i = 0; i < 16; ++i) {
+        rom[0x134 + i] = i < title.size() ? static_cast<std::uint8_t>(title[i]) : 0;
+    }
+    rom[0x143] = 0xC0;
+    rom[0x147] = 0x1B;
+    rom[0x148] = 0x00;
+    rom[0x14D] = 0x00;
+    rom[0x14E] = 0x12;
+    rom[0x14F] = 0x34;
+    return rom;
+}
+
+unsigned expectedHeaderChecksum(const Bytes& rom)
+{
+    int sum = 0;
+    for (std::size_t at = 0x134; at <= 0x14C; ++at) {
+        sum = sum - rom[at] - 1;
+    }
+    return static_cast<unsigned>(sum) & 0xFFu;
+}
+
+unsigned expectedGlobalChecksum(const Bytes& rom)
+{
+    unsigned long sum = 0;
+    for (std::size_t at = 0; at < rom.size(); ++at) {
+        sum += at == 0x14E || at == 0x14F ? 0 : rom[at];
+    }
+    return static_cast<unsigned>(sum & 0xFFFF);
+}
+
+std::string hex(unsigned value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+TEST(InfoCommand, ShowsTheHeaderAndBothChecksumsStoredAndComputed)
+{
+    TempDir dir;
+    const std::string path = dir.file("hack.gb");
+    Bytes rom = handMadeRom();
+    writeFile(path, rom);
+    const std::string header = hex(expectedHeaderChecksum(rom), 2);
+    const std::string global = hex(expectedGlobalChecksum(rom), 4);
+
+    const ToolRun wrong = runSprite({"info", path});
+    ASSERT_EQ(wrong.exitCode, 0) << wrong.err;
+    EXPECT_EQ(wrong.out, "Title            HACK TEST\n"
+                         "Colour           Game Boy Color only (0xC0)\n"
+                         "Cartridge type   MBC5+RAM+BATTERY (0x1B)\n"
+                         "ROM size         32768 bytes stated (code 0x00), 32768 in the file: ok\n"
+                         "Header checksum  stored 0x00, computed " + header + ": wrong\n"
+                         "Global checksum  stored 0x1234, computed " + global + ": wrong\n");
+
+    // Right checksums, set here; a file longer than the header states.
+    rom[0x143] = 0x00;
+    const std::string rightHeader = hex(expectedHeaderChecksum(rom), 2);
+    rom[0x14D] = static_cast<std::uint8_t>(expectedHeaderChecksum(rom));
+    rom.push_back(0);
+    const unsigned sum = expectedGlobalChecksum(rom);
+    rom[0x14E] = static_cast<std::uint8_t>(sum >> 8);
+    rom[0x14F] = static_cast<std::uint8_t>(sum & 0xFF);
+    writeFile(path, rom);
+    const ToolRun right = runSprite({"info", path});
+    ASSERT_EQ(right.exitCode, 0) << right.err;
+    EXPECT_NE(right.out.find("Colour           Game Boy (0x00)\n"), std::string::npos) << right.out;
+    EXPECT_NE(right.out.find("32768 bytes stated (code 0x00), 32769 in the file: wrong\n"), std::string::npos);
+    EXPECT_NE(right.out.find("stored " + rightHeader + ", computed " + rightHeader + ": ok\n"), std::string::npos);
+    EXPECT_NE(right.out.find("stored " + hex(sum, 4) + ", computed " + hex(sum, 4) + ": ok\n"), std::string::npos);
+}
+
+TEST(InfoCommand, JsonIsValidAndEscapesTheNames)
+{
+    TempDir dir;
+    // A name with a quote, a backslash, a tab and a byte that is no UTF-8.
+    const std::string path = dir.file("a \"q\"\\\t\xFF.gb");
+    Bytes rom = handMadeRom();
+    rom[0x134] = '"';
+    writeFile(path, rom);
+    const ToolRun run = runSprite({"info", "--json", path});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(jsonProblem(dir, run.out), "");
+    EXPECT_NE(run.out.find("\"title\": \"\\\"ACK TEST\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("a \\\"q\\\"\\\\\\u0009\xEF\xBF\xBD.gb"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"headerChecksum\": {\"stored\": 0, \"computed\": " +
+                           std::to_string(expectedHeaderChecksum(rom)) + ", \"ok\": false}"),
+              std::string::npos);
+
+    const ToolRun list = runSprite({"list", "--json"});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(jsonProblem(dir, list.out), "");
+    EXPECT_NE(list.out.find("{\"index\": 54, \"baseOffset\": 810816, \"label\": \"54-Boy ? Jorrin\"}"),
+              std::string::npos);
+}
+
+TEST(InfoCommand, FilesWithoutAWholeHeaderAreRefused)
+{
+    TempDir dir;
+    const std::string shortRom = dir.file("short.gb");
+    writeFile(shortRom, patternBytes(0x14F, 1));
+    for (const std::string& command : {std::string("info"), std::string("fix-checksum")}) {
+        const ToolRun run = runSprite({command, shortRom});
+        EXPECT_EQ(run.exitCode, 1) << command;
+        EXPECT_NE(run.err.find("holds 335 bytes, too few for the cartridge header"), std::string::npos) << run.err;
+        const ToolRun missing = runSprite({command, dir.file("gone.gb")});
+        EXPECT_EQ(missing.exitCode, 1);
+        EXPECT_NE(missing.err.find("gone.gb\" does not exist."), std::string::npos) << missing.err;
+    }
+    EXPECT_EQ(readFile(shortRom), patternBytes(0x14F, 1));
+}
+
+TEST(FixChecksumCommand, ChangesAtMostTheThreeChecksumBytes)
+{
+    TempDir dir;
+    const std::string path = dir.file("hack.gb");
+    const Bytes before = handMadeRom();
+    writeFile(path, before);
+
+    const ToolRun fixed = runSprite({"fix-checksum", path});
+    ASSERT_EQ(fixed.exitCode, 0) << fixed.err;
+    const Bytes after = readFile(path);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t at = 0; at < after.size(); ++at) {
+        if (at < 0x14D || at > 0x14F) {
+            ASSERT_EQ(after[at], before[at]) << "byte " << at;
+        }
+    }
+    EXPECT_EQ(after[0x14D], expectedHeaderChecksum(before));
+    EXPECT_EQ(after[0x14E] << 8 | after[0x14F], static_cast<int>(expectedGlobalChecksum(after)));
+    EXPECT_NE(fixed.out.find("Header checksum 0x00 is now " + hex(expectedHeaderChecksum(before), 2)),
+              std::string::npos)
+        << fixed.out;
+    EXPECT_NE(fixed.out.find("(3 bytes written)"), std::string::npos) << fixed.out;
+
+    const ToolRun again = runSprite({"fix-checksum", path});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("were right; nothing was written."), std::string::npos) << again.out;
+    EXPECT_EQ(readFile(path), after);
+}
+
+TEST(FixChecksumCommand, ImportFixesTheChecksumsOnlyWhenAsked)
+{
+    TempDir dir;
+    const std::string romPath = dir.file("hack.gb");
+    Bytes rom = patternBytes(kFullRomSize, 3);
+    writeFile(romPath, rom);
+    ASSERT_EQ(runSprite({"fix-checksum", romPath}).exitCode, 0);
+    const std::string image = dir.file("frame.png");
+    savePng(paletteImage(patternGrid(16), displayColours()), image);
+
+    const ToolRun plain = runSprite({"import", romPath, "5", image, "--frame", "2"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out, "");
+    EXPECT_NE(runSprite({"info", romPath}).out.find(": wrong"), std::string::npos) << "the global checksum is stale";
+
+    const Bytes stale = readFile(romPath);
+    const ToolRun fixing = runSprite({"import", romPath, "5", image, "--frame", "2", "--fix-checksum"});
+    ASSERT_EQ(fixing.exitCode, 0) << fixing.err;
+    EXPECT_NE(fixing.out.find("is now"), std::string::npos) << fixing.out;
+    const Bytes after = readFile(romPath);
+    EXPECT_EQ(after[0x14E] << 8 | after[0x14F], static_cast<int>(expectedGlobalChecksum(after)));
+    for (std::size_t at = 0; at < after.size(); ++at) {
+        if (at != 0x14E && at != 0x14F) {
+            ASSERT_EQ(after[at], stale[at]) << "byte " << at;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace clitest
