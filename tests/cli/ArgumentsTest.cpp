@@ -70,8 +70,8 @@ TEST(ParseArguments, HelpForTheToolAndEachCommand)
         {{"palette", "--help"}, "Usage: brimvale-sprite palette ROM OFFSET [--out FILE]\n"},
         {{"info", "--help"}, "Usage: brimvale-sprite info ROM [--json]\n"},
         {{"fix-checksum", "--help"}, "Usage: brimvale-sprite fix-checksum ROM\n"},
-        {{"export-all", "--help"}, "Usage: brimvale-sprite export-all ROM DIR\n"},
-        {{"import-all", "--help"}, "Usage: brimvale-sprite import-all ROM DIR [--fix-checksum]\n"},
+        {{"export-all", "--help"}, "Usage: brimvale-sprite export-all ROM DIR [--palette SOURCE]\n"},
+        {{"import-all", "--help"}, "Usage: brimvale-sprite import-all ROM DIR [--palette SOURCE] [--fix-checksum]\n"},
         {{"diff", "a", "--ips", "p", "--help"}, "Usage: brimvale-sprite diff ROM_A ROM_B [--json] [--ips PATCH]\n"},
         {{"apply", "--help"}, "Usage: brimvale-sprite apply ROM PATCH OUT\n"},
     };
