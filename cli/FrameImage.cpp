@@ -3,6 +3,7 @@
 #include "DisplayColours.h"
 
 #include <optional>
+#include <utility>
 
 namespace cli {
 
@@ -44,6 +45,39 @@ bool readsByColour(const PngImage& image, const ColourRule& rule)
         }
     }
     return true;
+}
+
+// The first pixel, in reading order, of a colour the rule does not know: the
+// one that made the image be read by index.
+std::optional<std::pair<int, int>> firstUnknownColour(const PngImage& image, const ColourRule& rule)
+{
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (!rule.indexOf(image.palette[static_cast<std::size_t>(image.indexAt(x, y))])) {
+                return std::pair(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Why the pixel at (x, y), read by index, has no colour index: the pixel of
+// the colour that made the image be read by index comes first, since it is
+// the one to mend.
+std::string indexRefusal(const PngImage& image, const ColourRule& rule, int x, int y)
+{
+    const int entry = image.indexAt(x, y);
+    const std::string beyond = "palette entry " + std::to_string(entry) + " (" +
+                               hexColour(image.palette[static_cast<std::size_t>(entry)]) +
+                               "), beyond the colour indices 0 to 3";
+    const auto [ux, uy] = firstUnknownColour(image, rule).value_or(std::pair(x, y));
+    const int unknown = image.indexAt(ux, uy);
+    const std::string text = colourRefusal(ux, uy, image.palette[static_cast<std::size_t>(unknown)], rule, unknown) +
+                             "; an image with such a colour is read by palette index, and ";
+    if (ux == x && uy == y) {
+        return text + "this pixel is " + beyond;
+    }
+    return text + pixelName(x, y) + " is " + beyond;
 }
 
 // The first pixel, in reading order, whose index has no palette entry.
@@ -95,9 +129,7 @@ std::string colourIndices(const PngImage& image, const ColourRule& rule, std::ve
             } else if (entry <= 3) {
                 indices[static_cast<std::size_t>(y * image.width + x)] = entry;
             } else {
-                return pixelName(x, y) + " is palette entry " + std::to_string(entry) + " (" + hexColour(colour) +
-                       "); the image's pixels use palette colours that are neither display colours nor greys, so "
-                       "each pixel is taken by its palette index, and only entries 0 to 3 are colour indices";
+                return indexRefusal(image, rule, x, y);
             }
         }
     }

@@ -80,7 +80,24 @@ std::vector<RefusalCase> refusalCases()
              savePng(image, path);
          },
          {"7", "in.png"}, kFullRomSize, 1,
-         {"pixel (4, 7) is palette entry 5 (#00FF00)", "each pixel is taken by its palette index"}},
+         {"pixel (4, 7) is palette entry 5 (#00FF00), which is neither a display colour",
+          "an image with such a colour is read by palette index, and this pixel is palette entry 5 (#00FF00), beyond "
+          "the colour indices 0 to 3."}},
+        // A colour of no rule at a low entry is read by its index; the refusal
+        // still names it first, the pixel to mend.
+        {"a foreign colour at a low entry, a known one beyond 3",
+         [](const std::string& path) {
+             QList<QRgb> colours = displayColours();
+             colours[2] = qRgb(0x12, 0x34, 0x56);
+             colours.append(qRgb(0xAA, 0xAA, 0xAA));
+             QImage image = paletteImage(patternGrid(96), colours);
+             image.setPixel(6, 40, 4);
+             savePng(image, path);
+         },
+         {"7", "in.png"}, kFullRomSize, 1,
+         {"pixel (2, 0) is palette entry 2 (#123456), which is neither a display colour",
+          "; an image with such a colour is read by palette index, and pixel (6, 40) is palette entry 4 (#AAAAAA), "
+          "beyond the colour indices 0 to 3."}},
         {"not a PNG", [](const std::string& path) { writeFile(path, {'h', 'e', 'l', 'l', 'o'}); },
          {"0", "in.png"}, kFullRomSize, 1, {"in.png\" is not a PNG image."}},
         {"another format under a PNG name",
