@@ -1,6 +1,7 @@
 #include "FrameImage.h"
 
 #include "DisplayColours.h"
+#include "FrameMath.h"
 
 #include <optional>
 #include <utility>
@@ -137,6 +138,21 @@ std::string colourIndices(const PngImage& image, const ColourRule& rule, std::ve
 }
 
 }  // namespace
+
+std::string imageSizeProblem(const std::string& name, int width, int height, std::optional<int> frame)
+{
+    const auto sizeText = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h); };
+    const int expectedHeight = kFrameSide * (frame ? 1 : rom::kFramesPerSprite);
+    if (width == kFrameSide && height == expectedHeight) {
+        return {};
+    }
+    const std::string text = name + " is " + sizeText(width, height) + " pixels; ";
+    if (frame) {
+        return text + "--frame " + std::to_string(*frame) + " needs a single frame of " +
+               sizeText(kFrameSide, kFrameSide) + ".";
+    }
+    return text + "a whole sprite needs " + sizeText(kFrameSide, expectedHeight) + ".";
+}
 
 QImage framesToImage(std::span<const modCore::SpriteFrame> frames, const ColourRule& rule)
 {

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ constexpr int kFrameSide = 16;
 // palette of exactly the rule's four colours (the default display colours
 // unless a palette is given); each pixel's value is its colour index.
 QImage framesToImage(std::span<const modCore::SpriteFrame> frames, const ColourRule& rule = {});
+
+// Why an image of width x height cannot be written into the frames asked
+// for (one frame with --frame K, else all six), naming it as name; empty when
+// it has their size.
+std::string imageSizeProblem(const std::string& name, int width, int height, std::optional<int> frame);
 
 // The frames of an image 16 wide and 16n high, or, in refusal, why its
 // pixels cannot be taken and which pixel comes first in reading order.

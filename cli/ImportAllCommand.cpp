@@ -45,21 +45,12 @@ std::string contentName(const RunContent& content)
            std::to_string(content.firstFrame + content.frameCount - 1);
 }
 
-std::string sizeProblem(const std::string& path, int width, int height)
-{
-    const int side = kFrameSide;
-    const int wholeHeight = side * rom::kFramesPerSprite;
-    if (width == side && height == wholeHeight) {
-        return {};
-    }
-    return modCore::quoted(path) + " is " + std::to_string(width) + "x" + std::to_string(height) +
-           " pixels; a whole sprite needs " + std::to_string(side) + "x" + std::to_string(wholeHeight) + ".";
-}
-
 // The sprite's frames as the image shows them, or in problem why it cannot be taken.
 std::vector<modCore::SpriteFrame> imageFrames(const std::string& path, const ColourRule& rule, std::string& problem)
 {
-    const PngRead png = readPng(path, [&path](int width, int height) { return sizeProblem(path, width, height); });
+    const PngRead png = readPng(path, [&path](int width, int height) {
+        return imageSizeProblem(modCore::quoted(path), width, height, std::nullopt);
+    });
     if (!png.problem.empty()) {
         problem = png.problem;
         return {};

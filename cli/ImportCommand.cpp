@@ -17,35 +17,15 @@ namespace {
 
 constexpr std::string_view kNothingWritten = " Nothing was written.";
 
-std::string imageName(const Invocation& invocation)
-{
-    return invocation.operand("IN.png") == kStandardStream ? std::string("standard input")
-                                                   : modCore::quoted(invocation.operand("IN.png"));
-}
-
-std::string sizeText(int width, int height)
-{
-    return std::to_string(width) + "x" + std::to_string(height);
-}
-
-// Empty when the image has the size the command writes.
+// Empty when the image has the size the command writes; a single frame
+// without --frame is told how to write it.
 std::string sizeProblem(const Invocation& invocation, int width, int height)
 {
-    const SpriteFrames frames = spriteFrames(invocation.sprite, invocation.frame);
-    const int expectedHeight = kFrameSide * frames.frameCount;
-    if (width == kFrameSide && height == expectedHeight) {
-        return {};
+    std::string problem = imageSizeProblem(imageInputName(invocation.operand("IN.png")), width, height, invocation.frame);
+    if (!problem.empty() && !invocation.frame && width == kFrameSide && height == kFrameSide) {
+        problem.insert(problem.size() - 1, " (a single 16x16 frame needs --frame K)");
     }
-    const std::string text = imageName(invocation) + " is " + sizeText(width, height) + " pixels; ";
-    if (invocation.frame) {
-        return text + "--frame " + std::to_string(*invocation.frame) + " needs a single frame of " +
-               sizeText(kFrameSide, kFrameSide) + ".";
-    }
-    const std::string whole = text + "a whole sprite needs " + sizeText(kFrameSide, expectedHeight);
-    if (width == kFrameSide && height == kFrameSide) {
-        return whole + " (a single " + sizeText(kFrameSide, kFrameSide) + " frame needs --frame K).";
-    }
-    return whole + ".";
+    return problem;
 }
 
 std::string importDetails()
@@ -84,7 +64,7 @@ std::string runImport(const Invocation& invocation, std::ostream& out)
     }
     const ImageFrames image = framesFromImage(png.image, colours.rule);
     if (!image.refusal.empty()) {
-        return imageName(invocation) + ": " + image.refusal + "." + std::string(kNothingWritten);
+        return imageInputName(invocation.operand("IN.png")) + ": " + image.refusal + "." + std::string(kNothingWritten);
     }
 
     // One transfer for all the frames, so that the ROM takes the whole

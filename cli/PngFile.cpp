@@ -24,11 +24,6 @@ constexpr std::size_t kMostBytesRead = 4 * 1024 * 1024;
 
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-std::string inputName(const std::string& path)
-{
-    return path == kStandardStream ? std::string("standard input") : modCore::quoted(path);
-}
-
 bool startsLikePng(std::span<const std::uint8_t> bytes)
 {
     const std::size_t compared = std::min(bytes.size(), kSignature.size());
@@ -138,7 +133,7 @@ PngRead decode(const std::string& path, std::span<const std::uint8_t> bytes, con
 {
     PngRead read;
     const auto unreadable = [&path, &read](const std::string& why) {
-        read.problem = inputName(path) + " is not a readable PNG image: " + why + ".";
+        read.problem = imageInputName(path) + " is not a readable PNG image: " + why + ".";
         return read;
     };
 
@@ -188,6 +183,11 @@ PngRead decode(const std::string& path, std::span<const std::uint8_t> bytes, con
 
 }  // namespace
 
+std::string imageInputName(const std::string& path)
+{
+    return path == kStandardStream ? std::string("standard input") : modCore::quoted(path);
+}
+
 PngRead readPng(const std::string& path, const SizeCheck& sizeCheck)
 {
     std::vector<std::uint8_t> bytes;
@@ -202,7 +202,7 @@ PngRead readPng(const std::string& path, const SizeCheck& sizeCheck)
         return read;
     }
     if (bytes.size() < kSignature.size() || !startsLikePng(bytes)) {
-        read.problem = inputName(path) + " is not a PNG image.";
+        read.problem = imageInputName(path) + " is not a PNG image.";
         return read;
     }
     return decode(path, bytes, sizeCheck);

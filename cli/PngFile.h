@@ -33,6 +33,9 @@ struct PngRead {
     std::string problem;  // empty when the image was read
 };
 
+// An image file as messages name it: quoted, or "standard input" for "-".
+std::string imageInputName(const std::string& path);
+
 // Says, from the header's width and height, why the image cannot be used,
 // or nothing; no pixel is decoded for an image it turns away.
 using SizeCheck = std::function<std::string(int width, int height)>;

@@ -8,13 +8,14 @@
 
 namespace rom {
 
-std::vector<ByteRun> checksumRuns(std::span<const std::uint8_t> image)
+namespace {
+
+// The checksum bytes in which fixed differs from image, neighbours in one run.
+std::vector<ByteRun> checksumRunsTo(std::span<const std::uint8_t> image, std::span<const std::uint8_t> fixed)
 {
-    std::vector<std::uint8_t> copy(image.begin(), image.end());
-    header::setChecksums(copy);
     std::vector<ByteRun> runs;
     for (std::size_t at = header::kHeaderChecksum; at < header::kEnd; ++at) {
-        if (copy[at] == image[at]) {
+        if (fixed[at] == image[at]) {
             continue;
         }
         const bool follows = !runs.empty() && runs.back().offset + static_cast<std::int64_t>(runs.back().bytes.size()) ==
@@ -22,9 +23,18 @@ std::vector<ByteRun> checksumRuns(std::span<const std::uint8_t> image)
         if (!follows) {
             runs.push_back(ByteRun{static_cast<std::int64_t>(at), {}});
         }
-        runs.back().bytes.push_back(copy[at]);
+        runs.back().bytes.push_back(fixed[at]);
     }
     return runs;
+}
+
+}  // namespace
+
+std::vector<ByteRun> checksumRuns(std::span<const std::uint8_t> image)
+{
+    std::vector<std::uint8_t> copy(image.begin(), image.end());
+    header::setChecksums(copy);
+    return checksumRunsTo(image, copy);
 }
 
 std::string headerProblem(const std::string& path, std::span<const std::uint8_t> image)
@@ -55,7 +65,7 @@ ChecksumFix fixChecksums(const std::string& path)
     fix.headerAfter = header::storedHeaderChecksum(fixed);
     fix.globalAfter = header::storedGlobalChecksum(fixed);
 
-    const std::vector<ByteRun> runs = checksumRuns(image);
+    const std::vector<ByteRun> runs = checksumRunsTo(image, fixed);
     const RunsResult written = writeRuns(path, runs);
     if (!written) {
         fix.problem = describe(written.fault) + (written.mayDiffer.empty()
