@@ -3,6 +3,7 @@
 // UTF-8, and writes that fail.
 
 #include "CliTestSupport.h"
+#include "SpecialFiles.h"
 #include "WriteProtection.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,9 +36,13 @@ std::string patternRom(const TempDir& dir, std::uint8_t seed, const std::string&
     return path;
 }
 
-ToolRun runShell(const std::string& command)
+// Runs a shell script; the values reach it as "$1", "$2" and so on, so that
+// a path with a space or a quote in it stays one word.
+ToolRun runShell(const std::string& script, const std::vector<std::string>& values)
 {
-    return runProgram("/bin/sh", {"-c", command});
+    std::vector<std::string> arguments = {"-c", script, "sh"};
+    arguments.insert(arguments.end(), values.begin(), values.end());
+    return runProgram("/bin/sh", arguments);
 }
 
 std::vector<std::string> folderNames(const TempDir& dir)
@@ -142,21 +144,18 @@ TEST(PngExchange, ExportRefusesEveryTargetThatIsNotARegularFile)
     const std::string romPath = patternRom(dir, 22);
 
     const std::string fifo = dir.file("fifo.png");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    if (const auto unmade = testsupport::makeFifo(fifo)) GTEST_SKIP() << *unmade;
     const std::string folder = dir.file("folder.png");
     fs::create_directory(folder);
     const std::string socketPath = dir.file("socket.png");
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    if (const auto unmade = testsupport::makeSocket(socketPath)) GTEST_SKIP() << *unmade;
     // A link to a device node of the test's own, never to the system's
-    // /dev/null, which a regression would replace.
+    // /dev/null, which a regression would replace. Only a superuser may make
+    // one, so the other targets are tried without it.
     std::vector<std::string> targets = {fifo, folder, socketPath};
     const std::string device = dir.file("null.dev");
     const std::string deviceLink = dir.file("null.png");
-    const bool hasDevice = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const bool hasDevice = !testsupport::makeNullDevice(device);
     if (hasDevice) {
         fs::create_symlink(device, deviceLink);
         targets.push_back(deviceLink);
@@ -174,7 +173,6 @@ TEST(PngExchange, ExportRefusesEveryTargetThatIsNotARegularFile)
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mode, before.st_mode);
     }
-    ::close(listening);
     std::vector<std::string> expected = {"fifo.png", "folder.png", "rom.gbc", "socket.png"};
     if (hasDevice) {
         EXPECT_TRUE(fs::is_symlink(deviceLink));
@@ -233,7 +231,7 @@ TEST(PngExchange, StandardInputAndOutputStandInForADash)
     // Sprite 7's frames, piped into sprite 8: exactly those bytes move.
     const std::string sprite = BRIMVALE_SPRITE;
     const ToolRun piped =
-        runShell(sprite + " export " + romPath + " 7 - | " + sprite + " import " + romPath + " 8 -");
+        runShell(R"("$1" export "$2" 7 - | "$1" import "$2" 8 -)", {sprite, romPath});
     ASSERT_EQ(piped.exitCode, 0) << piped.err;
     EXPECT_EQ(spriteBytes(readFile(romPath), 8), spriteBytes(rom, 7));
     EXPECT_FALSE(fileExists(dir.file("-")));
@@ -254,20 +252,19 @@ TEST(PngExchange, EndlessOrHugeInputsAreRefusedAtOnce)
     const std::string sprite = BRIMVALE_SPRITE;
     struct Case {
         std::string name;
-        std::string command;
+        std::string script;
         std::string complaint;
     };
+    // "$1" is the tool, "$2" the ROM, "$3" a good image, "$4" a huge one.
     const std::vector<Case> cases = {
-        {"/dev/zero", sprite + " import " + romPath + " 0 /dev/zero", "\"/dev/zero\" is not a PNG image."},
-        {"an endless stream after a good header",
-         "(head -c 33 " + dir.file("ok.png") + "; cat /dev/zero) | " + sprite + " import " + romPath + " 0 -",
+        {"/dev/zero", R"("$1" import "$2" 0 /dev/zero)", "\"/dev/zero\" is not a PNG image."},
+        {"an endless stream after a good header", R"((head -c 33 "$3"; cat /dev/zero) | "$1" import "$2" 0 -)",
          "standard input holds more than 4194304 bytes"},
-        {"a huge file after a good header", sprite + " import " + romPath + " 0 " + dir.file("huge.png"),
-         "huge.png\" holds more than 4194304 bytes"},
+        {"a huge file after a good header", R"("$1" import "$2" 0 "$4")", "huge.png\" holds more than 4194304 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolRun run = runShell(c.command);
+        const ToolRun run = runShell(c.script, {sprite, romPath, dir.file("ok.png"), dir.file("huge.png")});
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find(c.complaint), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("Nothing was written."), std::string::npos) << run.err;

@@ -2,6 +2,7 @@
 #include "FrameMath.h"
 #include "PathState.h"
 #include "RomFile.h"
+#include "SpecialFiles.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
@@ -16,9 +18,7 @@
 #include <ostream>
 #include <string>
 #include <csignal>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -202,7 +202,7 @@ std::vector<FaultCase> faultCases()
         {"Fifo",
          [](const TempDir& dir) {
              const std::string path = dir.file("pipe.gbc");
-             ::mkfifo(path.c_str(), 0644);
+             testsupport::require(testsupport::makeFifo(path));
              return path;
          },
          0, rom::RomFault::NotRegularFile, [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
@@ -213,12 +213,7 @@ std::vector<FaultCase> faultCases()
         {"Socket",
          [](const TempDir& dir) {
              const std::string path = dir.file("socket.gbc");
-             const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             path.copy(address.sun_path, sizeof address.sun_path - 1);
-             ::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-             ::close(listening);
+             testsupport::require(testsupport::makeSocket(path));
              return path;
          },
          0, rom::RomFault::NotRegularFile, [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
@@ -251,7 +246,12 @@ class RomFileFault : public testing::TestWithParam<FaultCase> {};
 void expectReadFault(const FaultCase& c, rom::Access access)
 {
     TempDir dir;
-    const std::string path = c.prepare(dir);
+    std::string path;
+    try {
+        path = c.prepare(dir);
+    } catch (const testsupport::FixtureUnavailable& unmade) {
+        GTEST_SKIP() << unmade.reason;
+    }
     const romtest::PathState before = pathState(path);
 
     auto buffer = untouchedBuffer();
@@ -277,7 +277,12 @@ TEST_P(RomFileFault, WriteReportsItAndTouchesNothing)
 {
     const FaultCase& c = GetParam();
     TempDir dir;
-    const std::string path = c.prepare(dir);
+    std::string path;
+    try {
+        path = c.prepare(dir);
+    } catch (const testsupport::FixtureUnavailable& unmade) {
+        GTEST_SKIP() << unmade.reason;
+    }
     const romtest::PathState before = pathState(path);
 
     const rom::RomResult result = rom::writeBytes(path, c.offset, newFrame());
@@ -335,6 +340,12 @@ std::optional<std::string> asUnprivileged(const std::string& path, int deniedFla
     UnprivilegedScope scope;
     if (!scope.permissionsApply()) {
         return "running as root without a way to give it up, so permission bits do not apply";
+    }
+    // A folder on the way that the user may not pass would deny every open,
+    // whatever the file's own mode says.
+    struct stat reached {};
+    if (::stat(path.c_str(), &reached) != 0) {
+        return "the unprivileged user cannot reach \"" + path + "\": " + std::strerror(errno);
     }
     const int probe = ::open(path.c_str(), deniedFlags);
     if (probe >= 0) {

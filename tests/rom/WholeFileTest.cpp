@@ -1,3 +1,4 @@
+#include "SpecialFiles.h"
 #include "SystemCallFaults.h"
 #include "TestFiles.h"
 #include "WholeFile.h"
@@ -10,7 +11,6 @@
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -122,14 +122,14 @@ TEST(ReplaceFile, RefusesWhatIsNotARegularFile)
 {
     const TempDir dir;
     const std::string fifo = dir.file("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    if (const auto unmade = testsupport::makeFifo(fifo)) GTEST_SKIP() << *unmade;
     const std::string folder = dir.file("folder");
     fs::create_directory(folder);
     // A device node of the test's own: a regression must not replace the
     // system's /dev/null.
     std::vector<std::string> targets = {fifo, folder};
     const std::string device = dir.file("device");
-    const bool hasDevice = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const bool hasDevice = !testsupport::makeNullDevice(device);
     if (hasDevice) {
         fs::create_symlink(device, dir.file("link"));
         targets.push_back(device);

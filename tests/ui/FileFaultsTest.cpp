@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "PictureBox.h"
+#include "SpecialFiles.h"
 #include "SpriteCanvas.h"
 #include "WriteProtection.h"
 
@@ -126,7 +127,7 @@ TEST_P(FileFaults, EveryFileCommandWarnsAndChangesNothing)
         break;
     case Breakage::Pipe:
         ASSERT_TRUE(QFile::remove(path));
-        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (const auto unmade = testsupport::makeFifo(QFile::encodeName(path).toStdString())) GTEST_SKIP() << *unmade;
         break;
     case Breakage::Unwritable:
         unwritable.emplace(QFile::encodeName(path).toStdString());
