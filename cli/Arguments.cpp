@@ -163,6 +163,9 @@ Invocation parseArguments(std::span<const std::string_view> arguments)
     if (isHelp(arguments.front())) {
         return help(toolHelp());
     }
+    if (arguments.front() == "--version") {
+        return help(versionText());
+    }
     const Command* command = commandNamed(arguments.front());
     if (command == nullptr) {
         return usage("unknown command " + quoted(arguments.front()) + "; the commands are " + commandNames("and"));

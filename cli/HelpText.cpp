@@ -36,6 +36,7 @@ std::string toolHelp()
 {
     std::string text = "Usage: " + std::string(kProgram) +
                        " COMMAND [ARGUMENTS]\n"
+                       "       " + std::string(kProgram) + " --help | --version\n"
                        "Lists the sprite catalogue, and exports and imports a Game Boy ROM image's\n"
                        "16x16 sprites as PNG images, one sprite or a whole folder at a time, in the\n"
                        "display colours or a palette of the game's; shows and fixes the ROM's header\n"
@@ -58,6 +59,11 @@ std::string toolHelp()
             "Exit status: 0 on success, 1 on an error, 2 on wrong usage; diff has its own\n"
             "(0 equal, 1 different, 2 trouble), as cmp has.\n";
     return text;
+}
+
+std::string versionText()
+{
+    return std::string(kProgram) + " " + BRIMVALE_VERSION + "\n";
 }
 
 std::string commandHelp(const Command& command)

@@ -14,6 +14,9 @@ std::string synopsis(const Command& command);
 // The tool's help: every command of the table with its summary.
 std::string toolHelp();
 
+// "brimvale-sprite 0.1.0": the project's version, as the package carries it.
+std::string versionText();
+
 // A command's help: its usage line, then its details.
 std::string commandHelp(const Command& command);
 

@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "HelpText.h"
 
 #include "PaletteSource.h"
 #include "Quoted.h"
@@ -32,7 +33,7 @@ std::string hexWord(std::uint64_t value, int digits)
     return text;
 }
 
-std::string runPalette(const Invocation& invocation, std::ostream& out)
+Outcome runPalette(const Invocation& invocation, std::ostream& out)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& offsetText = invocation.operand("OFFSET");
@@ -40,17 +41,19 @@ std::string runPalette(const Invocation& invocation, std::ostream& out)
     const std::string nothingWritten = outPath ? " No palette file was written." : "";
 
     const std::optional<std::int64_t> offset = offsetFromText(offsetText);
+    // A malformed operand is wrong usage, as a malformed SPRITE is.
     if (!offset) {
-        return "OFFSET must be a byte offset in decimal or 0x and hexadecimal, not " + modCore::quoted(offsetText) +
-               "; nothing was read." + nothingWritten;
+        return {kExitUsage, "OFFSET must be a byte offset in decimal or 0x and hexadecimal, not " +
+                                modCore::quoted(offsetText) + "; nothing was read." + nothingWritten + "\nRun \"" +
+                                std::string(kProgram) + " palette --help\" for usage."};
     }
     if (outPath && sameFile(romPath, *outPath)) {
-        return modCore::quoted(*outPath) +
-               " is the ROM itself; the palette must go to another file. The ROM was left as it was.";
+        return outcomeOf(modCore::quoted(*outPath) +
+                         " is the ROM itself; the palette must go to another file. The ROM was left as it was.");
     }
     const PaletteRead palette = paletteFromRom(romPath, *offset);
     if (!palette.problem.empty()) {
-        return palette.problem + nothingWritten;
+        return outcomeOf(palette.problem + nothingWritten);
     }
 
     std::array<std::string, 4> words;
@@ -62,7 +65,7 @@ std::string runPalette(const Invocation& invocation, std::ostream& out)
         for (std::size_t i = 0; i < words.size(); ++i) {
             out << i << '\t' << hexColour(palette.colours[i]) << '\t' << words[i] << '\n';
         }
-        return {};
+        return outcomeOf({});
     }
     std::array<std::string, 4> names;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -70,8 +73,8 @@ std::string runPalette(const Invocation& invocation, std::ostream& out)
     }
     const std::string text = gimpPaletteText(
         "ROM palette at " + hexWord(static_cast<std::uint64_t>(*offset), 1), palette.colours, names);
-    return rom::describe(rom::replaceFile(
-        *outPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+    return outcomeOf(rom::describe(rom::replaceFile(
+        *outPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))));
 }
 
 }  // namespace
@@ -83,7 +86,7 @@ const Command kPaletteCommand = {
     .options = {{"--out", "FILE", OptionKind::Text}},
     .summary = "print or save the four Game Boy Color colours at an offset",
     .details = paletteDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runPalette(invocation, out)); },
+    .run = runPalette,
 };
 
 }  // namespace cli

@@ -1,5 +1,6 @@
-# Shared by run.sh and test.sh: install the Debian packages the build needs
-# when they are missing, then configure and build.
+# Shared by run.sh, test.sh and the scripts beside this one: install the
+# Debian packages the build needs when they are missing, then configure and
+# build. dpkg-dev and file are for `cpack -G DEB` (dpkg-shlibdeps needs both).
 
 BRIMVALE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BRIMVALE_BUILD="${BRIMVALE_BUILD:-$BRIMVALE_ROOT/build}"
@@ -10,7 +11,8 @@ brimvale_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   xvfb xauth
-  desktop-file-utils appstream man-db dpkg-dev
+  desktop-file-utils appstream man-db
+  dpkg-dev file
 )
 
 # Only the tests need these: ImageMagick re-saves images as paint programs do,

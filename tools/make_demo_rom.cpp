@@ -33,6 +33,24 @@ constexpr std::array<std::uint8_t, 4> kEntryCode = {0x00, 0xC3, 0x50, 0x01};
 // di; halt; jr -3 (back to the halt)
 constexpr std::array<std::uint8_t, 4> kProgramCode = {0xF3, 0x76, 0x18, 0xFD};
 
+// Game Boy Color palettes for the demo's sprites, four colours each, as the
+// console keeps them: two bytes a colour, little-endian, five bits each of
+// red (bits 0-4), green (5-9) and blue (10-14). They lie at a fixed offset,
+// which the README and the manual page use in their palette examples.
+constexpr std::size_t kPaletteOffset = 0x1F2A0;
+struct Colour15 {
+    std::uint8_t red, green, blue;  // 0 to 31 each
+};
+using GbcPalette = std::array<Colour15, 4>;
+// Colour 0 is the see-through background, 1 the skin, 2 and 3 the clothes,
+// the hair and the outline.
+constexpr std::array<GbcPalette, 4> kPalettes = {{
+    {{{31, 31, 31}, {31, 24, 16}, {28, 6, 4}, {3, 3, 6}}},
+    {{{31, 31, 31}, {30, 22, 14}, {6, 22, 8}, {2, 4, 12}}},
+    {{{31, 31, 24}, {31, 24, 16}, {6, 12, 28}, {6, 3, 2}}},
+    {{{28, 31, 31}, {29, 21, 13}, {18, 6, 22}, {0, 0, 0}}},
+}};
+
 constexpr int kSide = 16;
 using Pixels = std::array<std::array<std::uint8_t, kSide>, kSide>;
 
@@ -168,10 +186,23 @@ void writeSprites(std::vector<std::uint8_t>& rom)
     }
 }
 
+void writePalettes(std::vector<std::uint8_t>& rom)
+{
+    std::size_t at = kPaletteOffset;
+    for (const GbcPalette& palette : kPalettes) {
+        for (const Colour15& colour : palette) {
+            const unsigned word = colour.red | colour.green << 5 | colour.blue << 10;
+            rom[at++] = static_cast<std::uint8_t>(word & 0xFF);
+            rom[at++] = static_cast<std::uint8_t>(word >> 8);
+        }
+    }
+}
+
 std::vector<std::uint8_t> buildRom()
 {
     std::vector<std::uint8_t> rom(kRomSize, kUnusedByte);
     writeHeader(rom);
+    writePalettes(rom);
     writeSprites(rom);
     rom::header::setChecksums(rom);
     return rom;
@@ -179,10 +210,13 @@ std::vector<std::uint8_t> buildRom()
 
 void printUsage(std::FILE* stream)
 {
-    std::fputs("Usage: brimvale-make-demo-rom OUT.gbc\n"
-               "Writes a 1 MiB Game Boy Color ROM image with a drawn sprite of six frames\n"
-               "at every offset of the editor's sprite catalogue.\n",
-               stream);
+    std::fprintf(stream,
+                 "Usage: brimvale-make-demo-rom OUT.gbc\n"
+                 "       brimvale-make-demo-rom --help | --version\n"
+                 "Writes a 1 MiB Game Boy Color ROM image with a drawn sprite of six frames\n"
+                 "at every offset of the editor's sprite catalogue, and %zu Game Boy Color\n"
+                 "palettes of four colours each from byte 0x%zX.\n",
+                 kPalettes.size(), kPaletteOffset);
 }
 
 }  // namespace
@@ -193,7 +227,12 @@ int main(int argc, char** argv)
         printUsage(stdout);
         return 0;
     }
-    if (argc != 2 || std::string_view(argv[1]).empty()) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::fputs("brimvale-make-demo-rom " BRIMVALE_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kExitError;
+    }
+    // Any other option is a mistake, not the name of the file to make.
+    if (argc != 2 || std::string_view(argv[1]).empty() || argv[1][0] == '-') {
         printUsage(stderr);
         return kExitUsage;
     }

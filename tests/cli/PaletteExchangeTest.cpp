@@ -131,6 +131,7 @@ struct CommandRefusal {
     std::string name;
     std::vector<std::string> arguments;  // ROM and OUT stand for the files
     std::string message;
+    int exitCode = 1;
 };
 
 TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
@@ -143,7 +144,8 @@ TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
     const std::vector<CommandRefusal> cases = {
         {"offset in words", {"palette", romPath, "ten", "--out", out},
          "OFFSET must be a byte offset in decimal or 0x and hexadecimal, not \"ten\"; nothing was read. No palette "
-         "file was written."},
+         "file was written.",
+         2},
         {"offset past the end", {"palette", romPath, std::to_string(kFullRomSize - 7)},
          "\"" + romPath + "\" is too short: the transfer needs bytes 817145 to 817152, the file has 817152 bytes."},
         {"the ROM as --out", {"palette", romPath, "0x100", "--out", dir.file("./game.gbc")},
@@ -154,7 +156,7 @@ TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
     for (const CommandRefusal& c : cases) {
         SCOPED_TRACE(c.name);
         const ToolRun run = runSprite(c.arguments);
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(readFile(romPath), rom);

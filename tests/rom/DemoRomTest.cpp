@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,13 +119,35 @@ TEST_F(DemoRom, NoTwoSpritesLookAlike)
     }
 }
 
+// Four palettes from 0x1F2A0, eight bytes each, for the README's palette
+// examples: four different colours each, bit 15 of every colour clear, and
+// only 0xFF bytes, the ROM's unused filler, after them.
+TEST_F(DemoRom, HoldsFourPalettesOfFourDifferentColours)
+{
+    ASSERT_EQ(rom().size(), 1048576u);
+    constexpr std::size_t kFirst = 0x1F2A0;
+    for (std::size_t palette = 0; palette < 4; ++palette) {
+        std::set<unsigned> colours;
+        for (std::size_t colour = 0; colour < 4; ++colour) {
+            const std::size_t at = kFirst + palette * 8 + colour * 2;
+            const unsigned word = rom()[at] | rom()[at + 1] << 8;
+            EXPECT_EQ(word & 0x8000, 0u) << "palette " << palette << " colour " << colour;
+            colours.insert(word);
+        }
+        EXPECT_EQ(colours.size(), 4u) << "palette " << palette;
+    }
+    EXPECT_EQ(rom()[kFirst - 1], 0xFF);
+    EXPECT_EQ(rom()[kFirst + 32], 0xFF);
+}
+
 TEST(DemoRomTool, HelpAndUsage)
 {
     const ToolRun help = runTool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Usage: brimvale-make-demo-rom OUT.gbc"), std::string::npos) << help.out;
 
-    for (const std::vector<std::string>& wrong : {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}, std::vector<std::string>{"--verbose"}}) {
         const ToolRun run = runTool(wrong);
         EXPECT_EQ(run.exitCode, 2) << "wrong usage, as everywhere else";
         EXPECT_NE(run.err.find("Usage:"), std::string::npos) << run.err;

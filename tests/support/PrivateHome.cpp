@@ -72,8 +72,13 @@ PrivateHome::PrivateHome()
     if (::mkdtemp(pattern.data()) == nullptr) fail("cannot make a private home under " + root.string());
     path_ = pattern;
 
-    lock_ = ::open((path_ / kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0) fail("cannot lock the private home " + path_.string());
+    // The lock takes its name only once it is held, so that another process
+    // looking for abandoned homes never finds this one's free.
+    const std::filesystem::path lockPath = path_ / kLockName;
+    const std::filesystem::path newLock = path_ / ".lock-new";
+    lock_ = ::open(newLock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0 || ::rename(newLock.c_str(), lockPath.c_str()) != 0)
+        fail("cannot lock the private home " + path_.string());
 
     // The home's own folder may be passed through by every user, and its
     // temporary folder is open to every user, as /tmp is: some tests give up

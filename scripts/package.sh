@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The README's Install section as a newcomer follows it: a clean configure
+# of a Release build without tests (build-package/), the build, and
+# `cpack -G DEB`; then the package is checked to hold the three programs and
+# to depend on what they link. CI runs it, so that the section cannot break
+# unseen.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+brimvale_install_missing
+build="$BRIMVALE_ROOT/build-package"
+rm -rf "$build"
+cmake -S "$BRIMVALE_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --build "$build" --parallel
+(cd "$build" && cpack -G DEB)
+
+shopt -s nullglob
+packages=("$build"/brimvale-sprite-editor_*_"$(dpkg --print-architecture)".deb)
+if [ ${#packages[@]} -ne 1 ]; then
+  echo "package.sh: expected one package in $build, found ${#packages[@]}" >&2
+  exit 1
+fi
+package=${packages[0]}
+contents=$(dpkg-deb --contents "$package")
+for program in brimvale-sprite-editor brimvale-sprite brimvale-make-demo-rom; do
+  if ! grep -q "\./usr/bin/$program\$" <<<"$contents"; then
+    echo "package.sh: $package does not hold /usr/bin/$program" >&2
+    exit 1
+  fi
+done
+depends=$(dpkg-deb --field "$package" Depends)
+for needed in libqt6widgets6 libpng16-16 fonts-liberation; do
+  if ! grep -q "$needed" <<<"$depends"; then
+    echo "package.sh: $package does not depend on $needed (Depends: $depends)" >&2
+    exit 1
+  fi
+done
+echo "package.sh: $(basename "$package") holds the three programs; Depends: $depends"

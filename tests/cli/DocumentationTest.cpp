@@ -1,0 +1,132 @@
+#include "CliTestSupport.h"
+#include "CommandTable.h"
+#include "HelpText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace clitest {
+namespace {
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+std::string trimmed(const std::string& line)
+{
+    const auto first = line.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : line.substr(first);
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The manual page as a reader sees it, in plain ASCII and one long line a
+// paragraph, so that a synopsis is never broken across lines.
+std::vector<std::string> renderedManualPage()
+{
+    const ToolRun run = runProgram(BRIMVALE_GROFF, {"-man", "-Tascii", "-P-cbou", "-rLL=400n", BRIMVALE_TOOL_MANUAL});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return lines(run.out);
+}
+
+// The lines of one section of the rendered page, without their indent.
+std::vector<std::string> section(const std::vector<std::string>& page, const std::string& heading)
+{
+    std::vector<std::string> result;
+    auto at = std::find(page.begin(), page.end(), heading);
+    EXPECT_NE(at, page.end()) << "no section " << heading;
+    for (++at; at != page.end() && (at->empty() || at->front() == ' '); ++at) {
+        if (!trimmed(*at).empty()) result.push_back(trimmed(*at));
+    }
+    return result;
+}
+
+// Each command's usage line, as its --help prints it, stands in the manual
+// page's synopsis, and the synopsis has no command line that the tool does
+// not know; each option is described under OPTIONS.
+TEST(Documentation, ManualPageSynopsisAndOptionsAreTheToolsOwn)
+{
+    const std::vector<std::string> page = renderedManualPage();
+    const std::vector<std::string> synopsis = section(page, "SYNOPSIS");
+    const std::vector<std::string> options = section(page, "OPTIONS");
+
+    std::set<std::string> expected = {"brimvale-sprite [COMMAND] --help", "brimvale-sprite --version"};
+    for (const cli::Command* command : cli::commandTable()) {
+        const ToolRun help = runSprite({std::string(command->name), "--help"});
+        ASSERT_EQ(help.exitCode, 0) << help.err;
+        const std::string usage = lines(help.out).front();
+        ASSERT_EQ(usage.rfind("Usage: ", 0), 0u) << usage;
+        expected.insert(usage.substr(7));
+
+        for (const cli::Option& option : command->options) {
+            const std::string name(option.name);
+            const bool described = std::any_of(options.begin(), options.end(), [&](const std::string& line) {
+                return line.rfind(name + " ", 0) == 0 || line == name || line.rfind(name + ",", 0) == 0;
+            });
+            EXPECT_TRUE(described) << name << " of " << command->name << " is not under OPTIONS";
+        }
+    }
+    EXPECT_EQ(std::set<std::string>(synopsis.begin(), synopsis.end()), expected);
+}
+
+// Both command-line programs give their name and the version the project
+// and its package carry.
+TEST(Documentation, VersionOfEachProgram)
+{
+    const std::vector<std::pair<std::string, std::string>> programs = {
+        {BRIMVALE_SPRITE, "brimvale-sprite"}, {BRIMVALE_MAKE_DEMO_ROM, "brimvale-make-demo-rom"}};
+    for (const auto& [program, name] : programs) {
+        SCOPED_TRACE(name);
+        const ToolRun run = runProgram(program, {"--version"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, name + " " + BRIMVALE_VERSION + "\n");
+        EXPECT_EQ(run.err, "");
+    }
+    EXPECT_FALSE(fileExists("--version")) << "the demo ROM maker took the option for a file name";
+}
+
+// The README's palette example, run as it stands on the demo ROM, prints
+// what the README shows, and its colours are four different ones.
+TEST(Documentation, ReadmePaletteExampleRunsOnTheDemoRom)
+{
+    const std::vector<std::string> readme = lines(readText(BRIMVALE_README));
+    const std::string command = "$ brimvale-sprite palette demo.gbc ";
+    const auto at = std::find_if(readme.begin(), readme.end(), [&](const std::string& line) {
+        return line.rfind(command, 0) == 0 && line.find("--") == std::string::npos;
+    });
+    ASSERT_NE(at, readme.end()) << "the README shows no palette example on the demo ROM";
+    const std::string offset = at->substr(command.size());
+    std::string shown;
+    std::set<std::string> colours;
+    for (auto line = std::next(at); line != readme.end() && line->rfind("$ ", 0) != 0 && *line != "```"; ++line) {
+        shown += *line + "\n";
+        const auto tab = line->find('\t');
+        if (tab != std::string::npos) colours.insert(line->substr(tab + 1, 7));
+    }
+
+    const TempDir dir;
+    const ToolRun made = runProgram(BRIMVALE_MAKE_DEMO_ROM, {dir.file("demo.gbc")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun run = runSprite({"palette", dir.file("demo.gbc"), offset});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, shown);
+    EXPECT_EQ(colours.size(), 4u) << shown;
+}
+
+}  // namespace
+}  // namespace clitest
