@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Colour.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace formats::palette {
+
+// One colour of a palette file, with where in the file it stands, as
+// messages name it: "line 5", "item 2", "byte 16".
+struct Entry {
+    Argb colour = 0;
+    std::string origin;
+};
+
+// Every colour of a palette file in file order, or why the file gives none.
+// A refusal names the place ("line 3", "byte 772") and the reason, without
+// the file's name, which the caller puts before it: "\"game.act\", byte 772:
+// an ACT file is 768 or 772 bytes, not 775". A reader checks the whole file
+// even past the colours a caller uses, so that a damaged file is never half
+// taken, and allocates nothing that a count in the file claims before the
+// file shows that many bytes.
+struct PaletteRead {
+    std::vector<Entry> entries;
+    std::string where;  // empty when the file was read
+    std::string why;
+
+    bool ok() const { return where.empty() && why.empty(); }
+};
+
+// One palette file format: a row of the table in PaletteFormats.h. A file
+// whose name ends in one of the extensions must be of that format; any other
+// file is taken by the first row whose recognises() says yes.
+struct PaletteFormat {
+    std::string_view name;                     // "Adobe Color Table"
+    std::vector<std::string_view> extensions;  // lower case, with the dot: ".act"
+    std::string_view example;                  // for the help: "game.act"
+    std::string_view description;              // one sentence for the help
+    bool (*recognises)(std::span<const std::uint8_t> bytes);  // by content; nullptr for by extension only
+    PaletteRead (*read)(std::span<const std::uint8_t> bytes);
+    // The colours as a file of the format, title where it has a place for
+    // one; nullptr for a format that is read only.
+    std::vector<std::uint8_t> (*write)(std::span<const Argb> colours, std::string_view title);
+};
+
+}  // namespace formats::palette
