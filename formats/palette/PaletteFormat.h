@@ -42,9 +42,11 @@ struct PaletteFormat {
     std::string_view description;              // one sentence for the help
     bool (*recognises)(std::span<const std::uint8_t> bytes);  // by content; nullptr for by extension only
     PaletteRead (*read)(std::span<const std::uint8_t> bytes);
-    // The colours as a file of the format, title where it has a place for
-    // one; nullptr for a format that is read only.
-    std::vector<std::uint8_t> (*write)(std::span<const Argb> colours, std::string_view title);
+    // The colours as a file of the format, with the title and each colour's
+    // name (names has one per colour) where the format has a place for them;
+    // nullptr for a format that is read only.
+    std::vector<std::uint8_t> (*write)(std::span<const Argb> colours, std::span<const std::string> names,
+                                       std::string_view title);
 };
 
 }  // namespace formats::palette
