@@ -12,6 +12,7 @@
 #include "ScrollBarStyle.h"
 #include "SpriteCanvas.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -141,7 +142,15 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     font.setStyleHint(QFont::TypeWriter);
     setFont(font);
 
-    buildControls();
+    {
+        // A text box lays out its empty text in the application font as it is
+        // made, before it takes the window's font; with the window's font as
+        // the application font meanwhile, no second font is opened for that.
+        const QFont applicationFont = QApplication::font();
+        QApplication::setFont(font);
+        buildControls();
+        QApplication::setFont(applicationFont);
+    }
     buildMenus();
     wireEvents();
     Form_Load();
