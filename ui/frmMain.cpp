@@ -171,7 +171,12 @@ void frmMain::buildControls()
     setCentralWidget(client);
 
     QMap<QString, QWidget*> controls;
-    std::vector<std::pair<int, QWidget*>> tabStops;
+    struct TabStop {
+        int tabIndex;
+        QWidget* control;
+        ControlKind kind;
+    };
+    std::vector<TabStop> tabStops;
     for (const ControlRow& row : controlTable()) {
         QWidget* container = row.container.empty() ? client : controls.value(controlKey(row.container, -1));
         QWidget* control = makeControl(row, container);
@@ -179,11 +184,15 @@ void frmMain::buildControls()
         control->setObjectName(key);
         control->setGeometry(pixelGeometry(row));
         controls.insert(key, control);
-        if (takesFocus(row.kind)) tabStops.emplace_back(row.tabIndex, control);
+        if (takesFocus(row.kind)) tabStops.push_back({row.tabIndex, control, row.kind});
     }
 
-    std::sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 1; i < tabStops.size(); ++i) QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+    std::sort(tabStops.begin(), tabStops.end(), [](const TabStop& a, const TabStop& b) { return a.tabIndex < b.tabIndex; });
+    for (std::size_t i = 1; i < tabStops.size(); ++i) QWidget::setTabOrder(tabStops[i - 1].control, tabStops[i].control);
+    // Made after every control, so that it lies above them all.
+    auto* focusMark = new FocusMark(client);
+    for (const TabStop& stop : tabStops)
+        focusMark->addTarget(stop.control, stop.kind == ControlKind::Canvas ? FocusMark::Place::AroundIt : FocusMark::Place::OnEdge);
 
     auto get = [&controls](const char* name) { return controls.value(QString::fromLatin1(name)); };
     Frame1 = qobject_cast<QGroupBox*>(get("Frame1"));
@@ -221,7 +230,6 @@ void frmMain::buildControls()
     auto* grid = new GridOverlay(picSprite);
     grid->setObjectName(QStringLiteral("lnGridOverlay"));
     for (int i = 0; i < kGridLineCount; ++i) lnGrid[std::size_t(i)] = &grid->line(i);
-    new FocusRing(picSprite);
 
     for (const rom::CatalogueEntry& entry : rom::catalogue())
         cboSprite->addItem(QString::fromLatin1(entry.label.data(), qsizetype(entry.label.size())),
