@@ -231,9 +231,11 @@ void frmMain::buildControls()
     grid->setObjectName(QStringLiteral("lnGridOverlay"));
     for (int i = 0; i < kGridLineCount; ++i) lnGrid[std::size_t(i)] = &grid->line(i);
 
+    QStringList labels;
     for (const rom::CatalogueEntry& entry : rom::catalogue())
-        cboSprite->addItem(QString::fromLatin1(entry.label.data(), qsizetype(entry.label.size())),
-                           designItemData(entry.index));
+        labels << QString::fromLatin1(entry.label.data(), qsizetype(entry.label.size()));
+    cboSprite->addItems(labels);
+    for (const rom::CatalogueEntry& entry : rom::catalogue()) cboSprite->setItemData(entry.index, designItemData(entry.index));
     // A list box selects its first item as soon as it has one; the window
     // opens with nothing selected.
     cboSprite->setCurrentIndex(-1);
