@@ -11,6 +11,7 @@
 #include "PictureBox.h"
 #include "ScrollBarStyle.h"
 #include "SpriteCanvas.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -293,9 +294,7 @@ void frmMain::centreOnScreen()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    move(centredPlace(frameGeometry().size(), screen->availableGeometry()));
 }
 
 void frmMain::Form_Load()
