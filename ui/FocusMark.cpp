@@ -29,7 +29,6 @@ FocusMark::FocusMark(QWidget* layer) : QWidget(layer)
 void FocusMark::addTarget(QWidget* target, Place place)
 {
     targets_.push_back({target, place});
-    if (target->hasFocus()) follow(target);
 }
 
 void FocusMark::follow(QWidget* focus)
