@@ -41,7 +41,6 @@ void FocusMark::follow(QWidget* focus)
     QRect ring(found->widget->mapTo(parentWidget(), QPoint(0, 0)), found->widget->size());
     if (found->place == Place::AroundIt) ring.adjust(-kWidth, -kWidth, kWidth, kWidth);
     setGeometry(ring);
-    raise();
     show();
 }
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -176,16 +177,45 @@ void expectClearMark(const TabStop& stop, const QImage& marked, const QImage& un
     auto clearAt = [&](int x, int y) { return contrast(marked.pixel(x, y), unmarked.pixel(x, y)) >= kClearContrast; };
     const QRect& r = stop.ring;
     int faint = 0;
-    for (int x = r.left(); x <= r.right(); ++x) {
+    // The outermost pixel of a corner lies on both edges' outer lines; the
+    // places along an edge start next to it.
+    for (int x = r.left() + 1; x < r.right(); ++x) {
         faint += !(clearAt(x, r.top()) || clearAt(x, r.top() + 1));
         faint += !(clearAt(x, r.bottom()) || clearAt(x, r.bottom() - 1));
     }
-    for (int y = r.top(); y <= r.bottom(); ++y) {
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
         faint += !(clearAt(r.left(), y) || clearAt(r.left() + 1, y));
         faint += !(clearAt(r.right(), y) || clearAt(r.right() - 1, y));
     }
     EXPECT_EQ(faint, 0) << "places along the edges of " << r.width() << " x " << r.height()
                         << " where the mark hardly shows";
+}
+
+// Shows the window, then checks the canvas's mark at start-up and every
+// stop's mark as Tab goes round them all, in order, back to the canvas.
+void expectEveryStopMarkedOnTheWay(frmMain& w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const std::vector<TabStop> stops = tabStops(w);
+    const QList<QRect> places = controlPlaces(w);
+
+    // The window opens with the focus on the canvas, marked before any key.
+    ASSERT_EQ(QApplication::focusWidget(), w.picSprite);
+    const QImage atStart = w.grab().toImage();
+    w.picSprite->clearFocus();
+    const QImage unmarked = w.grab().toImage();
+    expectClearMark(stops.front(), atStart, unmarked);
+
+    w.picSprite->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 1; i <= stops.size(); ++i) {
+        const TabStop& stop = stops[i % stops.size()];
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), stop.widget) << "Tab did not reach " << stop.name;
+        expectClearMark(stop, w.grab().toImage(), unmarked);
+        EXPECT_EQ(controlPlaces(w), places) << "a control moved with the focus on " << stop.name;
+    }
 }
 
 TEST(Keyboard, EveryTabStopShowsAClearFocusMarkOnEverySwatchColour)
@@ -198,29 +228,25 @@ TEST(Keyboard, EveryTabStopShowsAClearFocusMarkOnEverySwatchColour)
         frmMain& w = *window;
         for (std::size_t k = 0; k < 4; ++k) w.picPallette[k]->setBackColor(modCore::kDefaultPalette[(k + turn) % 4]);
         w.picForeColor->setBackColor(modCore::kDefaultPalette[std::size_t(turn)]);
-        w.show();
-        QApplication::setActiveWindow(&w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        const std::vector<TabStop> stops = tabStops(w);
-        const QList<QRect> places = controlPlaces(w);
-
-        // The window opens with the focus on the canvas, marked before any key.
-        ASSERT_EQ(QApplication::focusWidget(), w.picSprite);
-        const QImage atStart = w.grab().toImage();
-        w.picSprite->clearFocus();
-        const QImage unmarked = w.grab().toImage();
-        expectClearMark(stops.front(), atStart, unmarked);
-
-        // Tab then goes round every stop in order and back to the canvas.
-        w.picSprite->setFocus(Qt::TabFocusReason);
-        for (std::size_t i = 1; i <= stops.size(); ++i) {
-            const TabStop& stop = stops[i % stops.size()];
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            ASSERT_EQ(QApplication::focusWidget(), stop.widget) << "Tab did not reach " << stop.name;
-            expectClearMark(stop, w.grab().toImage(), unmarked);
-            EXPECT_EQ(controlPlaces(w), places) << "a control moved with the focus on " << stop.name;
-        }
+        expectEveryStopMarkedOnTheWay(w);
     }
+}
+
+TEST(Keyboard, TheFocusMarkShowsOnADarkDesktopToo)
+{
+    // The window's background and text colours are the system's: on a dark
+    // desktop the controls are dark, and the mark must still stand out.
+    auto window = makeWindow();
+    QPalette dark;
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(45, 45, 45)}, {QPalette::WindowText, QColor(230, 230, 230)},
+                                       {QPalette::Base, QColor(30, 30, 30)}, {QPalette::Text, QColor(230, 230, 230)},
+                                       {QPalette::Button, QColor(55, 55, 55)}, {QPalette::ButtonText, QColor(230, 230, 230)},
+                                       {QPalette::Light, QColor(75, 75, 75)}, {QPalette::Midlight, QColor(65, 65, 65)},
+                                       {QPalette::Mid, QColor(40, 40, 40)}, {QPalette::Dark, QColor(20, 20, 20)},
+                                       {QPalette::Shadow, QColor(0, 0, 0)}})
+        dark.setColor(role, colour);
+    window->setPalette(dark);
+    expectEveryStopMarkedOnTheWay(*window);
 }
 
 TEST(Keyboard, AClickMarksASwatchAndTheMarkLeavesWithTheFocus)
