@@ -5,6 +5,7 @@
 // (BRIMVALE_SCREEN_* from CMake), on the headless platform's configured screen.
 #include "WindowTestSupport.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -18,6 +19,9 @@ namespace {
 
 const bool kScreenSet = [] {
     qputenv("QT_SCALE_FACTOR", QByteArray::number(BRIMVALE_SCREEN_SCALE));
+    // The toolkit reads the platform's name and options as Latin-1 text, so
+    // the configuration is named by a plain relative name: the tests run in
+    // the folder that holds it.
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + BRIMVALE_SCREEN_CONFIG);
     return true;
 }();
@@ -28,6 +32,8 @@ TEST(ScreenPlacement, TheScreenIsTheOneConfigured)
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->devicePixelRatio(), BRIMVALE_SCREEN_SCALE);
+    ASSERT_TRUE(QFileInfo::exists(QStringLiteral(BRIMVALE_SCREEN_CONFIG)))
+        << "run the tests in the folder that holds " << BRIMVALE_SCREEN_CONFIG;
     // In device pixels, the screen is the one of the configuration, up to
     // the rounding of its size to whole scaled pixels.
     const QSize device = screen->geometry().size() * screen->devicePixelRatio();
