@@ -1,9 +1,6 @@
 #include "ColourScrollBar.h"
 
-#include "FocusMark.h"
-
 #include <QKeyEvent>
-#include <QPainter>
 
 ColourScrollBar::ColourScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
 
@@ -29,11 +26,4 @@ void ColourScrollBar::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-}
-
-void ColourScrollBar::paintEvent(QPaintEvent* event)
-{
-    QScrollBar::paintEvent(event);
-    QPainter painter(this);
-    drawFocusMark(painter, this, rect(), QRect());
 }

@@ -5,8 +5,7 @@
 // A colour channel's horizontal scroll bar. Its arrow keys go the way the
 // user reads the bar: Right and Up raise the value, Left and Down lower it
 // (the toolkit's scroll bar inverts them, to suit its wheel). The wheel keeps
-// the toolkit's direction, as in other programs. It shows a focus mark when
-// it has the focus.
+// the toolkit's direction, as in other programs.
 class ColourScrollBar : public QScrollBar {
     Q_OBJECT
 
@@ -15,5 +14,4 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 };

@@ -1,45 +1,52 @@
 #include "FocusMark.h"
 
-#include <QEvent>
+#include <QApplication>
 #include <QPainter>
-#include <QRegion>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+
+#include <algorithm>
 
 namespace {
-constexpr int kRingWidth = 3;
+
+void fillRing(QPainter& painter, const QRect& outer, const QColor& colour)
+{
+    painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), 1), colour);
+    painter.fillRect(QRect(outer.left(), outer.bottom(), outer.width(), 1), colour);
+    painter.fillRect(QRect(outer.left(), outer.top() + 1, 1, outer.height() - 2), colour);
+    painter.fillRect(QRect(outer.right(), outer.top() + 1, 1, outer.height() - 2), colour);
 }
 
-void drawFocusMark(QPainter& painter, const QWidget* target, const QRect& outer, const QRect& keepClear)
-{
-    QStyleOptionFocusRect option;
-    option.initFrom(target);
-    if (!(option.state & QStyle::State_HasFocus)) return;
-    option.rect = outer;
-    option.backgroundColor = target->palette().color(target->backgroundRole());
-    painter.save();
-    painter.setClipRegion(QRegion(outer).subtracted(QRegion(keepClear)));
-    target->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, target);
-    painter.restore();
-}
+}  // namespace
 
-FocusRing::FocusRing(QWidget* target) : QWidget(target->parentWidget()), target_(target)
+FocusMark::FocusMark(QWidget* layer) : QWidget(layer)
 {
+    setObjectName(QStringLiteral("focusMark"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(target->geometry().adjusted(-kRingWidth, -kRingWidth, kRingWidth, kRingWidth));
-    stackUnder(target);
-    target->installEventFilter(this);
+    hide();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { follow(now); });
 }
 
-bool FocusRing::eventFilter(QObject* watched, QEvent* event)
+void FocusMark::addTarget(QWidget* target, Place place)
 {
-    if (watched == target_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
-    return QWidget::eventFilter(watched, event);
+    targets_.push_back({target, place});
 }
 
-void FocusRing::paintEvent(QPaintEvent*)
+void FocusMark::follow(QWidget* focus)
+{
+    const auto found = std::find_if(targets_.begin(), targets_.end(), [focus](const Target& t) { return t.widget == focus; });
+    if (found == targets_.end()) {
+        hide();
+        return;
+    }
+    QRect ring(found->widget->mapTo(parentWidget(), QPoint(0, 0)), found->widget->size());
+    if (found->place == Place::AroundIt) ring.adjust(-kWidth, -kWidth, kWidth, kWidth);
+    setGeometry(ring);
+    show();
+}
+
+void FocusMark::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    drawFocusMark(painter, target_, rect(), rect().adjusted(kRingWidth, kRingWidth, -kRingWidth, -kRingWidth));
+    fillRing(painter, rect(), Qt::black);
+    fillRing(painter, rect().adjusted(1, 1, -1, -1), Qt::white);
 }

@@ -1,28 +1,40 @@
 #pragma once
 
-#include <QRect>
 #include <QWidget>
 
-class QPainter;
+#include <vector>
 
-// Draws the window style's focus mark for target over the band between outer
-// and keepClear, so that what lies inside keepClear (a colour the program
-// sets) shows unchanged. The style decides when a mark shows at all, as it
-// does for the window's buttons and boxes.
-void drawFocusMark(QPainter& painter, const QWidget* target, const QRect& outer, const QRect& keepClear);
-
-// The focus mark of a control with no border of its own to draw it on: a
-// band a few pixels wide around the control, in its container, beneath it.
-class FocusRing : public QWidget {
+// The mark of the control that has the focus: a ring two pixels wide, its
+// outer line black and its inner line white, so that one of the two stands
+// out against any colour beneath it. It lies over the control's own edge,
+// where the control's border or frame is, so nothing moves and no colour
+// that the program sets inside a box is covered. A control whose every pixel
+// is the program's (the canvas) is ringed in the band just around it.
+//
+// One widget, above every control of its layer, follows the focus; it takes
+// neither the mouse nor the focus.
+class FocusMark : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FocusRing(QWidget* target);
+    enum class Place { OnEdge, AroundIt };
+    static constexpr int kWidth = 2;
+
+    explicit FocusMark(QWidget* layer);
+
+    // A tab stop to mark while it has the focus; target lies in the layer.
+    void addTarget(QWidget* target, Place place);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* target_;
+    struct Target {
+        QWidget* widget;
+        Place place;
+    };
+
+    void follow(QWidget* focus);
+
+    std::vector<Target> targets_;
 };

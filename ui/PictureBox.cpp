@@ -1,6 +1,5 @@
 #include "PictureBox.h"
 
-#include "FocusMark.h"
 #include "MouseCodes.h"
 
 #include <QMouseEvent>
@@ -32,9 +31,6 @@ void PictureBox::paintEvent(QPaintEvent* event)
         painter.fillRect(contentsRect(), toQColor(backColor_));
     }
     QFrame::paintEvent(event);
-    // The mark lies on the border only: the colour inside is the box's value.
-    QPainter painter(this);
-    drawFocusMark(painter, this, frameRect(), contentsRect());
 }
 
 QPointF PictureBox::exactPosition(const QMouseEvent* event) const

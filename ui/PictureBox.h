@@ -6,8 +6,7 @@
 
 // A box filled with a background colour, read and written as 0x00BBGGRR,
 // that reports button presses and pointer moves in its own pixel units, at
-// the exact place of the pointer on any screen scale. It shows a focus mark
-// on its border when it has the focus.
+// the exact place of the pointer on any screen scale.
 class PictureBox : public QFrame {
     Q_OBJECT
 

@@ -11,7 +11,9 @@
 #include "PictureBox.h"
 #include "ScrollBarStyle.h"
 #include "SpriteCanvas.h"
+#include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -141,7 +143,15 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     font.setStyleHint(QFont::TypeWriter);
     setFont(font);
 
-    buildControls();
+    {
+        // A text box lays out its empty text in the application font as it is
+        // made, before it takes the window's font; with the window's font as
+        // the application font meanwhile, no second font is opened for that.
+        const QFont applicationFont = QApplication::font();
+        QApplication::setFont(font);
+        buildControls();
+        QApplication::setFont(applicationFont);
+    }
     buildMenus();
     wireEvents();
     Form_Load();
@@ -162,7 +172,12 @@ void frmMain::buildControls()
     setCentralWidget(client);
 
     QMap<QString, QWidget*> controls;
-    std::vector<std::pair<int, QWidget*>> tabStops;
+    struct TabStop {
+        int tabIndex;
+        QWidget* control;
+        ControlKind kind;
+    };
+    std::vector<TabStop> tabStops;
     for (const ControlRow& row : controlTable()) {
         QWidget* container = row.container.empty() ? client : controls.value(controlKey(row.container, -1));
         QWidget* control = makeControl(row, container);
@@ -170,11 +185,15 @@ void frmMain::buildControls()
         control->setObjectName(key);
         control->setGeometry(pixelGeometry(row));
         controls.insert(key, control);
-        if (takesFocus(row.kind)) tabStops.emplace_back(row.tabIndex, control);
+        if (takesFocus(row.kind)) tabStops.push_back({row.tabIndex, control, row.kind});
     }
 
-    std::sort(tabStops.begin(), tabStops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 1; i < tabStops.size(); ++i) QWidget::setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+    std::sort(tabStops.begin(), tabStops.end(), [](const TabStop& a, const TabStop& b) { return a.tabIndex < b.tabIndex; });
+    for (std::size_t i = 1; i < tabStops.size(); ++i) QWidget::setTabOrder(tabStops[i - 1].control, tabStops[i].control);
+    // Made after every control, so that it lies above them all.
+    auto* focusMark = new FocusMark(client);
+    for (const TabStop& stop : tabStops)
+        focusMark->addTarget(stop.control, stop.kind == ControlKind::Canvas ? FocusMark::Place::AroundIt : FocusMark::Place::OnEdge);
 
     auto get = [&controls](const char* name) { return controls.value(QString::fromLatin1(name)); };
     Frame1 = qobject_cast<QGroupBox*>(get("Frame1"));
@@ -212,11 +231,12 @@ void frmMain::buildControls()
     auto* grid = new GridOverlay(picSprite);
     grid->setObjectName(QStringLiteral("lnGridOverlay"));
     for (int i = 0; i < kGridLineCount; ++i) lnGrid[std::size_t(i)] = &grid->line(i);
-    new FocusRing(picSprite);
 
+    QStringList labels;
     for (const rom::CatalogueEntry& entry : rom::catalogue())
-        cboSprite->addItem(QString::fromLatin1(entry.label.data(), qsizetype(entry.label.size())),
-                           designItemData(entry.index));
+        labels << QString::fromLatin1(entry.label.data(), qsizetype(entry.label.size()));
+    cboSprite->addItems(labels);
+    for (const rom::CatalogueEntry& entry : rom::catalogue()) cboSprite->setItemData(entry.index, designItemData(entry.index));
     // A list box selects its first item as soon as it has one; the window
     // opens with nothing selected.
     cboSprite->setCurrentIndex(-1);
@@ -274,9 +294,7 @@ void frmMain::centreOnScreen()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    move(centredPlace(frameGeometry().size(), screen->availableGeometry()));
 }
 
 void frmMain::Form_Load()

@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "AppIcon.h"
 #include "GridOverlay.h"
 #include "LineControl.h"
 #include "PictureBox.h"
@@ -106,6 +107,37 @@ TEST(Startup, WindowHasFixedClientAreaCaptionFontAndIcon)
             EXPECT_EQ(c, icon.pixelColor(x & ~1, y & ~1));
         }
     EXPECT_TRUE(transparent);
+}
+
+TEST(Startup, TheIconEnlargesItsSpriteToTheNearestPixelAtEverySize)
+{
+    const QImage sprite = appIconImage(16);
+    for (int size = 16; size <= 130; ++size) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        const QImage icon = appIconImage(size);
+        ASSERT_EQ(icon.size(), QSize(size, size));
+        int wrong = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) wrong += icon.pixel(x, y) != sprite.pixel(x * 16 / size, y * 16 / size);
+        EXPECT_EQ(wrong, 0);
+    }
+    const QList<QSize> sizes = makeWindow()->windowIcon().availableSizes();
+    EXPECT_EQ(sizes, (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {128, 128}}));
+}
+
+TEST(Startup, TheApplicationFontIsAsItWasOnceTheWindowIsMade)
+{
+    const QFont before = QApplication::font();
+    auto window = makeWindow();
+    EXPECT_EQ(QApplication::font(), before);
+    EXPECT_EQ(QApplication::font().resolveMask(), before.resolveMask());
+    // Every control shows the window's font, the text boxes made while the
+    // application font stood in for it included.
+    for (QWidget* control : window->centralWidget()->findChildren<QWidget*>()) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_EQ(control->font(), window->font());
+    }
+    EXPECT_NE(window->font().family(), before.family());
 }
 
 TEST(Startup, StateRightAfterStartUp)
