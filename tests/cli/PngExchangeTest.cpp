@@ -258,7 +258,7 @@ TEST(PngExchange, EndlessOrHugeInputsAreRefusedAtOnce)
         std::string complaint;
     };
     const std::vector<Case> cases = {
-        {"/dev/zero", sprite + " import " + romPath + " 0 /dev/zero", "\"/dev/zero\" is not a PNG image."},
+        {"/dev/zero", sprite + " import " + romPath + " 0 /dev/zero", "\"/dev/zero\" is a character device, not a file: nothing was read."},
         {"an endless stream after a good header",
          "(head -c 33 " + dir.file("ok.png") + "; cat /dev/zero) | " + sprite + " import " + romPath + " 0 -",
          "standard input holds more than 4194304 bytes"},
