@@ -53,7 +53,7 @@ std::string takeLine(const std::vector<std::string>& parts, ManifestEntry& entry
     const std::string offset = modCore::addressLabelText(found->baseOffset);
     if (parts[1] != offset || parts[2] != found->label) {
         return "entry " + parts[0] + " is " + offset + " " + modCore::quoted(found->label) + " in the catalogue, not " +
-               parts[1] + " " + modCore::quoted(parts[2]);
+               modCore::shownText(parts[1]) + " " + modCore::quoted(parts[2]);
     }
     const std::string& file = parts[3];
     if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos) {
@@ -115,7 +115,13 @@ Manifest readManifest(const std::string& folder)
         return manifest;
     }
 
-    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    // An editor may save the manifest with a byte order mark in front.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::string text(bytes.begin(), bytes.end());
+    if (text.starts_with(kByteOrderMark)) {
+        text.erase(0, kByteOrderMark.size());
+    }
+    std::istringstream lines(text);
     std::vector<bool> seen(rom::catalogue().size(), false);
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
