@@ -68,7 +68,7 @@ std::string oversizedChunk(std::span<const std::uint8_t> bytes)
         const std::size_t left = bytes.size() - at - 8;
         if (length > left) {
             return "it holds " + chunkKind(type) + " of " + modCore::groupedNumber(length) +
-                   " bytes, more than the whole file's " + modCore::groupedNumber(bytes.size());
+                   " bytes, in a file of " + modCore::groupedNumber(bytes.size()) + " bytes";
         }
         if (std::equal(type.begin(), type.end(), "IEND") || left - length < 4) {
             return {};
@@ -254,6 +254,12 @@ PngRead readPng(const std::string& path, const SizeCheck& sizeCheck)
         read.problem = rom::describe(result);
         return read;
     }
+    return readPngBytes(path, bytes, sizeCheck);
+}
+
+PngRead readPngBytes(const std::string& path, std::span<const std::uint8_t> bytes, const SizeCheck& sizeCheck)
+{
+    PngRead read;
     if (bytes.size() < kSignature.size() || !startsLikePng(bytes)) {
         read.problem = imageInputName(path) + " is not a PNG image.";
         return read;

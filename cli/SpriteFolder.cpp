@@ -105,23 +105,27 @@ std::string inFolder(const std::string& folder, std::string_view name)
 
 Manifest readManifest(const std::string& folder)
 {
-    Manifest manifest;
     const std::string path = inFolder(folder, kManifestName);
     std::vector<std::uint8_t> bytes;
     const rom::WholeFileResult read =
         rom::readWholeFile(path, kMostManifestBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
+        Manifest manifest;
         manifest.problem = rom::describe(read);
         return manifest;
     }
+    return manifestFromText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
+Manifest manifestFromText(const std::string& path, std::string_view bytes)
+{
+    Manifest manifest;
     // An editor may save the manifest with a byte order mark in front.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    std::string text(bytes.begin(), bytes.end());
-    if (text.starts_with(kByteOrderMark)) {
-        text.erase(0, kByteOrderMark.size());
+    if (bytes.starts_with(kByteOrderMark)) {
+        bytes.remove_prefix(kByteOrderMark.size());
     }
-    std::istringstream lines(text);
+    std::istringstream lines{std::string(bytes)};
     std::vector<bool> seen(rom::catalogue().size(), false);
     int number = 0;
     for (std::string line; std::getline(lines, line);) {
