@@ -151,10 +151,18 @@ TEST(HostileInput, BytesFromFilesAreShownEscaped)
     const std::string line = std::string("\x1B]0;owned\x07") + " 1 2 3";
     const std::string text = "GIMP Palette\n" + line + "\n";
     writeFile(palette, Bytes(text.begin(), text.end()));
+    // A long line is cut before its 41st byte, here the second of an "é":
+    // the cut shows the character whole or not at all.
+    const std::string cutPalette = dir.file("cut.gpl");
+    const std::string cutText = "GIMP Palette\n" + std::string(39, 'a') + "\xC3\xA9 1 2 3\n";
+    writeFile(cutPalette, Bytes(cutText.begin(), cutText.end()));
 
     ASSERT_EQ(runSprite({"export-all", rom, dir.file("label")}).exitCode, 0);
     const std::string labelled = "0\t0x0C0000\t\x1B[2K\x1B[31mhero\t00-hero-walking.png\n";
     writeFile(dir.file("label/manifest.txt"), Bytes(labelled.begin(), labelled.end()));
+    ASSERT_EQ(runSprite({"export-all", rom, dir.file("offset")}).exitCode, 0);
+    const std::string offset = "0\t\x1B[2K0x0C0000\t0-Hero Walking\t00-hero-walking.png\n";
+    writeFile(dir.file("offset/manifest.txt"), Bytes(offset.begin(), offset.end()));
     ASSERT_EQ(runSprite({"export-all", rom, dir.file("name")}).exitCode, 0);
     const std::string named = std::string("0\t0x0C0000\t0-Hero Walking\tart/\x1B[2K") + '\0' + "x.png\n";
     writeFile(dir.file("name/manifest.txt"), Bytes(named.begin(), named.end()));
@@ -167,7 +175,10 @@ TEST(HostileInput, BytesFromFilesAreShownEscaped)
     const std::vector<Case> cases = {
         {"a palette line", {"export", rom, "0", dir.file("out.png"), "--palette", palette},
          "\"\\x1B]0;owned\\x07 1 2 3\" is not a colour line"},
+        {"a long palette line", {"export", rom, "0", dir.file("out.png"), "--palette", cutPalette},
+         "\"" + std::string(39, 'a') + "\"... is not a colour line"},
         {"a manifest's label", {"import-all", rom, dir.file("label")}, "\"\\x1B[2K\\x1B[31mhero\""},
+        {"a manifest's base offset", {"import-all", rom, dir.file("offset")}, "not \\x1B[2K0x0C0000 \"0-Hero"},
         {"a manifest's file name", {"import-all", rom, dir.file("name")}, "\"art/\\x1B[2K\\x00x.png\""},
     };
     for (const Case& c : cases) {
