@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -43,6 +44,11 @@ TEST(ShownText, EscapesControlCharactersAndBrokenUtf8Only)
         EXPECT_EQ(modCore::shownText(c.text), c.shown) << c.shown;
         EXPECT_EQ(modCore::quoted(c.text), "\"" + c.shown + "\"");
     }
+
+    // A text that ends inside a sequence whose rest lies just past its end:
+    // the bytes beyond the text are not its own.
+    const std::string euro = "\xE2\x82\xAC";
+    EXPECT_EQ(modCore::shownText(std::string_view(euro).substr(0, 2)), "\\xE2\\x82");
 }
 
 TEST(GroupedNumber, PutsACommaBetweenEveryThreeDigits)
