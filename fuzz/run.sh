@@ -26,7 +26,7 @@ else
   mapfile -t targets < <(grep -E '^[a-z]' "$root/fuzz/targets.txt" | cut -d' ' -f1)
 fi
 for target in "${targets[@]}"; do
-  if ! grep -qE "^$target " "$root/fuzz/targets.txt"; then
+  if ! grep -E '^[a-z]' "$root/fuzz/targets.txt" | cut -d' ' -f1 | grep -qxF -- "$target"; then
     echo "$0: \"$target\" is not a target of fuzz/targets.txt" >&2
     exit 2
   fi
