@@ -96,6 +96,16 @@ TEST(HostileInput, APngChunkClaimingGigabytesIsRefusedInLittleMemory)
         EXPECT_LT(run.peakKilobytes, 100 * 1024) << "peak resident memory in kB";
         EXPECT_EQ(readFile(rom), before);
     }
+
+    // A claim smaller than the file, but larger than what follows the chunk's start.
+    Bytes shortClaim = readFile(oversizedChunkFixture());
+    shortClaim[33 + 3] = 30;
+    shortClaim[33 + 0] = shortClaim[33 + 1] = shortClaim[33 + 2] = 0;
+    shortClaim.resize(shortClaim.size() + 10, 'x');
+    writeFile(dir.file("short-claim.png"), shortClaim);
+    const ToolRun run = runSprite({"import", rom, "0", dir.file("short-claim.png")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("it holds a text chunk of 30 bytes, in a file of 51 bytes."), std::string::npos) << run.err;
 }
 
 // A FIFO with no writer, in place of every kind of file that is read whole:
