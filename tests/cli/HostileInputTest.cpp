@@ -106,6 +106,16 @@ TEST(HostileInput, APngChunkClaimingGigabytesIsRefusedInLittleMemory)
     const ToolRun run = runSprite({"import", rom, "0", dir.file("short-claim.png")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("it holds a text chunk of 30 bytes, in a file of 51 bytes."), std::string::npos) << run.err;
+
+    // A chunk whose data reaches the end of the file, with no room for its checksum.
+    Bytes noChecksum = shortClaim;
+    noChecksum[33 + 3] = 10;
+    noChecksum.resize(33 + 8 + 10);
+    writeFile(dir.file("no-checksum.png"), noChecksum);
+    const ToolRun cut = runSprite({"import", rom, "0", dir.file("no-checksum.png")});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_NE(cut.err.find("is not a readable PNG image: the file ends before the image does."), std::string::npos)
+        << cut.err;
 }
 
 // A FIFO with no writer, in place of every kind of file that is read whole:
