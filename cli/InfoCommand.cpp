@@ -5,6 +5,7 @@
 #include "HeaderFields.h"
 #include "JsonText.h"
 #include "NumberText.h"
+#include "Quoted.h"
 #include "RomHeader.h"
 #include "RomImage.h"
 
@@ -61,7 +62,7 @@ std::string verdict(bool ok)
 void printPlain(const HeaderReport& report, std::ostream& out)
 {
     const std::string_view typeName = header::cartridgeTypeName(report.cartridgeType);
-    out << "Title            " << report.title << '\n'
+    out << "Title            " << modCore::shownText(report.title) << '\n'
         << "Colour           " << header::colourSupport(report.colourFlag) << " (" << hexNumber(report.colourFlag, 2)
         << ")\n"
         << "Cartridge type   " << (typeName.empty() ? std::string_view("unknown") : typeName) << " ("

@@ -31,7 +31,16 @@ constexpr std::string_view kBlanks = " \t\r\f\v";
 std::string quotedPart(std::string_view text)
 {
     constexpr std::size_t kLongest = 40;
-    return text.size() <= kLongest ? quoted(text) : quoted(text.substr(0, kLongest)) + "...";
+    if (text.size() <= kLongest) {
+        return quoted(text);
+    }
+    // Cut before a character, not inside one, so that the cut shows no
+    // broken byte that the file does not hold.
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return quoted(text.substr(0, cut)) + "...";
 }
 
 std::string_view trimmed(std::string_view text)

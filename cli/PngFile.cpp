@@ -24,10 +24,58 @@ constexpr std::size_t kMostBytesRead = 4 * 1024 * 1024;
 
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
+// The decoder's own bounds, so that no field of a file makes it allocate more
+// than the file could hold: the largest side it takes (the size check then
+// asks for far less), the largest chunk it may allocate, and how many
+// ancillary chunks it keeps.
+constexpr png_uint_32 kMostSide = 16384;
+constexpr int kMostKeptChunks = 32;
+
+// The chunks that the pixels need are IHDR, PLTE, tRNS, IDAT and IEND; every
+// other known chunk is skipped unread, as unknown ones are. None of these
+// changes a pixel here, since no gamma or colour space is applied.
+constexpr png_byte kSkippedChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                      "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+constexpr int kSkippedChunkCount = 17;
+
 bool startsLikePng(std::span<const std::uint8_t> bytes)
 {
     const std::size_t compared = std::min(bytes.size(), kSignature.size());
     return std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(compared), kSignature.begin());
+}
+
+std::string chunkKind(std::span<const std::uint8_t, 4> type)
+{
+    const std::string name(type.begin(), type.end());
+    if (name == "tEXt" || name == "zTXt" || name == "iTXt") return "a text chunk";
+    if (name == "IDAT") return "an image data chunk";
+    if (name == "sPLT") return "a suggested palette chunk";
+    if (name == "iCCP") return "a colour profile chunk";
+    return "a chunk " + modCore::quoted(name);
+}
+
+// Why a chunk claims more bytes than the file holds, or nothing. Each chunk
+// is its length, its type, its data and a checksum; the decoder would
+// allocate a claimed length before it sees whether the bytes are there, so
+// the claims are held against the file first.
+std::string oversizedChunk(std::span<const std::uint8_t> bytes)
+{
+    std::size_t at = kSignature.size();
+    while (bytes.size() - at >= 8) {
+        const std::size_t length = (std::size_t{bytes[at]} << 24) | (std::size_t{bytes[at + 1]} << 16) |
+                                   (std::size_t{bytes[at + 2]} << 8) | std::size_t{bytes[at + 3]};
+        const std::span<const std::uint8_t, 4> type = bytes.subspan(at + 4).first<4>();
+        const std::size_t left = bytes.size() - at - 8;
+        if (length > left) {
+            return "it holds " + chunkKind(type) + " of " + modCore::groupedNumber(length) +
+                   " bytes, in a file of " + modCore::groupedNumber(bytes.size()) + " bytes";
+        }
+        if (std::equal(type.begin(), type.end(), "IEND") || left - length < 4) {
+            return {};
+        }
+        at += 8 + length + 4;
+    }
+    return {};
 }
 
 // The decoder's state that must outlive a jump out of it: kept by the caller,
@@ -70,6 +118,11 @@ bool readHeader(Decoding& decoding)
         return false;
     }
     png_set_read_fn(decoding.png, &decoding, readFromMemory);
+    png_set_user_limits(decoding.png, kMostSide, kMostSide);
+    png_set_chunk_malloc_max(decoding.png, decoding.bytes.size());
+    png_set_chunk_cache_max(decoding.png, kMostKeptChunks);
+    png_set_keep_unknown_chunks(decoding.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(decoding.png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
     // Our own check of the indices comes with the pixel's position.
     png_set_check_for_invalid_index(decoding.png, 0);
     png_read_info(decoding.png, decoding.info);
@@ -201,8 +254,18 @@ PngRead readPng(const std::string& path, const SizeCheck& sizeCheck)
         read.problem = rom::describe(result);
         return read;
     }
+    return readPngBytes(path, bytes, sizeCheck);
+}
+
+PngRead readPngBytes(const std::string& path, std::span<const std::uint8_t> bytes, const SizeCheck& sizeCheck)
+{
+    PngRead read;
     if (bytes.size() < kSignature.size() || !startsLikePng(bytes)) {
         read.problem = imageInputName(path) + " is not a PNG image.";
+        return read;
+    }
+    if (const std::string oversized = oversizedChunk(bytes); !oversized.empty()) {
+        read.problem = imageInputName(path) + " is not a readable PNG image: " + oversized + ".";
         return read;
     }
     return decode(path, bytes, sizeCheck);

@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QRgb>
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,9 @@ using SizeCheck = std::function<std::string(int width, int height)>;
 // huge file is refused at once. Problems come back in our own words, naming
 // the file; the decoder prints nothing.
 PngRead readPng(const std::string& path, const SizeCheck& sizeCheck);
+
+// The same for the bytes of a file already read; path names it in messages.
+PngRead readPngBytes(const std::string& path, std::span<const std::uint8_t> bytes, const SizeCheck& sizeCheck);
 
 // Writes the image as a PNG: to standard output for "-", else in place of
 // path as a whole or not at all. Empty on success, else what went wrong,

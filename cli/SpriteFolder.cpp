@@ -53,7 +53,7 @@ std::string takeLine(const std::vector<std::string>& parts, ManifestEntry& entry
     const std::string offset = modCore::addressLabelText(found->baseOffset);
     if (parts[1] != offset || parts[2] != found->label) {
         return "entry " + parts[0] + " is " + offset + " " + modCore::quoted(found->label) + " in the catalogue, not " +
-               parts[1] + " " + modCore::quoted(parts[2]);
+               modCore::shownText(parts[1]) + " " + modCore::quoted(parts[2]);
     }
     const std::string& file = parts[3];
     if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos) {
@@ -105,17 +105,27 @@ std::string inFolder(const std::string& folder, std::string_view name)
 
 Manifest readManifest(const std::string& folder)
 {
-    Manifest manifest;
     const std::string path = inFolder(folder, kManifestName);
     std::vector<std::uint8_t> bytes;
     const rom::WholeFileResult read =
         rom::readWholeFile(path, kMostManifestBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
+        Manifest manifest;
         manifest.problem = rom::describe(read);
         return manifest;
     }
+    return manifestFromText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
-    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+Manifest manifestFromText(const std::string& path, std::string_view bytes)
+{
+    Manifest manifest;
+    // An editor may save the manifest with a byte order mark in front.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kByteOrderMark)) {
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
+    std::istringstream lines{std::string(bytes)};
     std::vector<bool> seen(rom::catalogue().size(), false);
     int number = 0;
     for (std::string line; std::getline(lines, line);) {

@@ -39,6 +39,9 @@ struct Manifest {
 // An entry may be left out, but none may stand twice.
 Manifest readManifest(const std::string& folder);
 
+// The same for a manifest's bytes already read; path names it in messages.
+Manifest manifestFromText(const std::string& path, std::string_view bytes);
+
 // folder/name.
 std::string inFolder(const std::string& folder, std::string_view name);
 

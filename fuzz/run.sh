@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (the "fuzz" preset, build-fuzz/) and
-# runs each for a bounded time, default 60 seconds. Found inputs stay in
-# build-fuzz/fuzz/corpus/<target>/ between runs; a crash leaves its input in
-# build-fuzz/fuzz/artifacts/ and makes the script fail.
+# runs each for a bounded time, default 60 seconds, one after another, or
+# only those named. The targets are the lines of fuzz/targets.txt. Found
+# inputs stay in build-fuzz/fuzz/corpus/<target>/ between runs; a crash, an
+# allocation of more than 256 MB or an input that takes more than 5 seconds
+# leaves its input in build-fuzz/fuzz/artifacts/<target>/ and makes the
+# script fail.
 #
-#   fuzz/run.sh [SECONDS]
+#   fuzz/run.sh [SECONDS [TARGET...]]
 set -euo pipefail
 
 seconds="${1:-60}"
 if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: $0 [SECONDS]  (a whole number of seconds per target, default 60)" >&2
+  echo "usage: $0 [SECONDS [TARGET...]]  (a whole number of seconds per target, default 60)" >&2
   exit 2
 fi
 
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 root="$BRIMVALE_ROOT"
 build="$root/build-fuzz"
-targets=(fuzz_leading_number fuzz_bit_text)
+shift $(( $# > 0 ? 1 : 0 ))
+if [ $# -gt 0 ]; then
+  targets=("$@")
+else
+  mapfile -t targets < <(grep -E '^[a-z]' "$root/fuzz/targets.txt" | cut -d' ' -f1)
+fi
+for target in "${targets[@]}"; do
+  if ! grep -E '^[a-z]' "$root/fuzz/targets.txt" | cut -d' ' -f1 | grep -qxF -- "$target"; then
+    echo "$0: \"$target\" is not a target of fuzz/targets.txt" >&2
+    exit 2
+  fi
+done
 
 # libFuzzer and the sanitizer runtimes come with clang's runtime package.
 brimvale_install_missing clang libclang-rt-dev
@@ -34,7 +48,8 @@ for target in "${targets[@]}"; do
   [ -d "$seeds" ] && dirs+=("$seeds")
 
   echo "== $target: ${seconds} s"
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=256 -malloc_limit_mb=256 \
+      -print_final_stats=1 \
       -artifact_prefix="$artifacts" "${dirs[@]}"; then
     failed+=("$target")
   fi

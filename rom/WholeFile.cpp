@@ -59,6 +59,17 @@ std::string replacementTarget(const std::string& path)
     return resolved;
 }
 
+// What a path names, for a refusal: "... is a FIFO, not a file".
+std::string kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    return "not a regular file";
+}
+
 std::string folderOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
@@ -143,6 +154,9 @@ std::string describe(const WholeFileResult& result)
     case WholeFileFault::NotFound:
         return file + " cannot be read: it does not exist.";
     case WholeFileFault::NotRegularFile:
+        if (!result.kind.empty()) {
+            return file + " is " + result.kind + ", not a file: nothing was read.";
+        }
         return file + " is not a regular file, so it is not replaced; it was left as it is.";
     case WholeFileFault::AccessDenied:
         if (result.targetExisted) {
@@ -292,15 +306,30 @@ WholeFileResult readWholeStream(int fd, const std::string& name, std::size_t lim
 WholeFileResult readWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                               const KeepReading& keepReading)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    WholeFileResult refused;
+    refused.path = path;
+    bytes.clear();
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+    // come. A file under another process's lease refuses a non-blocking open
+    // instead; that wait ends when the lease is given up, so it is taken.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 && errno == EWOULDBLOCK) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    }
     if (fd < 0) {
         const int error = errno;
-        WholeFileResult result;
-        result.path = path;
-        bytes.clear();
-        return fault(std::move(result), openFault(error), error);
+        return fault(std::move(refused), openFault(error), error);
     }
     io::Descriptor descriptor(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        return fault(std::move(refused), WholeFileFault::OpenFailed, error);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        refused.kind = kindOf(status.st_mode);
+        return fault(std::move(refused), WholeFileFault::NotRegularFile);
+    }
     WholeFileResult result = readWholeStream(fd, path, limit, bytes, keepReading);
     result.stream = false;
     const int closeError = descriptor.close();

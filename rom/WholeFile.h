@@ -35,6 +35,7 @@ struct WholeFileResult {
     bool targetExisted = false;  // for a replacement: there was a file to keep
     bool folderMissing = false;  // for CreateFailed: the folder it would go in does not exist
     bool stream = false;         // an open stream, named by what it is rather than by a path
+    std::string kind;            // for NotRegularFile on a read: what the path names ("a FIFO")
 
     explicit operator bool() const { return fault == WholeFileFault::None; }
 };
@@ -57,7 +58,9 @@ WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_
 WholeFileResult writeToStream(int fd, const std::string& name, std::span<const std::uint8_t> bytes);
 
 // Reads a file, or an open stream, whole into bytes, refusing more than limit
-// bytes. keepReading sees the bytes read so far after every read; when it
+// bytes. A path must name a regular file: it is opened without waiting for a
+// writer and checked before the first read, so that a FIFO, a device or a
+// folder is refused at once. keepReading sees the bytes read so far after every read; when it
 // says no, reading stops there and the call succeeds with what it has, so a
 // caller can turn away a stream whose first bytes are wrong without waiting
 // for its end.

@@ -257,7 +257,8 @@ TEST(PngExchange, EndlessOrHugeInputsAreRefusedAtOnce)
     };
     // "$1" is the tool, "$2" the ROM, "$3" a good image, "$4" a huge one.
     const std::vector<Case> cases = {
-        {"/dev/zero", R"("$1" import "$2" 0 /dev/zero)", "\"/dev/zero\" is not a PNG image."},
+        {"/dev/zero", R"("$1" import "$2" 0 /dev/zero)",
+         "\"/dev/zero\" is a character device, not a file: nothing was read."},
         {"an endless stream after a good header", R"((head -c 33 "$3"; cat /dev/zero) | "$1" import "$2" 0 -)",
          "standard input holds more than 4194304 bytes"},
         {"a huge file after a good header", R"("$1" import "$2" 0 "$4")", "huge.png\" holds more than 4194304 bytes"},

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,18 +171,55 @@ TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(rom::describe(over), "\"" + dir.file("over") + "\" holds more than 1000 bytes, the most that is read.");
 
-    // An endless file: the caller turns it away on its first bytes.
+    // An endless stream: the caller turns it away on its first bytes.
     int reads = 0;
-    const rom::WholeFileResult zero = rom::readWholeFile("/dev/zero", 1 << 30, bytes, [&reads](auto soFar) {
+    const int endless = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(endless, 0);
+    const rom::WholeFileResult zero = rom::readWholeStream(endless, "/dev/zero", 1 << 30, bytes, [&reads](auto soFar) {
         ++reads;
         return soFar.size() < 8;
     });
+    ::close(endless);
     EXPECT_TRUE(zero);
     EXPECT_EQ(reads, 1);
     EXPECT_GE(bytes.size(), 8u);
 
     const rom::WholeFileResult missing = rom::readWholeFile(dir.file("gone"), 10, bytes, always);
     EXPECT_EQ(rom::describe(missing), "\"" + dir.file("gone") + "\" cannot be read: it does not exist.");
+}
+
+// Whatever a path names other than a regular file is refused before the
+// first read, at once: a FIFO with no writer would otherwise hold the read
+// for ever. The alarm turns such a wait into a failure of this test.
+TEST(ReadWholeFile, RefusesWhatIsNotARegularFileAtOnce)
+{
+    const TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    if (const auto unmade = testsupport::makeFifo(fifo)) GTEST_SKIP() << *unmade;
+    fs::create_directory(dir.file("folder"));
+    fs::create_symlink(fifo, dir.file("link"));
+    struct Case {
+        std::string path;
+        std::string kind;
+    };
+    const std::vector<Case> cases = {
+        {fifo, "a FIFO"},
+        {dir.file("link"), "a FIFO"},
+        {dir.file("folder"), "a folder"},
+        {"/dev/null", "a character device"},
+    };
+    const auto always = [](std::span<const std::uint8_t>) { return true; };
+    ::alarm(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::uint8_t> bytes = {1, 2, 3};
+        const rom::WholeFileResult result = rom::readWholeFile(c.path, 1000, bytes, always);
+        EXPECT_EQ(result.fault, rom::WholeFileFault::NotRegularFile);
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_EQ(rom::describe(result), "\"" + c.path + "\" is " + c.kind + ", not a file: nothing was read.");
+    }
+    ::alarm(0);
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 }  // namespace
