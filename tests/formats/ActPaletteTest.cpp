@@ -71,7 +71,9 @@ TEST(ActPalette, MalformedTablesAreRefusedWithTheirPlace)
         {"count 0", fourColourTable(0x00, 0x00), "byte 768", "the colour count is 0"},
         {"count 257", fourColourTable(0x01, 0x01), "byte 768", "the colour count is 257"},
         {"transparent index past the count", fourColourTable(0x00, 0x04, 0x00, 0x04), "byte 770",
-         "the transparent index is 4, past the 4 colours"},
+         "the transparent index is 4, past the 4 colours; it is 0 to 3, or 65535 for none"},
+        {"transparent index past one colour", fourColourTable(0x00, 0x01, 0x00, 0x01), "byte 770",
+         "past the 1 colour; it is 0 to 0"},
     };
     for (const Refusal& refusal : cases) {
         SCOPED_TRACE(refusal.label);

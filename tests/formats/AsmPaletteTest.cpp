@@ -11,7 +11,7 @@ using namespace paletteTest;
 
 TEST(AsmPalette, ReadsRgbLinesAndGroupsPassingOverCommentsAndBlankLines)
 {
-    const Bytes text = textBytes("; the title screen\n"
+    const Bytes text = textBytes("\xEF\xBB\xBF; the title screen\n"
                                  "\tRGB 31, 31, 31 ; white\r\n"
                                  "\tRGB 21,21,21\n"
                                  "\n"
@@ -50,6 +50,8 @@ TEST(AsmPalette, MalformedLinesAreRefusedWithTheirLine)
         {"no values", textBytes("RGB 1, 2, 3\nRGB ; none\n"), "line 2", "an RGB line needs red, green and blue"},
         {"a label", textBytes("RGB 1, 2, 3\nTitlePalette:\n"), "line 2", "\"TitlePalette:\" is not an RGB line"},
         {"another keyword", textBytes("RGBA 1, 2, 3\n"), "line 1", "is not an RGB line"},
+        {"a long line, quoted cut", textBytes(std::string(30, 'x') + "yyyyyyyyyyzzzz\n"), "line 1",
+         "\"" + std::string(30, 'x') + "yyyyyyyyyy\"... is not an RGB line"},
         {"damage after Windows line ends", textBytes("RGB 1,2,3\r\nRGB 4,5,99\r\n"), "line 2",
          "\"99\" is not a value"},
     };
