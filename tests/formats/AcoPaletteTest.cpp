@@ -58,10 +58,12 @@ TEST(AcoPalette, WritesBothBlocksWithTheNamesInUtf16)
 
 TEST(AcoPalette, NamesThatAreNotAsciiAreWrittenAsUtf16)
 {
-    // "é" is one unit, "😀" two; a byte that is not UTF-8 is U+FFFD.
-    const std::vector<std::string> names = {"\xC3\xA9\xF0\x9F\x98\x80\xFF"};
+    // "é" is one unit, "😀" two; a byte that is not UTF-8, and a lead byte
+    // without its continuation, are each U+FFFD.
+    const std::vector<std::string> names = {"\xC3\xA9\xF0\x9F\x98\x80\xFF\xC3" "A"};
     const Bytes file = kAcoPalette.write(std::vector<formats::Argb>{argb(1, 2, 3)}, names, "");
-    const Bytes name = {0x00, 0x00, 0x00, 0x05, 0x00, 0xE9, 0xD8, 0x3D, 0xDE, 0x00, 0xFF, 0xFD, 0x00, 0x00};
+    const Bytes name = {0x00, 0x00, 0x00, 0x07, 0x00, 0xE9, 0xD8, 0x3D, 0xDE, 0x00,
+                        0xFF, 0xFD, 0xFF, 0xFD, 0x00, 0x41, 0x00, 0x00};
     ASSERT_GE(file.size(), name.size());
     EXPECT_EQ(Bytes(file.end() - static_cast<std::ptrdiff_t>(name.size()), file.end()), name);
     EXPECT_TRUE(kAcoPalette.read(file).ok());
@@ -98,8 +100,10 @@ TEST(AcoPalette, MalformedFilesAreRefusedWithTheirPlace)
         {"three bytes after version 1", joined({kVersion1, {0x00, 0x02, 0x00}}), "byte 24",
          "the file goes on after the 2 colours of version 1"},
         {"version 1 twice", joined({kVersion1, kVersion1}), "byte 24", "not with the header of a version 2 block"},
-        {"version 2 of another count", withByte(both, 27, 0x03), "byte 24",
+        {"version 2 of more colours", withByte(both, 27, 0x03), "byte 24",
          "the version 2 block holds 3 colours, the version 1 block 2 colours"},
+        {"version 2 of fewer colours", withByte(both, 27, 0x01), "byte 24",
+         "the version 2 block holds 1 colour, the version 1 block 2 colours"},
         {"a name past the end", withNameLength({0x00, 0x00, 0x01, 0x00}), "entry 1 at byte 28",
          "its name of 256 UTF-16 units runs past the end of the file at byte 68"},
         {"a huge name", withNameLength({0xFF, 0xFF, 0xFF, 0xFF}), "entry 1 at byte 28", "4294967295 UTF-16 units"},
@@ -118,6 +122,7 @@ TEST(AcoPalette, RecognisesAWholeFileByItsVersion)
 {
     EXPECT_TRUE(kAcoPalette.recognises(kVersion1));
     EXPECT_TRUE(kAcoPalette.recognises(joined({kVersion1, kVersion2})));
+    EXPECT_TRUE(kAcoPalette.recognises(kVersion2));
     EXPECT_FALSE(kAcoPalette.recognises(withByte(kVersion1, 15, 0x02)));
     EXPECT_FALSE(kAcoPalette.recognises(textBytes("GIMP Palette\n")));
     EXPECT_FALSE(kAcoPalette.recognises(Bytes{0x00, 0x01}));

@@ -85,6 +85,8 @@ TEST(ActPalette, RecognisesATableOfEitherSizeButNotTextOrADamagedOne)
 {
     EXPECT_TRUE(kActPalette.recognises(fourColourTable()));
     EXPECT_TRUE(kActPalette.recognises(Bytes(768, 0x00)));
+    // Dark colours without a zero byte: a control byte is enough.
+    EXPECT_TRUE(kActPalette.recognises(Bytes(768, 0x10)));
     std::string list;
     while (list.size() < 768) list += "#E0F8D0\n";
     EXPECT_FALSE(kActPalette.recognises(textBytes(list)));
