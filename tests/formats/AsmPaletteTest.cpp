@@ -29,12 +29,14 @@ TEST(AsmPalette, ReadsRgbLinesAndGroupsPassingOverCommentsAndBlankLines)
 
 TEST(AsmPalette, WritesOneRgbLineAColourWithItsNameAndTheTitleAsComments)
 {
-    const std::vector<formats::Argb> colours = {argb(255, 255, 255), argb(128, 4, 5), argb(0, 0, 0)};
+    // Each channel is rounded to the nearest of 31: 128 is 15.56, 5 is 0.61
+    // and 7 is 0.85, rounded up; 4 is 0.49, rounded down.
+    const std::vector<formats::Argb> colours = {argb(255, 255, 255), argb(128, 4, 5), argb(0, 7, 0)};
     const std::vector<std::string> names = {"light", "mid\ndle", ""};
     EXPECT_EQ(kAsmPalette.write(colours, names, "Sprite 3"), textBytes("; Sprite 3\n"
                                                                         "\tRGB 31, 31, 31 ; light\n"
                                                                         "\tRGB 16, 00, 01 ; mid dle\n"
-                                                                        "\tRGB 00, 00, 00\n"));
+                                                                        "\tRGB 00, 01, 00\n"));
 }
 
 TEST(AsmPalette, MalformedLinesAreRefusedWithTheirLine)
@@ -48,6 +50,7 @@ TEST(AsmPalette, MalformedLinesAreRefusedWithTheirLine)
         {"empty value", textBytes("RGB 1,,2\n"), "line 1", "a value is missing next to a comma"},
         {"trailing comma", textBytes("RGB 1, 2, 3,\n"), "line 1", "a value is missing"},
         {"no values", textBytes("RGB 1, 2, 3\nRGB ; none\n"), "line 2", "an RGB line needs red, green and blue"},
+        {"the keyword against a comment", textBytes("RGB;\n"), "line 1", "an RGB line needs red, green and blue"},
         {"a label", textBytes("RGB 1, 2, 3\nTitlePalette:\n"), "line 2", "\"TitlePalette:\" is not an RGB line"},
         {"another keyword", textBytes("RGBA 1, 2, 3\n"), "line 1", "is not an RGB line"},
         {"a long line, quoted cut", textBytes(std::string(30, 'x') + "yyyyyyyyyyzzzz\n"), "line 1",

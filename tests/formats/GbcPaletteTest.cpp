@@ -22,11 +22,12 @@ TEST(GbcPalette, EachPairOfBytesIsALittleEndianColourOfFiveBitChannels)
 
 TEST(GbcPalette, WritesEachChannelRoundedToFiveBits)
 {
-    // 214, 198, 82 are 26, 24, 10 widened; 128 is 15.56 of 31 and 5 is 0.61,
-    // both rounded up; 4 is 0.49, rounded down.
-    const std::vector<formats::Argb> colours = {argb(214, 198, 82), argb(128, 4, 5), argb(255, 255, 255)};
-    const std::vector<std::string> names(3);
-    EXPECT_EQ(kGbcPalette.write(colours, names, ""), (Bytes{0x1A, 0x2B, 0x10, 0x04, 0xFF, 0x7F}));
+    // 214, 198, 82 are 26, 24, 10 widened; 128 is 15.56 of 31, 5 is 0.61 and
+    // 7 is 0.85, rounded up; 4 is 0.49, rounded down.
+    const std::vector<formats::Argb> colours = {argb(214, 198, 82), argb(128, 4, 5), argb(255, 255, 255),
+                                                argb(0, 7, 0)};
+    const std::vector<std::string> names(4);
+    EXPECT_EQ(kGbcPalette.write(colours, names, ""), (Bytes{0x1A, 0x2B, 0x10, 0x04, 0xFF, 0x7F, 0x20, 0x00}));
 }
 
 TEST(GbcPalette, EveryFiveBitValueWidenedIsWrittenBackAsItself)

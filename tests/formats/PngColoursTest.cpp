@@ -53,7 +53,10 @@ TEST(PngColours, AnImageThatHoldsFewerPixelsThanItsSizeIsReadNoFurther)
     Image image;
     image.width = 4;
     image.height = 4;
-    image.colours = {argb(1, 1, 1), argb(2, 2, 2)};
+    // Distinct opaque colours stay in the storage past the two pixels kept,
+    // so that a read beyond them would be seen.
+    for (int i = 1; i <= 16; ++i) image.colours.push_back(argb(i, i, i));
+    image.colours.resize(2);
     EXPECT_EQ(coloursOf(coloursOfImage(image)), (std::vector<formats::Argb>{argb(1, 1, 1), argb(2, 2, 2)}));
 }
 
