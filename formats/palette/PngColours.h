@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Image.h"
+#include "PaletteFormat.h"
+
+namespace formats::palette {
+
+// The colours of an image as a palette: a palette image's palette in order,
+// each entry with its alpha; any other image's first four distinct opaque
+// colours in reading order, row by row.
+PaletteRead coloursOfImage(const formats::Image& image);
+
+}  // namespace formats::palette

@@ -1,0 +1,36 @@
+#include "AcoPalette.h"
+#include "ActPalette.h"
+#include "AsmPalette.h"
+#include "GbcPalette.h"
+#include "PaletteTestBytes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using formats::argb;
+using formats::palette::PaletteFormat;
+using namespace paletteTest;
+
+// Four colours that every written format keeps: each channel is a five-bit
+// value widened, so that the formats of five-bit values lose nothing.
+const std::vector<formats::Argb> kFour = {argb(0xE7, 0xF7, 0xD6), argb(0x8C, 0xC6, 0x73), argb(0x31, 0x6B, 0x52),
+                                          argb(0x08, 0x18, 0x21)};
+const std::vector<std::string> kNames = {"lightest", "light", "dark", "darkest"};
+
+TEST(PaletteFormatRoundTrip, FourColoursWrittenAreReadBackAndRecognised)
+{
+    for (const PaletteFormat* format : {&formats::palette::kActPalette, &formats::palette::kAcoPalette,
+                                        &formats::palette::kAsmPalette, &formats::palette::kGbcPalette}) {
+        SCOPED_TRACE(format->name);
+        const Bytes file = format->write(kFour, kNames, "Sprite 0");
+        const auto read = format->read(file);
+        ASSERT_TRUE(read.ok()) << read.where << ": " << read.why;
+        EXPECT_EQ(coloursOf(read), kFour);
+        if (format->recognises != nullptr) {
+            EXPECT_TRUE(format->recognises(file));
+        }
+    }
+}
+
+}  // namespace
