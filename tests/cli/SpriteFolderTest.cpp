@@ -199,9 +199,10 @@ TEST(ImportAllCommand, OneBadImageOrABadManifestWritesNothing)
     EXPECT_EQ(one.out, "1 frame changed in 1 sprite of 1.\n");
 }
 
-// The second of two runs fails to be written (strace injects the fault):
-// the first, already in, is put back, and the message says so.
-TEST(ImportAllCommand, AWriteThatFailsHalfWayIsPutBack)
+// Each step of the write fails in turn (strace injects the fault): the ROM
+// is wholly old, no temporary file is left beside it, and the message says
+// so; a folder that cannot be flushed after the rename leaves the new ROM.
+TEST(ImportAllCommand, AWriteThatFailsLeavesTheRomWhollyOldOrWhollyNew)
 {
     const std::string strace = BRIMVALE_STRACE;
     if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
@@ -214,23 +215,34 @@ TEST(ImportAllCommand, AWriteThatFailsHalfWayIsPutBack)
     changePixel(art + "/04-jorrin.png", 5, 5);
     changePixel(art + "/40-boy.png", 5, 90);
     const Bytes before = readFile(rom);
+    const std::string ok = dir.file("ok.gbc");
+    writeFile(ok, before);
+    ASSERT_EQ(runSprite({"import-all", ok, art}).exitCode, 0);
+    const Bytes after = readFile(ok);
+    ASSERT_NE(after, before);
 
-    const ToolRun putBack = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=pwrite64:error=ENOSPC:when=2",
+    struct Injection {
+        std::string fault;
+        std::string message;
+        bool romIsNew;
+    };
+    const std::vector<Injection> injections = {
+        {"pwrite64:error=ENOSPC", "No space left on device. \"" + rom + "\" was left as it was.", false},
+        {"fsync:error=EIO:when=1", "could not be flushed to the storage device (Input/output error). \"" + rom +
+                                       "\" was left as it was.", false},
+        {"rename:error=EXDEV", "the new file could not take its name", false},
+        {"fsync:error=EIO:when=2", "was written, but its folder could not be flushed", true},
+    };
+    for (const Injection& injection : injections) {
+        SCOPED_TRACE(injection.fault);
+        writeFile(rom, before);
+        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=" + injection.fault,
                                                 BRIMVALE_SPRITE, "import-all", rom, art});
-    EXPECT_EQ(putBack.exitCode, 1);
-    EXPECT_NE(putBack.err.find("No space left on device"), std::string::npos) << putBack.err;
-    EXPECT_NE(putBack.err.find("What went in was put back: the ROM is as it was."), std::string::npos) << putBack.err;
-    EXPECT_EQ(readFile(rom), before);
-
-    // The undo fails as well: the first sprite's frame may differ, and is named.
-    const ToolRun stuck = runProgram(strace, {"-f", "-o", "/dev/null", "-e",
-                                              "inject=pwrite64:error=ENOSPC:when=2+", BRIMVALE_SPRITE, "import-all",
-                                              rom, art});
-    EXPECT_EQ(stuck.exitCode, 1);
-    EXPECT_NE(stuck.err.find("These may now differ from what they were: sprite 4 (4-Jorrin) frame 0; every other "
-                             "byte is as it was."),
-              std::string::npos)
-        << stuck.err;
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(injection.message), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(rom), injection.romIsNew ? after : before);
+        EXPECT_EQ(testsupport::folderNames(dir.path()).size(), 3u) << "a temporary file was left";
+    }
 }
 
 }  // namespace
