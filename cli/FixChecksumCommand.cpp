@@ -12,8 +12,11 @@ std::string fixChecksumDetails()
     return "Writes the header checksum (byte 0x14D) and the global checksum (bytes\n"
            "0x14E and 0x14F, high byte first) that the ROM's bytes call for, in place,\n"
            "and only the bytes that differ, flushed before success; no other byte\n"
-           "changes. A file too short to hold the header is refused and left as it\n"
-           "was. Prints one line on what changed.\n";
+           "changes; they go in as one write, so that a run killed half-way cannot\n"
+           "fix one checksum and not the other. A file too short to hold the header is\n"
+           "refused and left as it was. While it reads and writes the ROM, the command\n"
+           "holds a lock on it; another run that writes the same ROM waits for it.\n"
+           "Prints one line on what changed.\n";
 }
 
 std::string runFixChecksum(const Invocation& invocation, std::ostream& out)

@@ -187,5 +187,36 @@ TEST(FixChecksumCommand, ImportFixesTheChecksumsOnlyWhenAsked)
     }
 }
 
+// import --fix-checksum writes the frames and the checksums as one new ROM:
+// a write that fails at any step, even the last, leaves neither in.
+TEST(FixChecksumCommand, ImportWithTheChecksumsIsOneWriteOfAllOrNothing)
+{
+    const std::string strace = BRIMVALE_STRACE;
+    if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    }
+    TempDir dir;
+    const std::string romPath = dir.file("hack.gb");
+    const Bytes rom = patternBytes(kFullRomSize, 3);
+    writeFile(romPath, rom);
+    const std::string image = dir.file("frame.png");
+    savePng(paletteImage(patternGrid(96), displayColours()), image);
+    for (const std::string fault : {"pwrite64:error=ENOSPC", "fsync:error=EIO:when=1", "rename:error=EXDEV"}) {
+        SCOPED_TRACE(fault);
+        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=" + fault, BRIMVALE_SPRITE,
+                                                "import", romPath, "5", image, "--fix-checksum"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("\"" + romPath + "\" was left as it was."), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(romPath), rom);
+    }
+    // A ROM too short for the header takes not even the frames.
+    const std::string tiny = dir.file("tiny.gb");
+    writeFile(tiny, patternBytes(0x140, 3));
+    const ToolRun shortRom = runSprite({"import", tiny, "0", image, "--fix-checksum"});
+    EXPECT_EQ(shortRom.exitCode, 1);
+    EXPECT_NE(shortRom.err.find("is too short for sprite 0"), std::string::npos) << shortRom.err;
+    EXPECT_EQ(readFile(tiny), patternBytes(0x140, 3));
+}
+
 }  // namespace
 }  // namespace clitest
