@@ -28,7 +28,7 @@ std::string applyDetails()
            "writes an image; it must be another file than ROM and PATCH.\n";
 }
 
-std::string runApply(const Invocation& invocation, std::ostream& out)
+std::string runApply(const Invocation& invocation, std::ostream& out, std::string& written)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& patchPath = invocation.operand("PATCH");
@@ -53,10 +53,12 @@ std::string runApply(const Invocation& invocation, std::ostream& out)
     if (!applied.problem.empty()) {
         return modCore::quoted(patchPath) + " is not a whole IPS patch: " + applied.problem + ". Nothing was written.";
     }
-    const rom::WholeFileResult written = rom::replaceFile(outPath, applied.image);
-    if (!written) {
-        return rom::describe(written);
+    const rom::WholeFileResult replaced = rom::replaceFile(outPath, applied.image);
+    if (!replaced) {
+        return rom::describe(replaced);
     }
+    written = modCore::quoted(outPath) + " was written: the patched ROM, " + std::to_string(applied.image.size()) +
+              " bytes.";
     out << applied.records << (applied.records == 1 ? " record" : " records") << " applied; "
         << modCore::quoted(outPath) << " holds " << applied.image.size() << " bytes.\n";
     return {};
@@ -71,7 +73,12 @@ const Command kApplyCommand = {
     .options = {},
     .summary = "write a copy of the ROM with an IPS patch applied",
     .details = applyDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runApply(invocation, out)); },
+    .run =
+        [](const Invocation& invocation, std::ostream& out) {
+            std::string written;
+            std::string problem = runApply(invocation, out, written);
+            return outcomeOf(std::move(problem), std::move(written));
+        },
 };
 
 }  // namespace cli

@@ -131,7 +131,8 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
     } else if (!difference.equal) {
         printPlain(firstPath, first, secondPath, second, difference, out);
     }
-    return Outcome{difference.equal ? kEqual : kDiffer, {}};
+    return Outcome{difference.equal ? kEqual : kDiffer, {},
+                   patchPath ? "The patch " + modCore::quoted(*patchPath) + " was written." : std::string()};
 }
 
 }  // namespace
@@ -144,6 +145,7 @@ const Command kDiffCommand = {
     .summary = "show the frames and bytes that differ; --ips writes a patch",
     .details = diffDetails,
     .run = runDiff,
+    .outputFaultStatus = kTrouble,
 };
 
 }  // namespace cli

@@ -84,7 +84,7 @@ std::string unsafeNames(const std::string& folder)
     return problems.empty() ? problems : problems + " Nothing was written.";
 }
 
-std::string runExportAll(const Invocation& invocation, std::ostream& out)
+std::string runExportAll(const Invocation& invocation, std::ostream& out, std::string& written)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& folder = invocation.operand("DIR");
@@ -108,25 +108,25 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out)
         return problem;
     }
 
-    std::size_t written = 0;
+    std::size_t images = 0;
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
         const std::string path = inFolder(folder, spriteFileName(entry));
         // Replacing the ROM with an image would lose the ROM.
         if (sameFile(romPath, path)) {
             return modCore::quoted(path) + " is the ROM itself; the images must go to another folder." +
-                   writtenSoFar(written, folder) + " The ROM was left as it was.";
+                   writtenSoFar(images, folder) + " The ROM was left as it was.";
         }
         const std::vector<modCore::SpriteFrame> frames = spriteFramesOf(image, entry.index);
         if (std::string problem = writePng(path, framesToImage(frames, colours.rule)); !problem.empty()) {
-            return problem + writtenSoFar(written, folder);
+            return problem + writtenSoFar(images, folder);
         }
-        ++written;
+        ++images;
     }
 
     const std::string manifestPath = inFolder(folder, kManifestName);
     if (sameFile(romPath, manifestPath)) {
         return modCore::quoted(manifestPath) + " is the ROM itself; the manifest must go to another folder." +
-               writtenSoFar(written, folder) + " The ROM was left as it was.";
+               writtenSoFar(images, folder) + " The ROM was left as it was.";
     }
     std::optional<FourColours> palette;
     if (colours.rule.hasPalette()) {
@@ -139,7 +139,9 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out)
     if (!result) {
         return rom::describe(result) + " Every image was written.";
     }
-    out << written << " images and " << kManifestName << " written to " << modCore::quoted(folder) << ".\n";
+    written = std::to_string(images) + " images and " + std::string(kManifestName) + " were written to " +
+              modCore::quoted(folder) + ".";
+    out << images << " images and " << kManifestName << " written to " << modCore::quoted(folder) << ".\n";
     return {};
 }
 
@@ -152,7 +154,12 @@ const Command kExportAllCommand = {
     .options = {kPaletteOption},
     .summary = "write every sprite as a PNG image into a folder, with a manifest",
     .details = exportAllDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runExportAll(invocation, out)); },
+    .run =
+        [](const Invocation& invocation, std::ostream& out) {
+            std::string written;
+            std::string problem = runExportAll(invocation, out, written);
+            return outcomeOf(std::move(problem), std::move(written));
+        },
 };
 
 }  // namespace cli

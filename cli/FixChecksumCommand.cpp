@@ -2,6 +2,7 @@
 
 #include "ChecksumFix.h"
 #include "ChecksumReport.h"
+#include "Quoted.h"
 
 namespace cli {
 
@@ -19,12 +20,14 @@ std::string fixChecksumDetails()
            "Prints one line on what changed.\n";
 }
 
-std::string runFixChecksum(const Invocation& invocation, std::ostream& out)
+std::string runFixChecksum(const Invocation& invocation, std::ostream& out, std::string& written)
 {
     const rom::ChecksumFix fix = rom::fixChecksums(invocation.operand("ROM"));
     if (!fix.problem.empty()) {
         return fix.problem;
     }
+    written = fix.bytesWritten == 0 ? "Nothing was written to " + modCore::quoted(invocation.operand("ROM")) + "."
+                                    : modCore::quoted(invocation.operand("ROM")) + " was written: both checksums are right.";
     out << checksumReport(fix.headerBefore, fix.headerAfter, fix.globalBefore, fix.globalAfter, fix.bytesWritten);
     return {};
 }
@@ -38,7 +41,12 @@ const Command kFixChecksumCommand = {
     .options = {},
     .summary = "write the header and global checksums the ROM calls for",
     .details = fixChecksumDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runFixChecksum(invocation, out)); },
+    .run =
+        [](const Invocation& invocation, std::ostream& out) {
+            std::string written;
+            std::string problem = runFixChecksum(invocation, out, written);
+            return outcomeOf(std::move(problem), std::move(written));
+        },
 };
 
 }  // namespace cli

@@ -82,7 +82,7 @@ ColourRuleChoice readingRule(const Invocation& invocation, const std::string& ro
     return colourRuleOf(invocation, romPath, PaletteUse::Reading);
 }
 
-std::string runImportAll(const Invocation& invocation, std::ostream& out)
+std::string runImportAll(const Invocation& invocation, std::ostream& out, std::string& written)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& folder = invocation.operand("DIR");
@@ -163,12 +163,15 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out)
     // The whole new ROM goes beside the old one and is renamed over it, so
     // that whenever this process dies the ROM is wholly old or wholly new.
     if (changed != image) {
-        if (const rom::WholeFileResult written = rom::replaceFile(romPath, changed); !written) {
-            return rom::describe(written) + (written.fault == rom::WholeFileFault::FolderFlushFailed
+        if (const rom::WholeFileResult replaced = rom::replaceFile(romPath, changed); !replaced) {
+            return rom::describe(replaced) + (replaced.fault == rom::WholeFileFault::FolderFlushFailed
                                                   ? " Every changed frame is in the new ROM."
                                                   : std::string());
         }
     }
+    written = changed == image ? "Nothing was written to " + modCore::quoted(romPath) + "."
+                               : modCore::quoted(romPath) + " was written: " + frameCountText(changedFrames) +
+                                     " changed" + (checksumBytes > 0 ? ", and its checksums were fixed." : ".");
     out << frameCountText(changedFrames) << " changed in " << changedSprites
         << (changedSprites == 1 ? " sprite" : " sprites") << " of " << manifest.entries.size() << ".\n";
     if (fixChecksums) {
@@ -188,7 +191,12 @@ const Command kImportAllCommand = {
     .options = {kPaletteOption, {"--fix-checksum", "", OptionKind::Flag}},
     .summary = "write a folder of sprite images back into the ROM, all or nothing",
     .details = importAllDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runImportAll(invocation, out)); },
+    .run =
+        [](const Invocation& invocation, std::ostream& out) {
+            std::string written;
+            std::string problem = runImportAll(invocation, out, written);
+            return outcomeOf(std::move(problem), std::move(written));
+        },
 };
 
 }  // namespace cli

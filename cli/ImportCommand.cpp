@@ -38,7 +38,7 @@ std::string sizeProblem(const Invocation& invocation, int width, int height)
 // whole beside the old one and renamed over it, so that a run killed
 // half-way leaves the ROM wholly old or wholly new.
 std::string importWithChecksums(const std::string& romPath, const SpriteFrames& frames,
-                                std::span<const std::uint8_t> bytes, std::ostream& out)
+                                std::span<const std::uint8_t> bytes, std::ostream& out, std::string& written)
 {
     std::vector<std::uint8_t> image;
     if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
@@ -61,10 +61,12 @@ std::string importWithChecksums(const std::string& romPath, const SpriteFrames& 
     std::copy(bytes.begin(), bytes.end(), changed.begin() + frames.offset());
     rom::header::setChecksums(changed);
     if (changed != image) {
-        if (const rom::WholeFileResult written = rom::replaceFile(romPath, changed); !written) {
-            return rom::describe(written);
+        if (const rom::WholeFileResult replaced = rom::replaceFile(romPath, changed); !replaced) {
+            return rom::describe(replaced);
         }
     }
+    written = changed == image ? "Nothing was written to " + modCore::quoted(romPath) + "."
+                               : modCore::quoted(romPath) + " was written: the new frames and the checksums they call for.";
     out << checksumReport(rom::header::storedHeaderChecksum(image), rom::header::storedHeaderChecksum(changed),
                           rom::header::storedGlobalChecksum(image), rom::header::storedGlobalChecksum(changed),
                           rom::differingChecksumBytes(image, changed));
@@ -98,7 +100,7 @@ std::string importDetails()
            "run that writes the same ROM waits for it.\n";
 }
 
-std::string runImport(const Invocation& invocation, std::ostream& out)
+std::string runImport(const Invocation& invocation, std::ostream& out, std::string& written)
 {
     const ColourRuleChoice colours = colourRuleOf(invocation, invocation.operand("ROM"), PaletteUse::Reading);
     if (!colours.problem.empty()) {
@@ -126,7 +128,7 @@ std::string runImport(const Invocation& invocation, std::ostream& out)
         return problem + std::string(kNothingWritten);
     }
     if (invocation.has("--fix-checksum")) {
-        return importWithChecksums(romPath, frames, bytes, out);
+        return importWithChecksums(romPath, frames, bytes, out, written);
     }
     // One transfer for all the frames, so that the ROM takes the whole
     // sprite or none of it.
@@ -134,6 +136,7 @@ std::string runImport(const Invocation& invocation, std::ostream& out)
     if (!result) {
         return romProblem(result, frames) + " " + rom::fileStateAfter(result);
     }
+    written = modCore::quoted(romPath) + " was written: the new frames.";
     return {};
 }
 
@@ -146,7 +149,12 @@ const Command kImportCommand = {
     .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption, {"--fix-checksum", "", OptionKind::Flag}},
     .summary = "write a PNG image's pixels into the ROM",
     .details = importDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runImport(invocation, out)); },
+    .run =
+        [](const Invocation& invocation, std::ostream& out) {
+            std::string written;
+            std::string problem = runImport(invocation, out, written);
+            return outcomeOf(std::move(problem), std::move(written));
+        },
 };
 
 }  // namespace cli
