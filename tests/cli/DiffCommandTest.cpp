@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace clitest {
@@ -73,6 +75,36 @@ TEST(DiffCommand, AnEditedCopyShowsItsFramesAndOtherBytes)
     EXPECT_NE(shorter.out.find("\"" + first + "\" has 1048576 bytes, \"" + second + "\" has 900000.\n"),
               std::string::npos)
         << shorter.out;
+}
+
+// A copy cut short inside the catalogue: the frames it cuts off count as
+// bytes outside the catalogue, each byte only the longer file has.
+TEST(DiffCommand, FramesCutOffByAShorterCopyCountOutsideTheCatalogue)
+{
+    TempDir dir;
+    const std::string rom = demoRom(dir, "a.gbc");
+    const Bytes whole = readFile(rom);
+    constexpr std::size_t kCut = 800010;
+    const std::string cut = dir.file("cut.gbc");
+    writeFile(cut, Bytes(whole.begin(), whole.begin() + kCut));
+    std::int64_t cutOff = 0;
+    for (const rom::CatalogueEntry& entry : rom::catalogue()) {
+        for (int frame = 0; frame < 6; ++frame) {
+            const auto offset = static_cast<std::size_t>(rom::frameOffset(entry.baseOffset, frame));
+            if (offset + 64 > kCut) {
+                cutOff += static_cast<std::int64_t>(offset + 64 - std::max(offset, kCut));
+            }
+        }
+    }
+    ASSERT_GT(cutOff, 64);
+    for (const auto& [a, b] : {std::pair{rom, cut}, std::pair{cut, rom}}) {
+        const ToolRun run = runSprite({"diff", a, b});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.out.find("0 frames of 0 sprites differ; " + std::to_string(cutOff) +
+                               " bytes outside the catalogue differ.\n"),
+                  std::string::npos)
+            << run.out;
+    }
 }
 
 TEST(DiffCommand, TroubleIsExitTwoAsCmpHasIt)
