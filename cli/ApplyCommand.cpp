@@ -1,11 +1,13 @@
 #include "Command.h"
 
 #include "IpsPatch.h"
+#include "PngFile.h"
 #include "Quoted.h"
 #include "RomImage.h"
 #include "SameFile.h"
 #include "WholeFile.h"
 
+#include <unistd.h>
 #include <vector>
 
 namespace cli {
@@ -25,7 +27,9 @@ std::string applyDetails()
            "with where it is damaged, and nothing is written. Records beyond the end\n"
            "of the ROM grow the copy, with zeros in any gap; a size after \"EOF\" gives\n"
            "the copy that size. OUT is replaced as a whole or not at all, as export\n"
-           "writes an image; it must be another file than ROM and PATCH.\n";
+           "writes an image; it must be another file than ROM and PATCH. \"-\" writes\n"
+           "the patched ROM to standard output, and nothing else. A result larger than\n"
+           "16 MiB, the most any command reads as a ROM, is refused.\n";
 }
 
 std::string runApply(const Invocation& invocation, std::ostream& out, std::string& written)
@@ -34,7 +38,7 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
     const std::string& patchPath = invocation.operand("PATCH");
     const std::string& outPath = invocation.operand("OUT");
     for (const std::string* input : {&romPath, &patchPath}) {
-        if (sameFile(*input, outPath)) {
+        if (outPath != kStandardStream && sameFile(*input, outPath)) {
             return modCore::quoted(outPath) + " is " + (input == &romPath ? "the ROM" : "the patch") +
                    " itself; the patched ROM must go to another file. Nothing was written.";
         }
@@ -52,6 +56,16 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
     const rom::ips::Applied applied = rom::ips::applyPatch(image, patch);
     if (!applied.problem.empty()) {
         return modCore::quoted(patchPath) + " is not a whole IPS patch: " + applied.problem + ". Nothing was written.";
+    }
+    if (applied.image.size() > static_cast<std::size_t>(rom::kMostRomBytes)) {
+        return modCore::quoted(patchPath) + " would make a ROM of " + std::to_string(applied.image.size()) +
+               " bytes, more than the " + std::to_string(rom::kMostRomBytes) +
+               " that are read as a ROM image. Nothing was written.";
+    }
+    // "-": the patched ROM alone goes to standard output, for a pipe.
+    if (outPath == kStandardStream) {
+        const rom::WholeFileResult streamed = rom::writeToStream(STDOUT_FILENO, "standard output", applied.image);
+        return streamed ? std::string() : rom::describe(streamed);
     }
     const rom::WholeFileResult replaced = rom::replaceFile(outPath, applied.image);
     if (!replaced) {

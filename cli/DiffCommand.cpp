@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "IpsPatch.h"
 #include "JsonText.h"
+#include "PngFile.h"
 #include "Quoted.h"
 #include "RomDiff.h"
 #include "RomImage.h"
@@ -96,6 +97,11 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
     const std::string& firstPath = invocation.operand("ROM_A");
     const std::string& secondPath = invocation.operand("ROM_B");
     const std::optional<std::string> patchPath = invocation.value("--ips");
+    // The listing takes standard output, so a patch cannot go there too.
+    if (patchPath && *patchPath == kStandardStream) {
+        return trouble("--ips \"-\" would mix the patch into the listing on standard output; give the patch a file "
+                       "name. Nothing was written.");
+    }
     std::vector<std::uint8_t> first;
     std::vector<std::uint8_t> second;
     if (std::string problem = rom::readRomImage(firstPath, first); !problem.empty()) {
