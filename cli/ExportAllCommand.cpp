@@ -61,8 +61,9 @@ std::string writtenSoFar(std::size_t count, const std::string& folder)
     if (count == 0) {
         return " No image before it was written, and no manifest.";
     }
-    return " Before it, the images of sprites 0 to " + std::to_string(count - 1) + " were written to " +
-           modCore::quoted(folder) + "; no later image and no manifest was.";
+    const std::string images = count == 1 ? "the image of sprite 0 was" : "the images of sprites 0 to " +
+                                                                          std::to_string(count - 1) + " were";
+    return " Before it, " + images + " written to " + modCore::quoted(folder) + "; no later image and no manifest was.";
 }
 
 // Every file the folder is to hold, refused before anything is written when

@@ -401,6 +401,42 @@ TEST(ImportAllCommand, AManifestWithCrlfLineEndsReadsTheSame)
     EXPECT_EQ(run.out, "1 frame changed in 1 sprite of 68.\n");
 }
 
+// An image's folder cannot be flushed after it took its name: the message
+// says that image was written, and which were written before it.
+TEST(ExportAllCommand, AFolderFlushThatFailsSaysWhatWasWritten)
+{
+    const std::string strace = BRIMVALE_STRACE;
+    if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    }
+    TempDir dir;
+    const std::string rom = dir.file("full.gb");
+    writeFile(rom, patternBytes(kFullRomSize, 4));
+    const std::string art = dir.file("art");
+    // Each image takes two flushes, its own and then its folder's.
+    const std::vector<std::pair<int, std::string>> cases = {
+        {2, "00-hero-walking.png\" was written, but its folder could not be flushed to the storage device "
+            "(Input/output error), so after a crash the folder may not show the new file. No image before it was "
+            "written, and no manifest."},
+        {4, "01-hero-bicycle.png\" was written, but its folder could not be flushed to the storage device "
+            "(Input/output error), so after a crash the folder may not show the new file. Before it, the image of "
+            "sprite 0 was written to \"" + art + "\"; no later image and no manifest was."},
+        {8, "03-prof-brenlow.png\" was written, but its folder could not be flushed to the storage device "
+            "(Input/output error), so after a crash the folder may not show the new file. Before it, the images of "
+            "sprites 0 to 2 were written to \"" + art + "\"; no later image and no manifest was."},
+    };
+    for (const auto& [when, message] : cases) {
+        SCOPED_TRACE(when);
+        std::filesystem::remove_all(art);
+        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e",
+                                                "inject=fsync:error=EIO:when=" + std::to_string(when), BRIMVALE_SPRITE,
+                                                "export-all", rom, art});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_EQ(folderNames(art).size(), static_cast<std::size_t>(when / 2));
+    }
+}
+
 // Each step of the write fails in turn (strace injects the fault): the ROM
 // is wholly old, no temporary file is left beside it, and the message says
 // so; a folder that cannot be flushed after the rename leaves the new ROM.
