@@ -60,8 +60,8 @@ std::string lockRom(const std::string& path, RomLock& lock, std::chrono::millise
             const int error = errno;
             ::close(fd);
             if (error == EWOULDBLOCK || error == EINTR) {
-                return file + " is being written by another run of this tool, which held its lock for " +
-                       std::to_string(wait.count()) + " ms; gave up waiting.";
+                return file + " is being written by another run of this tool; this one waited " +
+                       std::to_string(wait.count()) + " ms for its lock, then gave up.";
             }
             return file + " could not be locked: " + io::errorText(error) + ".";
         }

@@ -65,8 +65,8 @@ TEST(RomLock, HeldUntilDestroyedAndRefusedAfterABoundedWait)
         const auto start = std::chrono::steady_clock::now();
         const std::string refused = rom::lockRom(path, second, std::chrono::milliseconds(200));
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
-        EXPECT_EQ(refused, "\"" + path + "\" is being written by another run of this tool, which held its lock for "
-                           "200 ms; gave up waiting.");
+        EXPECT_EQ(refused, "\"" + path + "\" is being written by another run of this tool; this one waited 200 ms for "
+                           "its lock, then gave up.");
         EXPECT_FALSE(second.held());
     }
     EXPECT_FALSE(lockedByAnother(path));
