@@ -144,7 +144,7 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out, std::s
     std::size_t changedSprites = 0;
     for (std::size_t e = 0; e < manifest.entries.size(); ++e) {
         const std::int32_t base = rom::catalogue()[static_cast<std::size_t>(manifest.entries[e].sprite)].baseOffset;
-        std::size_t framesBefore = changedFrames;
+        const std::size_t framesBefore = changedFrames;
         for (int frame = 0; frame < rom::kFramesPerSprite; ++frame) {
             const auto bytes = newFrames[e][static_cast<std::size_t>(frame)].toBytes();
             const auto at = changed.begin() + rom::frameOffset(base, frame);
