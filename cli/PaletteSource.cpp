@@ -237,18 +237,6 @@ PaletteRead jascPalette(const std::vector<std::string_view>& lines, const std::s
     return collector.finishedAt(lines.size());
 }
 
-// "#RRGGBB", either case.
-std::optional<QRgb> hexColourValue(std::string_view text)
-{
-    const std::optional<std::uint64_t> digits =
-        text.size() == 7 && text[0] == '#' ? digitsValue(text.substr(1), 16) : std::nullopt;
-    if (!digits) {
-        return std::nullopt;
-    }
-    const std::uint64_t value = *digits;
-    return qRgb(static_cast<int>(value >> 16), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF));
-}
-
 // Colours #RRGGBB separated by commas or new lines; blank lines are passed
 // over, and so is a comma that ends a line, but an empty place before a comma
 // is refused, since passing over it would give every later colour another
@@ -283,6 +271,17 @@ PaletteRead colourList(const std::vector<std::string_view>& lines, const std::st
 }
 
 }  // namespace
+
+std::optional<QRgb> hexColourValue(std::string_view text)
+{
+    const std::optional<std::uint64_t> digits =
+        text.size() == 7 && text[0] == '#' ? digitsValue(text.substr(1), 16) : std::nullopt;
+    if (!digits) {
+        return std::nullopt;
+    }
+    const std::uint64_t value = *digits;
+    return qRgb(static_cast<int>(value >> 16), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF));
+}
 
 PaletteRead paletteFromText(std::string_view text, const std::string& fileName)
 {

@@ -1,6 +1,7 @@
 #include "SpriteFolder.h"
 
 #include "FrameLabels.h"
+#include "PaletteSource.h"
 #include "Quoted.h"
 #include "WholeFile.h"
 
@@ -39,30 +40,6 @@ std::vector<std::string> fields(const std::string& line)
 // The first field of the line that records the images' palette.
 constexpr std::string_view kPaletteField = "palette";
 
-// "#RRGGBB", either case, as an opaque colour.
-std::optional<QRgb> colourFromText(const std::string& text)
-{
-    if (text.size() != 7 || text[0] != '#') {
-        return std::nullopt;
-    }
-    QRgb value = 0;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        const char c = text[i];
-        int digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        } else {
-            return std::nullopt;
-        }
-        value = value * 16 + static_cast<QRgb>(digit);
-    }
-    return qRgb(qRed(value), qGreen(value), qBlue(value));
-}
-
 // Empty when the fields after "palette" are four different colours; they
 // are then stored.
 std::string takePalette(const std::vector<std::string>& parts, FourColours& palette)
@@ -72,7 +49,7 @@ std::string takePalette(const std::vector<std::string>& parts, FourColours& pale
                " fields; it needs 5, separated by tabs: \"palette\" and four colours #RRGGBB";
     }
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        const std::optional<QRgb> colour = colourFromText(parts[i + 1]);
+        const std::optional<QRgb> colour = hexColourValue(parts[i + 1]);
         if (!colour) {
             return "palette colour " + std::to_string(i) + ", " + modCore::quoted(parts[i + 1]) +
                    ", is not a colour #RRGGBB";
