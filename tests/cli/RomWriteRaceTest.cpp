@@ -14,8 +14,10 @@
 #include <iterator>
 #include <random>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -48,6 +50,12 @@ public:
     }
 
     void kill() const { ::kill(pid_, SIGKILL); }
+
+    bool running() const
+    {
+        int status = 0;
+        return pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == 0;
+    }
 
     // The exit status, or -1 for a child that was killed.
     ToolRun wait() const
@@ -172,6 +180,42 @@ TEST(RomWriteRace, TwoImportAllAtOnceTakeTurns)
             EXPECT_EQ(ranOne.out, all);
             EXPECT_EQ(ranTwo.out, tenSprites);
         }
+    }
+}
+
+// Every command that writes the ROM waits while another holds its lock, and
+// writes once it is let go.
+TEST(RomWriteRace, EveryWritingCommandWaitsForTheLock)
+{
+    TempDir dir;
+    const Bytes old = patternBytes(kFullRomSize, 1);
+    const std::string art = exportedFolder(dir, "art", withFramesOf(old, patternBytes(kFullRomSize, 2)));
+    const std::string image = dir.file("sprite.png");
+    {
+        const std::string source = dir.file("source.gbc");
+        writeFile(source, patternBytes(kFullRomSize, 3));
+        ASSERT_EQ(runSprite({"export", source, "5", image}).exitCode, 0);
+    }
+    const std::string rom = dir.file("rom.gbc");
+    const std::vector<std::vector<std::string>> commands = {
+        {"import-all", rom, art},
+        {"import", rom, "5", image},
+        {"import", rom, "5", image, "--fix-checksum"},
+        {"fix-checksum", rom},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0] + " " + std::to_string(command.size()));
+        writeFile(rom, old);
+        const int held = ::open(rom.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        const Child child(command, dir.file("out.txt"), dir.file("err.txt"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_TRUE(child.running()) << "it did not wait for the lock";
+        EXPECT_EQ(readFile(rom), old);
+        ::close(held);
+        const ToolRun run = child.wait();
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(readFile(rom), old);
     }
 }
 
