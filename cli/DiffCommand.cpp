@@ -83,8 +83,9 @@ std::string diffDetails()
            "file beside PATCH and takes its name once it is flushed, as export writes\n"
            "an image. Neither ROM is changed.\n"
            "Exit status, as cmp and diff have it: 0 when the files are equal, 1 when\n"
-           "they differ, 2 for wrong usage, a file that cannot be read, or a patch that\n"
-           "cannot be written.\n";
+           "they differ, 2 for wrong usage, a file that cannot be read, or a patch or\n"
+           "standard output that cannot be written. \"-\" as PATCH is refused: the\n"
+           "listing takes standard output.\n";
 }
 
 Outcome trouble(std::string message)
