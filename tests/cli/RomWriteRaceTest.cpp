@@ -141,6 +141,13 @@ TEST(RomWriteRace, ImportAllKilledAtAnyMomentLeavesTheRomAllOldOrAllNew)
     // Both ends were reached: some kills came before the rename, some after.
     EXPECT_GT(leftOld, 0);
     EXPECT_GT(leftNew, 0);
+    // A kill between the new file's making and its rename leaves it behind;
+    // the next write removes what runs that are gone left.
+    writeFile(rom, old);
+    ASSERT_EQ(runSprite({"import-all", rom, art}).exitCode, 0);
+    for (const std::string& name : testsupport::folderNames(dir.path())) {
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name << " was left";
+    }
     RecordProperty("left_old", leftOld);
     RecordProperty("left_new", leftNew);
 }
