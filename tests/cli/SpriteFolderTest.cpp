@@ -126,6 +126,9 @@ TEST(ImportAllCommand, OnePixelChangedChangesExactlyItsBits)
     const ToolRun run = runSprite({"import-all", rom, dir.file("art"), "--fix-checksum"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("1 frame changed in 1 sprite of 68.\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Header checksum 0x"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" is now 0x"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" written).\n"), std::string::npos) << run.out;
 
     Bytes expected = before;
     const std::int64_t offset = rom::frameOffset(rom::catalogue()[9].baseOffset, 3);
@@ -147,6 +150,13 @@ TEST(ImportAllCommand, OnePixelChangedChangesExactlyItsBits)
         changedBits += std::popcount(static_cast<unsigned>(after[at] ^ before[at]));
     }
     EXPECT_EQ(changedBits, std::popcount(static_cast<unsigned>(oldIndex ^ index)));
+    const int checksumBytes = (after[0x14D] != before[0x14D]) + (after[0x14E] != before[0x14E]) +
+                              (after[0x14F] != before[0x14F]);
+    ASSERT_GT(checksumBytes, 0);
+    EXPECT_NE(run.out.find("(" + std::to_string(checksumBytes) + (checksumBytes == 1 ? " byte" : " bytes") +
+                           " written).\n"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(runSprite({"info", rom}).out.find("Global checksum  stored"), std::string::npos);
     EXPECT_EQ(runSprite({"info", rom}).out.find("wrong"), std::string::npos) << "both checksums are right";
 }
