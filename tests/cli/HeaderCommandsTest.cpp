@@ -185,6 +185,16 @@ TEST(FixChecksumCommand, ImportFixesTheChecksumsOnlyWhenAsked)
             ASSERT_EQ(after[at], stale[at]) << "byte " << at;
         }
     }
+    // The last sprite ends at the file's last byte: it still fits.
+    const std::string whole = dir.file("whole.png");
+    savePng(paletteImage(patternGrid(96), displayColours()), whole);
+    const std::string plainCopy = dir.file("plain.gb");
+    writeFile(plainCopy, readFile(romPath));
+    ASSERT_EQ(runSprite({"import", plainCopy, "67", whole}).exitCode, 0);
+    const ToolRun last = runSprite({"import", romPath, "67", whole, "--fix-checksum"});
+    EXPECT_EQ(last.exitCode, 0) << last.err;
+    EXPECT_EQ(spriteBytes(readFile(romPath), 67), spriteBytes(readFile(plainCopy), 67));
+    EXPECT_EQ(readFile(romPath).size(), kFullRomSize);
 }
 
 // import --fix-checksum writes the frames and the checksums as one new ROM:
