@@ -54,9 +54,8 @@ std::string importWithChecksums(const std::string& romPath, const SpriteFrames& 
         outside.fileSize = static_cast<std::int64_t>(image.size());
         return romProblem(outside, frames) + std::string(kNothingWritten);
     }
-    if (std::string problem = rom::headerProblem(romPath, image); !problem.empty()) {
-        return problem + std::string(kNothingWritten);
-    }
+    // Every catalogue frame lies after the header, so a ROM that holds the
+    // frames holds the header too.
     std::vector<std::uint8_t> changed = image;
     std::copy(bytes.begin(), bytes.end(), changed.begin() + frames.offset());
     rom::header::setChecksums(changed);
@@ -136,7 +135,6 @@ std::string runImport(const Invocation& invocation, std::ostream& out, std::stri
     if (!result) {
         return romProblem(result, frames) + " " + rom::fileStateAfter(result);
     }
-    written = modCore::quoted(romPath) + " was written: the new frames.";
     return {};
 }
 

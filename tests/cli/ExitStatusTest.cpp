@@ -74,6 +74,8 @@ TEST(ExitStatus, AFailedStandardOutputAfterAWriteSaysWhatWasWritten)
         {{"import-all", rom, art}, 1, " \"" + rom + "\" was written: 408 frames changed."},
         {{"import-all", rom, art}, 1, " Nothing was written to \"" + rom + "\"."},
         {{"fix-checksum", rom}, 1, " \"" + rom + "\" was written: both checksums are right."},
+        {{"import", rom, "3", art + "/04-jorrin.png", "--fix-checksum"}, 1,
+         " \"" + rom + "\" was written: the new frames and the checksums they call for."},
         {{"apply", rom, patch, dir.file("out.gbc")}, 1,
          " \"" + dir.file("out.gbc") + "\" was written: the patched ROM, 817152 bytes."},
     };

@@ -331,6 +331,7 @@ TEST(ImportAllCommand, TheManifestRemembersThePaletteOfTheExport)
         {"palette\t#000000\t#555555\t#AAAAAG\t#FFFFFF", "line 2: palette colour 2, \"#AAAAAG\", is not a colour",
          false},
         {"palette\t#000000\t#555555\t#000000\t#FFFFFF", "line 2: palette colours 0 and 2 are both #000000", false},
+        {"palette\t#000000\t#555555\t#555555\t#FFFFFF", "line 2: palette colours 1 and 2 are both #555555", false},
         {"palette\t#000000\t#555555\t#AAAAAA\t#FFFFFF", "line 3: the palette stands on an earlier line already", true},
     };
     const std::size_t firstLineEnd = text.find('\n') + 1;
