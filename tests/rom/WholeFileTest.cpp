@@ -135,15 +135,16 @@ TEST(ReplaceFile, RemovesTheTemporaryFilesOfRunsThatAreGone)
     const std::string stale = dir.file(".rom.gbc.tmp-" + std::to_string(gone) + "-0");
     const std::string live = dir.file(".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77");
     const std::string other = dir.file(".rom.gbc.tmp-notes");
+    const std::string notAProcess = dir.file(".rom.gbc.tmp-x1-0");
     const std::string otherFile = dir.file(".other.gbc.tmp-" + std::to_string(gone) + "-0");
-    for (const std::string& name : {stale, live, other, otherFile}) {
+    for (const std::string& name : {stale, live, other, otherFile, notAProcess}) {
         writeFile(name, {1});
     }
     ASSERT_TRUE(rom::replaceFile(path, std::vector<std::uint8_t>{7, 8}));
     EXPECT_EQ(testsupport::folderNames(dir.path()),
               (std::vector<std::string>{".other.gbc.tmp-" + std::to_string(gone) + "-0",
                                         ".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77", ".rom.gbc.tmp-notes",
-                                        "rom.gbc"}));
+                                        ".rom.gbc.tmp-x1-0", "rom.gbc"}));
 }
 
 TEST(ReplaceFile, RefusesWhatIsNotARegularFile)
