@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -224,6 +225,7 @@ TEST(ApplyCommand, NoOutputReplacesAnInputInEitherPlace)
 // it does not; no file named "-" is ever made.
 TEST(ApplyCommand, ADashIsStandardOutputOrRefused)
 {
+    ASSERT_FALSE(fileExists("-")) << "a file named \"-\" is left from before, so this test could not tell";
     TempDir dir;
     const std::string first = demoRom(dir, "a.gbc");
     const std::string second = dir.file("b.gbc");
@@ -247,7 +249,12 @@ TEST(ApplyCommand, ADashIsStandardOutputOrRefused)
     const ToolRun palette = runSprite({"palette", first, "0x100", "--out", "-"});
     EXPECT_EQ(palette.exitCode, 0) << palette.err;
     EXPECT_EQ(palette.out.rfind("GIMP Palette\nName: ROM palette at 0x100\n", 0), 0u) << palette.out;
-    EXPECT_FALSE(fileExists("-"));
+    // A stray "-" is removed once reported, so that it fails this run only.
+    const bool madeDash = fileExists("-");
+    EXPECT_FALSE(madeDash) << "a file named \"-\" was made";
+    if (madeDash) {
+        std::filesystem::remove("-");
+    }
 }
 
 // The largest ROM any command reads is 16 MiB: a patch that would make a
