@@ -1,11 +1,13 @@
 #include "Command.h"
 
 #include "IpsPatch.h"
+#include "PngFile.h"
 #include "Quoted.h"
 #include "RomImage.h"
 #include "SameFile.h"
 #include "WholeFile.h"
 
+#include <unistd.h>
 #include <vector>
 
 namespace cli {
@@ -25,16 +27,18 @@ std::string applyDetails()
            "with where it is damaged, and nothing is written. Records beyond the end\n"
            "of the ROM grow the copy, with zeros in any gap; a size after \"EOF\" gives\n"
            "the copy that size. OUT is replaced as a whole or not at all, as export\n"
-           "writes an image; it must be another file than ROM and PATCH.\n";
+           "writes an image; it must be another file than ROM and PATCH. \"-\" writes\n"
+           "the patched ROM to standard output, and nothing else. A result larger than\n"
+           "16 MiB, the most any command reads as a ROM, is refused.\n";
 }
 
-std::string runApply(const Invocation& invocation, std::ostream& out)
+std::string runApply(const Invocation& invocation, std::ostream& out, std::string& written)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& patchPath = invocation.operand("PATCH");
     const std::string& outPath = invocation.operand("OUT");
     for (const std::string* input : {&romPath, &patchPath}) {
-        if (sameFile(*input, outPath)) {
+        if (outPath != kStandardStream && sameFile(*input, outPath)) {
             return modCore::quoted(outPath) + " is " + (input == &romPath ? "the ROM" : "the patch") +
                    " itself; the patched ROM must go to another file. Nothing was written.";
         }
@@ -53,10 +57,22 @@ std::string runApply(const Invocation& invocation, std::ostream& out)
     if (!applied.problem.empty()) {
         return modCore::quoted(patchPath) + " is not a whole IPS patch: " + applied.problem + ". Nothing was written.";
     }
-    const rom::WholeFileResult written = rom::replaceFile(outPath, applied.image);
-    if (!written) {
-        return rom::describe(written);
+    if (applied.image.size() > static_cast<std::size_t>(rom::kMostRomBytes)) {
+        return modCore::quoted(patchPath) + " would make a ROM of " + std::to_string(applied.image.size()) +
+               " bytes, more than the " + std::to_string(rom::kMostRomBytes) +
+               " that are read as a ROM image. Nothing was written.";
     }
+    // "-": the patched ROM alone goes to standard output, for a pipe.
+    if (outPath == kStandardStream) {
+        const rom::WholeFileResult streamed = rom::writeToStream(STDOUT_FILENO, "standard output", applied.image);
+        return streamed ? std::string() : rom::describe(streamed);
+    }
+    const rom::WholeFileResult replaced = rom::replaceFile(outPath, applied.image);
+    if (!replaced) {
+        return rom::describe(replaced);
+    }
+    written = modCore::quoted(outPath) + " was written: the patched ROM, " + std::to_string(applied.image.size()) +
+              " bytes.";
     out << applied.records << (applied.records == 1 ? " record" : " records") << " applied; "
         << modCore::quoted(outPath) << " holds " << applied.image.size() << " bytes.\n";
     return {};
@@ -71,7 +87,12 @@ const Command kApplyCommand = {
     .options = {},
     .summary = "write a copy of the ROM with an IPS patch applied",
     .details = applyDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runApply(invocation, out)); },
+    .run =
+        [](const Invocation& invocation, std::ostream& out) {
+            std::string written;
+            std::string problem = runApply(invocation, out, written);
+            return outcomeOf(std::move(problem), std::move(written));
+        },
 };
 
 }  // namespace cli

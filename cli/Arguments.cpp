@@ -114,6 +114,12 @@ std::string takeOption(const Option& option, std::string_view value, Invocation&
         return std::string(option.valueName) + " must be a frame number " + range(rom::kLastFrame) + ", not " +
                quoted(value);
     case OptionKind::Text:
+        // An empty file name or palette is a slip of the command line, not
+        // something to look for on the disk.
+        if (value.empty()) {
+            return std::string(option.name) + " needs a value " + std::string(option.valueName) +
+                   ", not an empty one";
+        }
         invocation.options.emplace_back(option.name, std::string(value));
         return {};
     case OptionKind::Flag:

@@ -1,7 +1,6 @@
 #include "ChecksumReport.h"
 
 #include "BitText.h"
-#include "ChecksumFix.h"
 #include "NumberText.h"
 
 namespace cli {
@@ -34,16 +33,6 @@ std::string checksumReport(std::uint8_t headerBefore, std::uint8_t headerAfter, 
     const std::string text = change("Header", headerBefore, headerAfter, 2) + "; " +
                              change("global", globalBefore, globalAfter, 4);
     return text + " (" + std::to_string(bytesWritten) + (bytesWritten == 1 ? " byte" : " bytes") + " written).\n";
-}
-
-std::string fixChecksumsAfterImport(const std::string& path, std::ostream& out)
-{
-    const rom::ChecksumFix fix = rom::fixChecksums(path);
-    if (!fix.problem.empty()) {
-        return "The new frames are in the ROM, but its checksums were not fixed: " + fix.problem;
-    }
-    out << checksumReport(fix.headerBefore, fix.headerAfter, fix.globalBefore, fix.globalAfter, fix.bytesWritten);
-    return {};
 }
 
 }  // namespace cli

@@ -12,9 +12,4 @@ namespace cli {
 std::string checksumReport(std::uint8_t headerBefore, std::uint8_t headerAfter, std::uint16_t globalBefore,
                            std::uint16_t globalAfter, std::size_t bytesWritten);
 
-// For --fix-checksum after an import whose frames went in: fixes the
-// checksums and prints the line above, or says that the frames were written
-// but the checksums could not be fixed.
-std::string fixChecksumsAfterImport(const std::string& path, std::ostream& out);
-
 }  // namespace cli

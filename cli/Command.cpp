@@ -33,7 +33,16 @@ Outcome outcomeOf(std::string problem)
     if (problem.empty()) {
         return {};
     }
-    return Outcome{kExitError, std::move(problem)};
+    return Outcome{kExitError, std::move(problem), {}};
+}
+
+Outcome outcomeOf(std::string problem, std::string written)
+{
+    Outcome outcome = outcomeOf(std::move(problem));
+    if (outcome.status == kExitSuccess) {
+        outcome.written = std::move(written);
+    }
+    return outcome;
 }
 
 }  // namespace cli

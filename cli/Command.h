@@ -42,10 +42,15 @@ constexpr int kExitUsage = 2;
 struct Outcome {
     int status = kExitSuccess;
     std::string message;
+    // What the command wrote to files, in one sentence, for when its own
+    // output then cannot be written: the user is told what went in anyway.
+    std::string written;
 };
 
 // Success for an empty text, else an error with that message.
 Outcome outcomeOf(std::string problem);
+// The same, with what was written to files when it succeeded.
+Outcome outcomeOf(std::string problem, std::string written);
 
 // One command of the tool: everything that parsing, usage errors, help and
 // dispatch need to know of it. Each command's file defines its own.
@@ -56,6 +61,8 @@ struct Command {
     std::string_view summary;  // one line in the tool's help
     std::string (*details)();  // the command's help after its usage line
     Outcome (*run)(const Invocation& invocation, std::ostream& out);
+    // The exit status when the command's own output cannot be written.
+    int outputFaultStatus = kExitError;
 };
 
 // What the command line asks for. For Run, the command and its operands are

@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "IpsPatch.h"
 #include "JsonText.h"
+#include "PngFile.h"
 #include "Quoted.h"
 #include "RomDiff.h"
 #include "RomImage.h"
@@ -82,8 +83,9 @@ std::string diffDetails()
            "file beside PATCH and takes its name once it is flushed, as export writes\n"
            "an image. Neither ROM is changed.\n"
            "Exit status, as cmp and diff have it: 0 when the files are equal, 1 when\n"
-           "they differ, 2 for wrong usage, a file that cannot be read, or a patch that\n"
-           "cannot be written.\n";
+           "they differ, 2 for wrong usage, a file that cannot be read, or a patch or\n"
+           "standard output that cannot be written. \"-\" as PATCH is refused: the\n"
+           "listing takes standard output.\n";
 }
 
 Outcome trouble(std::string message)
@@ -96,6 +98,11 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
     const std::string& firstPath = invocation.operand("ROM_A");
     const std::string& secondPath = invocation.operand("ROM_B");
     const std::optional<std::string> patchPath = invocation.value("--ips");
+    // The listing takes standard output, so a patch cannot go there too.
+    if (patchPath && *patchPath == kStandardStream) {
+        return trouble("--ips \"-\" would mix the patch into the listing on standard output; give the patch a file "
+                       "name. Nothing was written.");
+    }
     std::vector<std::uint8_t> first;
     std::vector<std::uint8_t> second;
     if (std::string problem = rom::readRomImage(firstPath, first); !problem.empty()) {
@@ -131,7 +138,8 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
     } else if (!difference.equal) {
         printPlain(firstPath, first, secondPath, second, difference, out);
     }
-    return Outcome{difference.equal ? kEqual : kDiffer, {}};
+    return Outcome{difference.equal ? kEqual : kDiffer, {},
+                   patchPath ? "The patch " + modCore::quoted(*patchPath) + " was written." : std::string()};
 }
 
 }  // namespace
@@ -144,6 +152,7 @@ const Command kDiffCommand = {
     .summary = "show the frames and bytes that differ; --ips writes a patch",
     .details = diffDetails,
     .run = runDiff,
+    .outputFaultStatus = kTrouble,
 };
 
 }  // namespace cli

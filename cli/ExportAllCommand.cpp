@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -30,7 +31,9 @@ std::string exportAllDetails()
            "offset, the label and the file name, separated by tabs. import-all reads\n"
            "the folder back. DIR is made if it is missing. Each file is replaced as a\n"
            "whole, one after another, as export replaces its image; the manifest comes\n"
-           "last. The ROM is only read.\n" +
+           "last, and records the palette when --palette is given, so that import-all\n"
+           "reads the images in it. A link, FIFO, device or socket in the place of one\n"
+           "of the files is refused before anything is written. The ROM is only read.\n" +
            paletteHelp();
 }
 
@@ -51,16 +54,38 @@ std::string makeFolder(const std::string& folder)
     return {};
 }
 
+// What the files before the one that failed hold; the failed one's own
+// message says what became of it.
 std::string writtenSoFar(std::size_t count, const std::string& folder)
 {
     if (count == 0) {
-        return " No image was written.";
+        return " No image before it was written, and no manifest.";
     }
-    return " The images of sprites 0 to " + std::to_string(count - 1) + " were written to " + modCore::quoted(folder) +
-           "; the others and the manifest were not.";
+    const std::string images = count == 1 ? "the image of sprite 0 was" : "the images of sprites 0 to " +
+                                                                          std::to_string(count - 1) + " were";
+    return " Before it, " + images + " written to " + modCore::quoted(folder) + "; no later image and no manifest was.";
 }
 
-std::string runExportAll(const Invocation& invocation, std::ostream& out)
+// Every file the folder is to hold, refused before anything is written when
+// one is a link, FIFO or other file that is not a regular file: the images
+// are written only into the folder itself, never through a name in it.
+std::string unsafeNames(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    for (const rom::CatalogueEntry& entry : rom::catalogue()) {
+        paths.push_back(inFolder(folder, spriteFileName(entry)));
+    }
+    paths.push_back(inFolder(folder, kManifestName));
+    std::string problems;
+    for (const std::string& path : paths) {
+        if (std::string problem = folderFileProblem(path); !problem.empty()) {
+            problems += (problems.empty() ? "" : "\n") + problem;
+        }
+    }
+    return problems.empty() ? problems : problems + " Nothing was written.";
+}
+
+std::string runExportAll(const Invocation& invocation, std::ostream& out, std::string& written)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& folder = invocation.operand("DIR");
@@ -80,34 +105,44 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out)
     if (std::string problem = makeFolder(folder); !problem.empty()) {
         return problem;
     }
+    if (std::string problem = unsafeNames(folder); !problem.empty()) {
+        return problem;
+    }
 
-    std::size_t written = 0;
+    std::size_t images = 0;
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
         const std::string path = inFolder(folder, spriteFileName(entry));
         // Replacing the ROM with an image would lose the ROM.
         if (sameFile(romPath, path)) {
             return modCore::quoted(path) + " is the ROM itself; the images must go to another folder." +
-                   writtenSoFar(written, folder) + " The ROM was left as it was.";
+                   writtenSoFar(images, folder) + " The ROM was left as it was.";
         }
         const std::vector<modCore::SpriteFrame> frames = spriteFramesOf(image, entry.index);
         if (std::string problem = writePng(path, framesToImage(frames, colours.rule)); !problem.empty()) {
-            return problem + writtenSoFar(written, folder);
+            return problem + writtenSoFar(images, folder);
         }
-        ++written;
+        ++images;
     }
 
     const std::string manifestPath = inFolder(folder, kManifestName);
     if (sameFile(romPath, manifestPath)) {
         return modCore::quoted(manifestPath) + " is the ROM itself; the manifest must go to another folder." +
-               writtenSoFar(written, folder) + " The ROM was left as it was.";
+               writtenSoFar(images, folder) + " The ROM was left as it was.";
     }
-    const std::string manifest = manifestText();
+    std::optional<FourColours> palette;
+    if (colours.rule.hasPalette()) {
+        const QList<QRgb> table = colours.rule.colourTable();
+        palette = FourColours{table[0], table[1], table[2], table[3]};
+    }
+    const std::string manifest = manifestText(palette);
     const rom::WholeFileResult result = rom::replaceFile(
         manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()));
     if (!result) {
         return rom::describe(result) + " Every image was written.";
     }
-    out << written << " images and " << kManifestName << " written to " << modCore::quoted(folder) << ".\n";
+    written = std::to_string(images) + " images and " + std::string(kManifestName) + " were written to " +
+              modCore::quoted(folder) + ".";
+    out << images << " images and " << kManifestName << " written to " << modCore::quoted(folder) << ".\n";
     return {};
 }
 
@@ -120,7 +155,12 @@ const Command kExportAllCommand = {
     .options = {kPaletteOption},
     .summary = "write every sprite as a PNG image into a folder, with a manifest",
     .details = exportAllDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runExportAll(invocation, out)); },
+    .run =
+        [](const Invocation& invocation, std::ostream& out) {
+            std::string written;
+            std::string problem = runExportAll(invocation, out, written);
+            return outcomeOf(std::move(problem), std::move(written));
+        },
 };
 
 }  // namespace cli

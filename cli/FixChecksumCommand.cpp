@@ -2,6 +2,7 @@
 
 #include "ChecksumFix.h"
 #include "ChecksumReport.h"
+#include "Quoted.h"
 
 namespace cli {
 
@@ -12,16 +13,21 @@ std::string fixChecksumDetails()
     return "Writes the header checksum (byte 0x14D) and the global checksum (bytes\n"
            "0x14E and 0x14F, high byte first) that the ROM's bytes call for, in place,\n"
            "and only the bytes that differ, flushed before success; no other byte\n"
-           "changes. A file too short to hold the header is refused and left as it\n"
-           "was. Prints one line on what changed.\n";
+           "changes; they go in as one write, so that a run killed half-way cannot\n"
+           "fix one checksum and not the other. A file too short to hold the header is\n"
+           "refused and left as it was. While it reads and writes the ROM, the command\n"
+           "holds a lock on it; another run that writes the same ROM waits for it.\n"
+           "Prints one line on what changed.\n";
 }
 
-std::string runFixChecksum(const Invocation& invocation, std::ostream& out)
+std::string runFixChecksum(const Invocation& invocation, std::ostream& out, std::string& written)
 {
     const rom::ChecksumFix fix = rom::fixChecksums(invocation.operand("ROM"));
     if (!fix.problem.empty()) {
         return fix.problem;
     }
+    written = fix.bytesWritten == 0 ? "Nothing was written to " + modCore::quoted(invocation.operand("ROM")) + "."
+                                    : modCore::quoted(invocation.operand("ROM")) + " was written: both checksums are right.";
     out << checksumReport(fix.headerBefore, fix.headerAfter, fix.globalBefore, fix.globalAfter, fix.bytesWritten);
     return {};
 }
@@ -35,7 +41,12 @@ const Command kFixChecksumCommand = {
     .options = {},
     .summary = "write the header and global checksums the ROM calls for",
     .details = fixChecksumDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runFixChecksum(invocation, out)); },
+    .run =
+        [](const Invocation& invocation, std::ostream& out) {
+            std::string written;
+            std::string problem = runFixChecksum(invocation, out, written);
+            return outcomeOf(std::move(problem), std::move(written));
+        },
 };
 
 }  // namespace cli

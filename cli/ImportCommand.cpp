@@ -1,14 +1,20 @@
 #include "Command.h"
 
 #include "Catalogue.h"
+#include "ChecksumFix.h"
 #include "ChecksumReport.h"
 #include "FrameImage.h"
 #include "PaletteSource.h"
 #include "PngFile.h"
 #include "Quoted.h"
 #include "RomFile.h"
+#include "RomHeader.h"
+#include "RomImage.h"
+#include "RomLock.h"
 #include "SpriteFrames.h"
+#include "WholeFile.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace cli {
@@ -26,6 +32,44 @@ std::string sizeProblem(const Invocation& invocation, int width, int height)
         problem.insert(problem.size() - 1, " (a single 16x16 frame needs --frame K)");
     }
     return problem;
+}
+
+// The frames and the checksums they call for go in as one new ROM, written
+// whole beside the old one and renamed over it, so that a run killed
+// half-way leaves the ROM wholly old or wholly new.
+std::string importWithChecksums(const std::string& romPath, const SpriteFrames& frames,
+                                std::span<const std::uint8_t> bytes, std::ostream& out, std::string& written)
+{
+    std::vector<std::uint8_t> image;
+    if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
+        return problem + std::string(kNothingWritten);
+    }
+    const std::int64_t end = frames.offset() + static_cast<std::int64_t>(bytes.size());
+    if (end > static_cast<std::int64_t>(image.size())) {
+        rom::RomResult outside;
+        outside.fault = rom::RomFault::OutOfRange;
+        outside.path = romPath;
+        outside.offset = frames.offset();
+        outside.length = static_cast<std::int64_t>(bytes.size());
+        outside.fileSize = static_cast<std::int64_t>(image.size());
+        return romProblem(outside, frames) + std::string(kNothingWritten);
+    }
+    // Every catalogue frame lies after the header, so a ROM that holds the
+    // frames holds the header too.
+    std::vector<std::uint8_t> changed = image;
+    std::copy(bytes.begin(), bytes.end(), changed.begin() + frames.offset());
+    rom::header::setChecksums(changed);
+    if (changed != image) {
+        if (const rom::WholeFileResult replaced = rom::replaceFile(romPath, changed); !replaced) {
+            return rom::describe(replaced);
+        }
+    }
+    written = changed == image ? "Nothing was written to " + modCore::quoted(romPath) + "."
+                               : modCore::quoted(romPath) + " was written: the new frames and the checksums they call for.";
+    out << checksumReport(rom::header::storedHeaderChecksum(image), rom::header::storedHeaderChecksum(changed),
+                          rom::header::storedGlobalChecksum(image), rom::header::storedGlobalChecksum(changed),
+                          rom::differingChecksumBytes(image, changed));
+    return {};
 }
 
 std::string importDetails()
@@ -47,11 +91,15 @@ std::string importDetails()
            "Anything else is refused with the first pixel that cannot be taken, and\n"
            "nothing is written; otherwise exactly the sprite's or frame's bytes change,\n"
            "flushed before success.\n"
-           "--fix-checksum then writes the header and global checksums as fix-checksum\n"
-           "does, and prints what it changed.\n";
+           "--fix-checksum also writes the header and global checksums that the new\n"
+           "frames call for, and prints what it changed: the new ROM is then written\n"
+           "whole beside the old one, flushed and renamed over it, so that it holds\n"
+           "the old bytes or all of the new ones even when the command is killed.\n"
+           "While it reads and writes the ROM, the command holds a lock on it; another\n"
+           "run that writes the same ROM waits for it.\n";
 }
 
-std::string runImport(const Invocation& invocation, std::ostream& out)
+std::string runImport(const Invocation& invocation, std::ostream& out, std::string& written)
 {
     const ColourRuleChoice colours = colourRuleOf(invocation, invocation.operand("ROM"), PaletteUse::Reading);
     if (!colours.problem.empty()) {
@@ -67,20 +115,25 @@ std::string runImport(const Invocation& invocation, std::ostream& out)
         return imageInputName(invocation.operand("IN.png")) + ": " + image.refusal + "." + std::string(kNothingWritten);
     }
 
-    // One transfer for all the frames, so that the ROM takes the whole
-    // sprite or none of it.
     std::vector<std::uint8_t> bytes;
     for (const modCore::SpriteFrame& frame : image.frames) {
         const auto frameBytes = frame.toBytes();
         bytes.insert(bytes.end(), frameBytes.begin(), frameBytes.end());
     }
+    const std::string& romPath = invocation.operand("ROM");
     const SpriteFrames frames = spriteFrames(invocation.sprite, invocation.frame);
-    const rom::RomResult result = rom::writeBytes(invocation.operand("ROM"), frames.offset(), bytes);
-    if (!result) {
-        return romProblem(result, frames) + " " + rom::fileStateAfter(result);
+    rom::RomLock lock;
+    if (std::string problem = rom::lockRom(romPath, lock); !problem.empty()) {
+        return problem + std::string(kNothingWritten);
     }
     if (invocation.has("--fix-checksum")) {
-        return fixChecksumsAfterImport(invocation.operand("ROM"), out);
+        return importWithChecksums(romPath, frames, bytes, out, written);
+    }
+    // One transfer for all the frames, so that the ROM takes the whole
+    // sprite or none of it.
+    const rom::RomResult result = rom::writeBytes(romPath, frames.offset(), bytes);
+    if (!result) {
+        return romProblem(result, frames) + " " + rom::fileStateAfter(result);
     }
     return {};
 }
@@ -94,7 +147,12 @@ const Command kImportCommand = {
     .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption, {"--fix-checksum", "", OptionKind::Flag}},
     .summary = "write a PNG image's pixels into the ROM",
     .details = importDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runImport(invocation, out)); },
+    .run =
+        [](const Invocation& invocation, std::ostream& out) {
+            std::string written;
+            std::string problem = runImport(invocation, out, written);
+            return outcomeOf(std::move(problem), std::move(written));
+        },
 };
 
 }  // namespace cli

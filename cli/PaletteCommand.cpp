@@ -2,6 +2,7 @@
 #include "HelpText.h"
 
 #include "PaletteSource.h"
+#include "PngFile.h"
 #include "Quoted.h"
 #include "SameFile.h"
 #include "WholeFile.h"
@@ -23,7 +24,8 @@ std::string paletteDetails()
            "  0\t#FFFFFF\t0x7FFF\n"
            "With --out FILE the colours go to FILE as a GIMP palette instead, which\n"
            "\"--palette FILE\" of export and import reads; FILE is replaced as a whole or\n"
-           "not at all, and must not be the ROM. The ROM is only read.\n";
+           "not at all, and must not be the ROM; \"-\" prints the GIMP palette on\n"
+           "standard output. The ROM is only read.\n";
 }
 
 std::string hexWord(std::uint64_t value, int digits)
@@ -73,6 +75,10 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
     }
     const std::string text = gimpPaletteText(
         "ROM palette at " + hexWord(static_cast<std::uint64_t>(*offset), 1), palette.colours, names);
+    if (*outPath == kStandardStream) {
+        out << text;
+        return outcomeOf({});
+    }
     return outcomeOf(rom::describe(rom::replaceFile(
         *outPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))));
 }

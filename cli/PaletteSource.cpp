@@ -246,21 +246,11 @@ PaletteRead jascPalette(const std::vector<std::string_view>& lines, const std::s
     return collector.finishedAt(lines.size());
 }
 
-// "#RRGGBB", either case.
-std::optional<QRgb> hexColourValue(std::string_view text)
-{
-    const std::optional<std::uint64_t> digits =
-        text.size() == 7 && text[0] == '#' ? digitsValue(text.substr(1), 16) : std::nullopt;
-    if (!digits) {
-        return std::nullopt;
-    }
-    const std::uint64_t value = *digits;
-    return qRgb(static_cast<int>(value >> 16), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF));
-}
-
-// Colours #RRGGBB separated by commas or new lines; blank lines and empty
-// places between commas are passed over. Each colour is known by its line
-// in a file, by its place in a list given on the command line.
+// Colours #RRGGBB separated by commas or new lines; blank lines are passed
+// over, and so is a comma that ends a line, but an empty place before a comma
+// is refused, since passing over it would give every later colour another
+// index. Each colour is known by its
+// line in a file, by its place in a list given on the command line.
 PaletteRead colourList(const std::vector<std::string_view>& lines, const std::string& name, bool inArgument)
 {
     Collector collector(name);
@@ -269,9 +259,11 @@ PaletteRead colourList(const std::vector<std::string_view>& lines, const std::st
         while (true) {
             const std::size_t comma = rest.find(',');
             const std::string_view item = trimmed(rest.substr(0, comma));
+            const std::string where = inArgument ? "item " + std::to_string(collector.count() + 1) : lineName(i + 1);
+            if (item.empty() && comma != std::string_view::npos) {
+                return collector.refused(where, "the place between commas is empty; give a colour #RRGGBB there");
+            }
             if (!item.empty()) {
-                const std::string where =
-                    inArgument ? "item " + std::to_string(collector.count() + 1) : lineName(i + 1);
                 const std::optional<QRgb> colour = hexColourValue(item);
                 if (!colour) {
                     return collector.refused(where, quotedPart(item) + " is not a colour #RRGGBB");
@@ -288,6 +280,17 @@ PaletteRead colourList(const std::vector<std::string_view>& lines, const std::st
 }
 
 }  // namespace
+
+std::optional<QRgb> hexColourValue(std::string_view text)
+{
+    const std::optional<std::uint64_t> digits =
+        text.size() == 7 && text[0] == '#' ? digitsValue(text.substr(1), 16) : std::nullopt;
+    if (!digits) {
+        return std::nullopt;
+    }
+    const std::uint64_t value = *digits;
+    return qRgb(static_cast<int>(value >> 16), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF));
+}
 
 PaletteRead paletteFromText(std::string_view text, const std::string& fileName)
 {

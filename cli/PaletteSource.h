@@ -37,6 +37,9 @@ struct PaletteRead {
 // checked all the same, so that a damaged file is never half taken.
 PaletteRead paletteFromText(std::string_view text, const std::string& fileName);
 
+// "#RRGGBB", either case, as an opaque colour; nothing for any other text.
+std::optional<QRgb> hexColourValue(std::string_view text);
+
 // The colour of a Game Boy Color palette entry: two bytes, little-endian,
 // red in bits 0 to 4, green in 5 to 9, blue in 10 to 14, bit 15 unused;
 // each five-bit value c becomes c * 8 + c / 4, so that 31 is 255.

@@ -1,11 +1,14 @@
 #include "SpriteFolder.h"
 
 #include "FrameLabels.h"
+#include "PaletteSource.h"
 #include "Quoted.h"
 #include "WholeFile.h"
 
 #include <algorithm>
+#include <array>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace cli {
 
@@ -34,6 +37,34 @@ std::vector<std::string> fields(const std::string& line)
     }
 }
 
+// The first field of the line that records the images' palette.
+constexpr std::string_view kPaletteField = "palette";
+
+// Empty when the fields after "palette" are four different colours; they
+// are then stored.
+std::string takePalette(const std::vector<std::string>& parts, FourColours& palette)
+{
+    if (parts.size() != 5) {
+        return "the palette line has " + std::to_string(parts.size()) +
+               " fields; it needs 5, separated by tabs: \"palette\" and four colours #RRGGBB";
+    }
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        const std::optional<QRgb> colour = hexColourValue(parts[i + 1]);
+        if (!colour) {
+            return "palette colour " + std::to_string(i) + ", " + modCore::quoted(parts[i + 1]) +
+                   ", is not a colour #RRGGBB";
+        }
+        palette[i] = *colour;
+        for (std::size_t earlier = 0; earlier < i; ++earlier) {
+            if (palette[earlier] == *colour) {
+                return "palette colours " + std::to_string(earlier) + " and " + std::to_string(i) + " are both " +
+                       hexColour(*colour) + ", so their pixels could not be told apart";
+            }
+        }
+    }
+    return {};
+}
+
 // Empty when the line's four fields name a catalogue entry and a file in the
 // folder; the entry is then stored.
 std::string takeLine(const std::vector<std::string>& parts, ManifestEntry& entry)
@@ -56,7 +87,8 @@ std::string takeLine(const std::vector<std::string>& parts, ManifestEntry& entry
                modCore::shownText(parts[1]) + " " + modCore::quoted(parts[2]);
     }
     const std::string& file = parts[3];
-    if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos) {
+    if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos ||
+        file.find('\0') != std::string::npos) {
         return modCore::quoted(file) + " is not the name of a file in the folder";
     }
     entry.sprite = found->index;
@@ -85,9 +117,16 @@ std::string spriteFileName(const rom::CatalogueEntry& entry)
     return name + ".png";
 }
 
-std::string manifestText()
+std::string manifestText(const std::optional<FourColours>& palette)
 {
     std::string text = "# brimvale-sprite sprite folder: index, base offset, label, file name (tab-separated)\n";
+    if (palette) {
+        text += std::string(kPaletteField);
+        for (const QRgb colour : *palette) {
+            text += '\t' + hexColour(colour);
+        }
+        text += '\n';
+    }
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
         text += std::to_string(entry.index) + '\t' + modCore::addressLabelText(entry.baseOffset) + '\t' +
                 std::string(entry.label) + '\t' + spriteFileName(entry) + '\n';
@@ -106,6 +145,11 @@ std::string inFolder(const std::string& folder, std::string_view name)
 Manifest readManifest(const std::string& folder)
 {
     const std::string path = inFolder(folder, kManifestName);
+    if (std::string problem = folderFileProblem(path); !problem.empty()) {
+        Manifest manifest;
+        manifest.problem = problem;
+        return manifest;
+    }
     std::vector<std::uint8_t> bytes;
     const rom::WholeFileResult read =
         rom::readWholeFile(path, kMostManifestBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
@@ -136,14 +180,27 @@ Manifest manifestFromText(const std::string& path, std::string_view bytes)
         if (line.empty() || line.front() == '#') {
             continue;
         }
+        const std::vector<std::string> parts = fields(line);
+        std::string problem;
+        if (parts[0] == kPaletteField) {
+            FourColours palette{};
+            problem = manifest.palette ? "the palette stands on an earlier line already" : takePalette(parts, palette);
+            if (problem.empty()) {
+                manifest.palette = palette;
+                continue;
+            }
+        }
         ManifestEntry entry;
-        std::string problem = takeLine(fields(line), entry);
+        if (problem.empty()) {
+            problem = takeLine(parts, entry);
+        }
         if (problem.empty() && seen[static_cast<std::size_t>(entry.sprite)]) {
             problem = "entry " + std::to_string(entry.sprite) + " stands on an earlier line already";
         }
         if (!problem.empty()) {
             manifest.problem = modCore::quoted(path) + " line " + std::to_string(number) + ": " + problem + ".";
             manifest.entries.clear();
+            manifest.palette.reset();
             return manifest;
         }
         seen[static_cast<std::size_t>(entry.sprite)] = true;
@@ -153,6 +210,20 @@ Manifest manifestFromText(const std::string& path, std::string_view bytes)
         manifest.problem = modCore::quoted(path) + " names no sprite.";
     }
     return manifest;
+}
+
+std::string folderFileProblem(const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
+        return {};
+    }
+    const char* kind = S_ISLNK(status.st_mode)    ? "a link"
+                       : S_ISFIFO(status.st_mode) ? "a FIFO"
+                       : S_ISDIR(status.st_mode)  ? "a folder"
+                       : S_ISSOCK(status.st_mode) ? "a socket"
+                                                  : "a device";
+    return modCore::quoted(path) + " is " + kind + ", not a regular file; the folder's files must be regular files.";
 }
 
 }  // namespace cli

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "DisplayColours.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +20,10 @@ constexpr std::string_view kManifestName = "manifest.txt";
 std::string spriteFileName(const rom::CatalogueEntry& entry);
 
 // The manifest of a folder that holds every entry's image: a comment line,
-// then one line per entry with its index, base offset, label and file name,
-// separated by tabs.
-std::string manifestText();
+// a line "palette" and the four colours when the images are in a palette of
+// the user's, then one line per entry with its index, base offset, label and
+// file name, separated by tabs.
+std::string manifestText(const std::optional<FourColours>& palette = std::nullopt);
 
 // One line of a manifest that was read.
 struct ManifestEntry {
@@ -30,17 +33,26 @@ struct ManifestEntry {
 
 struct Manifest {
     std::vector<ManifestEntry> entries;  // in the order of the lines
+    std::optional<FourColours> palette;  // the colours the images were written in, when recorded
     std::string problem;                 // empty when it was read
 };
 
 // Reads the folder's manifest. Every line must name a catalogue entry by its
 // index, base offset and label as the catalogue has them, and a file in the
 // folder itself; blank lines and lines that start with "#" are passed over.
-// An entry may be left out, but none may stand twice.
+// An entry may be left out, but none may stand twice. A palette line must
+// give four different colours, and may stand once. A manifest that is not a
+// regular file (a link, a FIFO) is refused without being opened.
 Manifest readManifest(const std::string& folder);
 
 // The same for a manifest's bytes already read; path names it in messages.
 Manifest manifestFromText(const std::string& path, std::string_view bytes);
+
+// Why the folder's file at path may not be read or replaced: it is a link,
+// a FIFO, a device, a socket or a folder. Empty for a regular file and for
+// no file at all. Only the name is looked at, never opened, so a FIFO does
+// not block and a link is not followed out of the folder.
+std::string folderFileProblem(const std::string& path);
 
 // folder/name.
 std::string inFolder(const std::string& folder, std::string_view name);

@@ -5,6 +5,7 @@
 #include "HelpText.h"
 
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,14 +16,15 @@ using cli::kExitSuccess;
 using cli::kExitUsage;
 using cli::kProgram;
 
-int finish(int status)
+int finish(int status, const std::string& written = {}, int outputFaultStatus = kExitError)
 {
     // Output that never arrived (a full disk, a closed pipe) is an error,
-    // not a success.
+    // not a success; what went into files meanwhile is said all the same.
     std::cout.flush();
     if (!std::cout) {
-        std::cerr << kProgram << ": standard output could not be written.\n";
-        return kExitError;
+        std::cerr << kProgram << ": standard output could not be written." << (written.empty() ? "" : " ")
+                  << written << "\n";
+        return outputFaultStatus;
     }
     return status;
 }
@@ -49,5 +51,5 @@ int main(int argc, char** argv)
     if (!outcome.message.empty()) {
         std::cerr << kProgram << ": " << outcome.message << "\n";
     }
-    return finish(outcome.status);
+    return finish(outcome.status, outcome.written, invocation.command->outputFaultStatus);
 }

@@ -3,6 +3,7 @@
 #include "Quoted.h"
 #include "RomHeader.h"
 #include "RomImage.h"
+#include "RomLock.h"
 
 #include <vector>
 
@@ -37,6 +38,15 @@ std::vector<ByteRun> checksumRuns(std::span<const std::uint8_t> image)
     return checksumRunsTo(image, copy);
 }
 
+std::size_t differingChecksumBytes(std::span<const std::uint8_t> image, std::span<const std::uint8_t> other)
+{
+    std::size_t count = 0;
+    for (const ByteRun& run : checksumRunsTo(image, other)) {
+        count += run.bytes.size();
+    }
+    return count;
+}
+
 std::string headerProblem(const std::string& path, std::span<const std::uint8_t> image)
 {
     if (image.size() >= header::kEnd) {
@@ -49,6 +59,11 @@ std::string headerProblem(const std::string& path, std::span<const std::uint8_t>
 ChecksumFix fixChecksums(const std::string& path)
 {
     ChecksumFix fix;
+    RomLock lock;
+    if (std::string problem = lockRom(path, lock); !problem.empty()) {
+        fix.problem = problem + " Nothing was written.";
+        return fix;
+    }
     std::vector<std::uint8_t> image;
     if (std::string problem = readRomImage(path, image); !problem.empty()) {
         fix.problem = problem + " Nothing was written.";
@@ -65,7 +80,15 @@ ChecksumFix fixChecksums(const std::string& path)
     fix.headerAfter = header::storedHeaderChecksum(fixed);
     fix.globalAfter = header::storedGlobalChecksum(fixed);
 
-    const std::vector<ByteRun> runs = checksumRunsTo(image, fixed);
+    // One transfer from the first byte that differs to the last, so that a
+    // run killed half-way cannot leave one checksum fixed and not the other.
+    const std::vector<ByteRun> changed = checksumRunsTo(image, fixed);
+    std::vector<ByteRun> runs;
+    if (!changed.empty()) {
+        const std::int64_t first = changed.front().offset;
+        const std::int64_t end = changed.back().offset + static_cast<std::int64_t>(changed.back().bytes.size());
+        runs.push_back(ByteRun{first, {fixed.begin() + first, fixed.begin() + end}});
+    }
     const RunsResult written = writeRuns(path, runs);
     if (!written) {
         fix.problem = describe(written.fault) + (written.mayDiffer.empty()
@@ -73,7 +96,7 @@ ChecksumFix fixChecksums(const std::string& path)
                                                      : " The checksum bytes may now differ; every other byte is unchanged.");
         return fix;
     }
-    for (const ByteRun& run : runs) {
+    for (const ByteRun& run : changed) {
         fix.bytesWritten += run.bytes.size();
     }
     return fix;

@@ -14,6 +14,10 @@ namespace rom {
 // right already. The image must hold the whole header.
 std::vector<ByteRun> checksumRuns(std::span<const std::uint8_t> image);
 
+// How many of the checksum bytes differ between two images that both hold
+// the whole header.
+std::size_t differingChecksumBytes(std::span<const std::uint8_t> image, std::span<const std::uint8_t> other);
+
 // What fixChecksums found and did.
 struct ChecksumFix {
     std::string problem;  // empty on success; else what went wrong and what became of the file

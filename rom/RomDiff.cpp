@@ -37,11 +37,17 @@ RomDifference compareRoms(std::span<const std::uint8_t> first, std::span<const s
     }
 
     const std::size_t common = std::min(first.size(), second.size());
+    const std::size_t longer = std::max(first.size(), second.size());
     std::vector<bool> inFrame(common, false);
     for (const CatalogueEntry& entry : catalogue()) {
         for (int frame = 0; frame < kFramesPerSprite; ++frame) {
             const auto offset = static_cast<std::size_t>(frameOffset(entry.baseOffset, frame));
             if (offset + modCore::kFrameBytes > common) {
+                // A frame the shorter file cuts off: each of its bytes that
+                // only the longer one has differs.
+                const std::size_t end = std::min(offset + modCore::kFrameBytes, longer);
+                const std::size_t from = std::max(offset, common);
+                difference.bytesOutsideCatalogue += end > from ? static_cast<std::int64_t>(end - from) : 0;
                 continue;
             }
             std::fill_n(inFrame.begin() + static_cast<std::ptrdiff_t>(offset), modCore::kFrameBytes, true);

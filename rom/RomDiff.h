@@ -15,8 +15,9 @@ struct FrameDifference {
 struct RomDifference {
     bool equal = true;                    // the same size and the same bytes
     std::vector<FrameDifference> frames;  // in catalogue order
-    // Bytes that differ where both files have them, outside the catalogue
-    // frames that lie wholly inside both.
+    // Bytes outside the catalogue frames that lie wholly inside both files:
+    // those that differ where both files have them, and those of a catalogue
+    // frame that only the longer file has.
     std::int64_t bytesOutsideCatalogue = 0;
 };
 

@@ -153,6 +153,10 @@ namespace {
 // or later.
 std::string byteRange(std::int64_t offset, std::int64_t length)
 {
+    // An empty transfer, such as the check of a file's size, has no last byte.
+    if (length <= 0) {
+        return "no bytes, at byte " + std::to_string(offset);
+    }
     return "bytes " + std::to_string(offset) + " to " +
            std::to_string(static_cast<std::uint64_t>(offset) + static_cast<std::uint64_t>(length) - 1);
 }
@@ -234,6 +238,9 @@ std::string describe(const RomResult& result)
         return file + " may not keep " + bytes + ": they were written but could not be flushed to the storage " +
                "device (" + reason("unknown error") + ").";
     case RomFault::CloseFailed:
+        if (result.length <= 0) {
+            return file + " could not be closed after it was opened and checked: " + reason("unknown error") + ".";
+        }
         return file + " could not be closed after the transfer of " + bytes + ": " + reason("unknown error") + ".";
     }
     return file + " met an unknown fault.";

@@ -7,10 +7,13 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string_view>
 #include <utility>
 
 namespace rom {
@@ -100,6 +103,40 @@ int createTemporary(const std::string& target, std::string& temporary, int& erro
         }
     }
     return -1;
+}
+
+// The temporary files that runs killed half-way left beside target: the
+// number after "tmp-" names the process that made each, and only those of
+// processes that are gone are removed, so that a write in progress keeps
+// its file.
+void removeStaleTemporaries(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    const std::size_t slash = target.find_last_of('/');
+    const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp-";
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix) {
+            continue;
+        }
+        const std::string_view rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        const std::string_view pid = rest.substr(0, dash);
+        const bool digits = !pid.empty() && pid.size() < 10 &&
+                            std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits || dash == std::string_view::npos) {
+            continue;
+        }
+        const auto process = static_cast<pid_t>(std::stol(std::string(pid)));
+        if (process > 0 && ::kill(process, 0) != 0 && errno == ESRCH) {
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+        }
+    }
+    ::closedir(listing);
 }
 
 // The old file's owner and group for the new one: true when it has them. The
@@ -220,6 +257,7 @@ WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_
         return fault(std::move(result), WholeFileFault::CreateFailed, error);
     }
 
+    removeStaleTemporaries(target);
     std::string temporary;
     int error = 0;
     const int fd = createTemporary(target, temporary, error);

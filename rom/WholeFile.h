@@ -51,7 +51,9 @@ std::string describe(const WholeFileResult& result);
 // device, then renamed over it. An existing file that is not a regular file
 // is refused and left alone; a link is followed to the file it names. The
 // new file keeps the permission bits of the old one, and its owner and group
-// where this process may give them. No temporary file outlives the call.
+// where this process may give them. No temporary file outlives the call;
+// those that killed runs left beside path, of processes that are gone, are
+// removed.
 WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Writes bytes to an open stream, such as standard output, checking every write.

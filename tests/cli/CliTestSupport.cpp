@@ -172,6 +172,17 @@ Bytes handMadePng(int width, int height, int bitDepth, int colourType, const std
                                            static_cast<std::uint8_t>(qBlue(colour))});
         }
         appendChunk(png, "PLTE", entries);
+        // Alpha as a tRNS chunk, up to the last entry that is not opaque.
+        Bytes alphas;
+        for (const QRgb colour : palette) {
+            alphas.push_back(static_cast<std::uint8_t>(qAlpha(colour)));
+        }
+        while (!alphas.empty() && alphas.back() == 255) {
+            alphas.pop_back();
+        }
+        if (!alphas.empty()) {
+            appendChunk(png, "tRNS", alphas);
+        }
     }
 
     // Each row: filter type 0, then the values packed most significant first.

@@ -71,7 +71,7 @@ std::vector<PngChunk> pngChunks(const Bytes& png);
 
 // A PNG file put together by hand from its IHDR fields and its raw pixel
 // values (one per pixel, packed at bitDepth), for kinds of file Qt's writer
-// does not make.
+// does not make. A palette entry's alpha below 255 goes into a tRNS chunk.
 Bytes handMadePng(int width, int height, int bitDepth, int colourType, const std::vector<int>& values,
                   const std::vector<QRgb>& palette = {});
 

@@ -46,5 +46,48 @@ TEST(ExitStatus, HelpAndWrongUsage)
     }
 }
 
+// Standard output fails (a full disk) after the command's write went in:
+// the status says an error (2 for diff, whose 1 would mean "they differ"),
+// and the message says what the files now hold.
+TEST(ExitStatus, AFailedStandardOutputAfterAWriteSaysWhatWasWritten)
+{
+    if (!fileExists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full on this system";
+    }
+    TempDir dir;
+    const std::string rom = dir.file("rom.gbc");
+    writeFile(rom, patternBytes(kFullRomSize, 5));
+    const std::string other = dir.file("other.gbc");
+    writeFile(other, patternBytes(kFullRomSize, 6));
+    const std::string art = dir.file("art");
+    const std::string patch = dir.file("p.ips");
+    ASSERT_EQ(runSprite({"diff", rom, other, "--ips", patch}).exitCode, 1);
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {{"diff", rom, rom, "--json"}, 2, ""},
+        {{"diff", rom, other}, 2, ""},
+        {{"diff", rom, other, "--ips", dir.file("q.ips")}, 2, " The patch \"" + dir.file("q.ips") + "\" was written."},
+        {{"export-all", other, art}, 1, " 68 images and manifest.txt were written to \"" + art + "\"."},
+        {{"import-all", rom, art}, 1, " \"" + rom + "\" was written: 408 frames changed."},
+        {{"import-all", rom, art}, 1, " Nothing was written to \"" + rom + "\"."},
+        {{"fix-checksum", rom}, 1, " \"" + rom + "\" was written: both checksums are right."},
+        {{"import", rom, "3", art + "/04-jorrin.png", "--fix-checksum"}, 1,
+         " \"" + rom + "\" was written: the new frames and the checksums they call for."},
+        {{"apply", rom, patch, dir.file("out.gbc")}, 1,
+         " \"" + dir.file("out.gbc") + "\" was written: the patched ROM, 817152 bytes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + std::to_string(&c - cases.data()));
+        const ToolRun run = runSprite(c.arguments, "/dev/full");
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, "brimvale-sprite: standard output could not be written." + c.written + "\n");
+    }
+    EXPECT_EQ(readFile(dir.file("out.gbc")), readFile(other));
+}
+
 }  // namespace
 }  // namespace clitest

@@ -153,8 +153,9 @@ TEST(HostileInput, AFifoInPlaceOfAnyFileReadWholeIsRefusedAtOnce)
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const ToolRun run = runProgram("/usr/bin/timeout", arguments);
         EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_NE(run.err.find("\"" + c.named + "\" is a FIFO, not a file: nothing was read."), std::string::npos)
-            << run.err;
+        // A folder's files are refused by their kind before any is opened,
+        // in the folder's own words; every other file when it is opened.
+        EXPECT_NE(run.err.find("\"" + c.named + "\" is a FIFO, not a"), std::string::npos) << run.err;
         EXPECT_EQ(readFile(rom), before);
     }
     EXPECT_FALSE(fileExists(dir.file("out.gbc")));

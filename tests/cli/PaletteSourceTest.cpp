@@ -108,6 +108,8 @@ TEST(PaletteFromText, RefusesShortAndDamagedFilesNamingTheFileAndTheLine)
          "\"list.txt\", line 2: \"#88C07\" is not a colour #RRGGBB."},
         {"list with a colour without #", "list.txt", "#E0F8D0,#88C070\n#346856,081820\n",
          "\"list.txt\", line 2: \"081820\" is not a colour #RRGGBB."},
+        {"list with an empty place", "list.txt", "#E0F8D0,#88C070\n#346856,,#081820\n",
+         "\"list.txt\", line 2: the place between commas is empty; give a colour #RRGGBB there."},
         {"list of three colours", "list.txt", "#E0F8D0,#88C070\n\n#346856\n\n",
          "\"list.txt\" ends at line 4 with only 3 colours; a palette needs four."},
         {"empty file", "list.txt", "", "\"list.txt\" is empty: it holds no colour; a palette needs four."},
@@ -131,6 +133,14 @@ TEST(ReadPaletteSource, ColoursInTheArgumentItself)
               "--palette \"#E0F8D0,#88C070,#346856\" holds only 3 colours; a palette needs four.");
     EXPECT_EQ(readPaletteSource("#E0F8D0,#88C070,#346856,#GG1820", "unused.gbc").problem,
               "--palette \"#E0F8D0,#88C070,#346856,#GG1820\", item 4: \"#GG1820\" is not a colour #RRGGBB.");
+    // An empty place would shift every later colour to another index.
+    for (const auto& [list, place] : {std::pair{"#E0F8D0,,#88C070,#346856,#081820", "item 2"},
+                                      std::pair{"#E0F8D0,#88C070,#346856,,", "item 4"},
+                                      std::pair{"#E0F8D0,#88C070, ,#346856", "item 3"}}) {
+        EXPECT_EQ(readPaletteSource(list, "unused.gbc").problem,
+                  "--palette \"" + std::string(list) + "\", " + place +
+                      ": the place between commas is empty; give a colour #RRGGBB there.");
+    }
 }
 
 TEST(ReadPaletteSource, PaletteFilesAreReadWholeAndTheirFaultsNamed)

@@ -4,6 +4,7 @@
 
 #include "CliTestSupport.h"
 #include "SpecialFiles.h"
+#include "SpriteFrame.h"
 #include "WriteProtection.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,42 @@ TEST(PngExchange, APaletteIndexBeyondThePaletteIsRefusedWithItsPlace)
               std::string::npos)
         << run.err;
     EXPECT_EQ(readFile(romPath), rom);
+}
+
+// A palette entry that its tRNS alpha makes fully transparent reads as
+// index 0, whatever its colour.
+TEST(PngExchange, TransparencyOfAPaletteEntryIsRead)
+{
+    const TempDir dir;
+    const std::string romPath = patternRom(dir, 21);
+    std::vector<int> values(16 * 16, 0);
+    values[4 * 16 + 3] = 1;
+    const std::vector<QRgb> palette = {qRgb(0, 0, 0), qRgba(255, 0, 0, 0), qRgb(255, 192, 128), qRgb(255, 255, 255)};
+    writeFile(dir.file("clear.png"), handMadePng(16, 16, 8, 3, values, palette));
+    const ToolRun clear = runSprite({"import", romPath, "4", dir.file("clear.png"), "--frame", "2"});
+    ASSERT_EQ(clear.exitCode, 0) << clear.err;
+    const Bytes rom = readFile(romPath);
+    const Bytes frame = spriteBytes(rom, 4, 2, 1);
+    const modCore::SpriteFrame imported =
+        modCore::SpriteFrame::fromBytes(std::span<const std::uint8_t, modCore::kFrameBytes>(frame.data(), frame.size()));
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            EXPECT_EQ(imported.pixel(x, y), x == 3 && y == 4 ? 0 : 3) << x << ", " << y;
+        }
+    }
+
+    // Half transparent, the entry is no colour of the rule: the image is then
+    // read by palette index, as an image of other colours is.
+    std::vector<QRgb> half = palette;
+    half[1] = qRgba(255, 0, 0, 128);
+    writeFile(dir.file("half.png"), handMadePng(16, 16, 8, 3, values, half));
+    const ToolRun byIndex = runSprite({"import", romPath, "4", dir.file("half.png"), "--frame", "2"});
+    ASSERT_EQ(byIndex.exitCode, 0) << byIndex.err;
+    const Bytes indexed = spriteBytes(readFile(romPath), 4, 2, 1);
+    const modCore::SpriteFrame entries = modCore::SpriteFrame::fromBytes(
+        std::span<const std::uint8_t, modCore::kFrameBytes>(indexed.data(), indexed.size()));
+    EXPECT_EQ(entries.pixel(3, 4), 1);
+    EXPECT_EQ(entries.pixel(0, 0), 0);
 }
 
 // What cannot take a regular file's place is refused and left as it is.

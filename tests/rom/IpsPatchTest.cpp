@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -137,6 +138,49 @@ TEST(IpsPatch, LongRunsOfOneByteBecomeRepeatRecords)
     EXPECT_FALSE(records[4].repeat);
     EXPECT_LT(made.patch.size(), 64u);
     expectRoundTrip(before, after, "repeat runs");
+}
+
+// A run of one byte goes into a repeat record from 14 bytes on, where the
+// eight-byte record costs less than the bytes themselves; 13 stay plain.
+TEST(IpsPatch, TheRepeatThresholdLiesAtFourteenBytes)
+{
+    for (const std::size_t run : {13u, 14u}) {
+        SCOPED_TRACE(run);
+        const Bytes before(100, 0x00);
+        Bytes after = before;
+        std::fill(after.begin() + 10, after.begin() + 10 + static_cast<std::ptrdiff_t>(run), 0x55);
+        const rom::ips::Made made = makePatch(before, after);
+        const std::vector<Record> records = recordsOf(made.patch);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].offset, 10u);
+        EXPECT_EQ(records[0].length, run);
+        EXPECT_EQ(records[0].repeat, run == 14);
+        expectRoundTrip(before, after, "a run of " + std::to_string(run));
+    }
+}
+
+// 0xFFFFFF is the last offset three bytes can name, for a record and for
+// the size after "EOF": one further is refused.
+TEST(IpsPatch, TheLastOffsetAPatchCanNameIs0xFFFFFF)
+{
+    constexpr std::size_t kLast = 0xFFFFFF;
+    const Bytes before(kLast + 2, 0x00);
+    Bytes atLast = before;
+    atLast[kLast] = 0x01;
+    const rom::ips::Made last = makePatch(before, atLast);
+    EXPECT_EQ(last.problem, "");
+    const std::vector<Record> records = recordsOf(last.patch);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].offset, kLast);
+
+    Bytes beyond = before;
+    beyond[kLast + 1] = 0x01;
+    EXPECT_EQ(makePatch(before, beyond).problem,
+              "byte 16777216 differs, beyond the last offset an IPS patch can name (16777215)");
+
+    EXPECT_EQ(makePatch(before, Bytes(kLast, 0x00)).problem, "");
+    EXPECT_EQ(makePatch(before, Bytes(kLast + 1, 0x00)).problem,
+              "the new size, 16777216 bytes, is more than an IPS patch can give (16777215)");
 }
 
 TEST(IpsPatch, DamagedPatchesAreRefusedWhole)

@@ -161,6 +161,25 @@ TEST_P(RomFileSystemFault, IsReportedAndLeavesOnlyWhatItSays)
     EXPECT_EQ(readFile(path), expectedFile);
 }
 
+// The check of a file's size transfers no bytes: a close that fails after
+// it names no byte range, least of all one that wraps round.
+TEST(RomFileSystemFaults, ACloseThatFailsAfterAnEmptyTransferNamesNoBytes)
+{
+    const TempDir dir;
+    const std::string path = dir.file("rom.gbc");
+    writeFile(path, patternBytes(512, 3));
+    const romtest::ScopedCallPlan plan(CallPlan{.close = {failWith(EIO)}});
+    const rom::RomResult result = rom::readBytes(path, 0, std::span<std::uint8_t>(), rom::Access::ReadOnly);
+    EXPECT_EQ(rom::describe(result),
+              "\"" + path + "\" could not be closed after it was opened and checked: Input/output error.");
+    rom::RomResult outside = result;
+    outside.fault = rom::RomFault::OutOfRange;
+    outside.offset = 600;
+    outside.fileSize = 512;
+    EXPECT_EQ(rom::describe(outside),
+              "\"" + path + "\" is too short: the transfer needs no bytes, at byte 600, the file has 512 bytes.");
+}
+
 INSTANTIATE_TEST_SUITE_P(Plans, RomFileSystemFault, testing::ValuesIn(faultCases()),
                          [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -118,6 +119,34 @@ TEST(ReplaceFile, WritesEveryByteAndKeepsPermissionsOwnerAndLinks)
         EXPECT_EQ(status.st_gid, 4322u);
     }
     EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"link.png", "out.png"}));
+}
+
+// A run killed between making its temporary file and renaming it leaves the
+// file behind: the next replacement removes it, but not the file of a run
+// still writing, nor a name of another pattern.
+TEST(ReplaceFile, RemovesTheTemporaryFilesOfRunsThatAreGone)
+{
+    const TempDir dir;
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string path = dir.file("rom.gbc");
+    const std::string stale = dir.file(".rom.gbc.tmp-" + std::to_string(gone) + "-0");
+    const std::string live = dir.file(".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77");
+    const std::string other = dir.file(".rom.gbc.tmp-notes");
+    const std::string notAProcess = dir.file(".rom.gbc.tmp-x1-0");
+    const std::string otherFile = dir.file(".other.gbc.tmp-" + std::to_string(gone) + "-0");
+    for (const std::string& name : {stale, live, other, otherFile, notAProcess}) {
+        writeFile(name, {1});
+    }
+    ASSERT_TRUE(rom::replaceFile(path, std::vector<std::uint8_t>{7, 8}));
+    EXPECT_EQ(testsupport::folderNames(dir.path()),
+              (std::vector<std::string>{".other.gbc.tmp-" + std::to_string(gone) + "-0",
+                                        ".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77", ".rom.gbc.tmp-notes",
+                                        ".rom.gbc.tmp-x1-0", "rom.gbc"}));
 }
 
 TEST(ReplaceFile, RefusesWhatIsNotARegularFile)

@@ -1,0 +1,86 @@
+#include "RomLock.h"
+
+#include "FileIo.h"
+#include "Quoted.h"
+#include "RomFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace rom {
+
+namespace {
+
+constexpr std::chrono::milliseconds kLockPoll{10};
+
+bool sameInode(const struct stat& first, const struct stat& second)
+{
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+RomLock::~RomLock()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+std::string lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait)
+{
+    const std::string file = modCore::quoted(path);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (true) {
+        // The file is checked as every transfer checks it, so that a missing
+        // or unreadable ROM is told in the same words.
+        if (const RomResult probe = readBytes(path, 0, std::span<std::uint8_t>(), Access::ReadOnly); !probe) {
+            return describe(probe);
+        }
+        // Not blocking: a FIFO put in the ROM's place meanwhile must not hang.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            return file + " cannot be opened to be locked: " + io::errorText(errno) + ".";
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return file + " is not a regular file.";
+        }
+        int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (locked != 0 && (errno == EWOULDBLOCK || errno == EINTR) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(kLockPoll);
+            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        }
+        if (locked != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK || error == EINTR) {
+                return file + " is being written by another run of this tool; this one waited " +
+                       std::to_string(wait.count()) + " ms for its lock, then gave up.";
+            }
+            return file + " could not be locked: " + io::errorText(error) + ".";
+        }
+        // The run we waited for may have put a new file in the old one's
+        // place: then the lock is on a file no name leads to any more.
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && sameInode(named, opened)) {
+            if (lock.fd_ >= 0) {
+                ::close(lock.fd_);
+            }
+            lock.fd_ = fd;
+            return {};
+        }
+        ::close(fd);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return file + " kept being replaced by other runs of this tool for " + std::to_string(wait.count()) +
+                   " ms; gave up waiting.";
+        }
+    }
+}
+
+}  // namespace rom

@@ -1,0 +1,108 @@
+#include "RomLock.h"
+
+#include "SpecialFiles.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <future>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+// A lock held on the file at path by a descriptor of its own, as another
+// run of the tool would hold it.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        EXPECT_GE(fd_, 0) << path;
+        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    ~HeldLock() { release(); }
+
+    void release()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+private:
+    int fd_;
+};
+
+bool lockedByAnother(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+}
+
+TEST(RomLock, HeldUntilDestroyedAndRefusedAfterABoundedWait)
+{
+    const TempDir dir;
+    const std::string path = dir.file("rom.gbc");
+    writeFile(path, {1, 2, 3});
+    {
+        rom::RomLock lock;
+        ASSERT_EQ(rom::lockRom(path, lock), "");
+        EXPECT_TRUE(lock.held());
+        EXPECT_TRUE(lockedByAnother(path));
+
+        rom::RomLock second;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string refused = rom::lockRom(path, second, std::chrono::milliseconds(200));
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        EXPECT_EQ(refused, "\"" + path + "\" is being written by another run of this tool; this one waited 200 ms for "
+                           "its lock, then gave up.");
+        EXPECT_FALSE(second.held());
+    }
+    EXPECT_FALSE(lockedByAnother(path));
+}
+
+// The run waited for replaces the ROM with a new file and lets go: the lock
+// that is then taken is on the new file, the one the name leads to.
+TEST(RomLock, AWaitThatEndsOnAReplacedFileLocksTheNewOne)
+{
+    const TempDir dir;
+    const std::string path = dir.file("rom.gbc");
+    writeFile(path, {1, 2, 3});
+    HeldLock other(path);
+    std::promise<std::string> result;
+    rom::RomLock lock;
+    std::thread waiter([&] { result.set_value(rom::lockRom(path, lock, std::chrono::milliseconds(5000))); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string replacement = dir.file("new.gbc");
+    writeFile(replacement, {4, 5, 6});
+    ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+    other.release();
+    waiter.join();
+    EXPECT_EQ(result.get_future().get(), "");
+    EXPECT_TRUE(lockedByAnother(path)) << "the lock is on the file that was replaced";
+}
+
+TEST(RomLock, AMissingRomOrAFifoIsRefusedWithoutWaiting)
+{
+    const TempDir dir;
+    rom::RomLock lock;
+    EXPECT_EQ(rom::lockRom(dir.file("gone.gbc"), lock), "\"" + dir.file("gone.gbc") + "\" does not exist.");
+    const std::string fifo = dir.file("fifo.gbc");
+    if (const auto unmade = testsupport::makeFifo(fifo)) GTEST_SKIP() << *unmade;
+    EXPECT_EQ(rom::lockRom(fifo, lock), "\"" + fifo + "\" is not a regular file.");
+    EXPECT_FALSE(lock.held());
+}
+
+}  // namespace
