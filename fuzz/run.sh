@@ -16,7 +16,7 @@ fi
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 root="$BRIMVALE_ROOT"
 build="$root/build-fuzz"
-targets=(fuzz_leading_number fuzz_bit_text)
+targets=(fuzz_leading_number fuzz_bit_text fuzz_bps_apply)
 
 # libFuzzer and the sanitizer runtimes come with clang's runtime package.
 brimvale_install_missing clang libclang-rt-dev

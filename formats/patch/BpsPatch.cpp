@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace formats::bps {
 
@@ -389,11 +390,14 @@ public:
     Encoder(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target)
         : source_(source), target_(target)
     {
+        // A bucket for every two places: runs of one byte are left out of
+        // the chains, and a smaller table is quicker to set up and stays in
+        // the caches. The chain is read only where it was written.
         int bits = 12;
-        while (bits < 22 && (std::size_t{1} << bits) < source.size() + target.size()) ++bits;
+        while (bits < 22 && (std::size_t{2} << bits) < source.size() + target.size()) ++bits;
         bits_ = bits;
         heads_.assign(std::size_t{1} << bits, kNone);
-        chain_.resize(source.size() + target.size());
+        chain_ = std::make_unique_for_overwrite<std::uint32_t[]>(source.size() + target.size());
         for (std::size_t at = 0; at + kKey <= source.size(); ++at) {
             if (at > 0 && load8(source.data() + at) == load8(source.data() + at - 1)) continue;
             insert(hashAt(source.data() + at), static_cast<std::uint32_t>(at));
@@ -536,7 +540,7 @@ private:
     std::span<const std::uint8_t> target_;
     int bits_ = 12;
     std::vector<std::uint32_t> heads_;
-    std::vector<std::uint32_t> chain_;
+    std::unique_ptr<std::uint32_t[]> chain_;
     std::size_t sourceAt_ = 0;
     std::size_t targetAt_ = 0;
     std::vector<std::uint8_t> out_;
