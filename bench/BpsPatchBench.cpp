@@ -41,7 +41,10 @@ void randomBytes(std::mt19937& random, std::uint8_t* at, std::size_t count)
     for (std::size_t i = 0; i < count; ++i) at[i] = static_cast<std::uint8_t>(byte(random));
 }
 
-std::size_t baseOf(int sprite) { return static_cast<std::size_t>(rom::catalogue()[static_cast<std::size_t>(sprite)].baseOffset); }
+std::size_t baseOf(int sprite)
+{
+    return static_cast<std::size_t>(rom::catalogue()[static_cast<std::size_t>(sprite)].baseOffset);
+}
 
 // The patch's fixed part (magic, three one-byte numbers, three CRC-32s) and
 // one byte per action number, under which no patch of these edits can go.

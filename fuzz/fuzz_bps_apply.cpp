@@ -61,7 +61,8 @@ void checkApply(const Bytes& source, const Bytes& patch, std::string_view input)
     fuzzCheck(applied.problem.empty(), "an applied patch has no problem", input);
     fuzzCheck(described.ok(), "describe reads a patch that applies", input);
     fuzzCheck(applied.target.size() == described.targetSize, "the target has the size the patch names", input);
-    fuzzCheck(formats::crc32(applied.target) == described.targetCrc, "the target has the CRC-32 the patch names", input);
+    fuzzCheck(formats::crc32(applied.target) == described.targetCrc, "the target has the CRC-32 the patch names",
+              input);
     fuzzCheck(source.size() == described.sourceSize, "the source has the size the patch names", input);
     fuzzCheck(std::accumulate(described.bytes.begin(), described.bytes.end(), std::uint64_t{0}) ==
                   described.targetSize,

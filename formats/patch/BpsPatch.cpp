@@ -120,8 +120,9 @@ public:
         header_.patchCrc = le32At(patch_, footer + 8);
         const std::uint32_t actual = crc32(patch_.first(footer + 8));
         if (actual != header_.patchCrc) {
-            return refuse(Refusal::patchCrc, "the patch's bytes give CRC-32 " + crcText(actual) + ", but its last four say " +
-                                                 crcText(header_.patchCrc) + ": the patch is damaged or cut");
+            return refuse(Refusal::patchCrc, "the patch's bytes give CRC-32 " + crcText(actual) +
+                                                 ", but its last four say " + crcText(header_.patchCrc) +
+                                                 ": the patch is damaged or cut");
         }
         end_ = footer;
         at_ = kMagic.size();
@@ -212,7 +213,8 @@ public:
         }
         if (written != targetSize) {
             return refuse(Refusal::targetShort, "the actions end at byte " + count(end_) + " having written " +
-                                                    count(written) + " of the target's " + count(targetSize) + " bytes");
+                                                    count(written) + " of the target's " + count(targetSize) +
+                                                    " bytes");
         }
         return true;
     }
@@ -329,7 +331,9 @@ public:
 
     void write(Action action, std::size_t patchOffset, std::uint64_t from, std::uint64_t length)
     {
-        description_.actions.push_back({action, patchOffset, written_, length, from});
+        if (description_.actions.size() < kMostListedActions) {
+            description_.actions.push_back({action, patchOffset, written_, length, from});
+        }
         ++description_.counts[static_cast<std::size_t>(action)];
         description_.bytes[static_cast<std::size_t>(action)] += length;
         written_ += length;
@@ -376,6 +380,12 @@ std::size_t agreeing(const std::uint8_t* a, const std::uint8_t* b, std::size_t m
     }
     while (n < most && a[n] == b[n]) ++n;
     return n;
+}
+
+// Places are at most 16 MiB, so their difference always fits.
+std::int64_t signedDistance(std::size_t from, std::size_t to)
+{
+    return static_cast<std::int64_t>(to) - static_cast<std::int64_t>(from);
 }
 
 struct Choice {
@@ -480,8 +490,7 @@ private:
         if (from == at) {
             consider(choice, Action::sourceRead, from, length, 0);
         } else {
-            consider(choice, Action::sourceCopy, from, length,
-                     static_cast<std::int64_t>(from) - static_cast<std::int64_t>(sourceAt_));
+            consider(choice, Action::sourceCopy, from, length, signedDistance(sourceAt_, from));
         }
     }
 
@@ -489,8 +498,7 @@ private:
     {
         if (from >= at) return;
         const std::size_t length = agreeing(target_.data() + from, target_.data() + at, target_.size() - at);
-        consider(choice, Action::targetCopy, from, length,
-                 static_cast<std::int64_t>(from) - static_cast<std::int64_t>(targetAt_));
+        consider(choice, Action::targetCopy, from, length, signedDistance(targetAt_, from));
     }
 
     Choice best(std::size_t at)
@@ -527,10 +535,10 @@ private:
     {
         putNumber(out_, actionNumber(choice.action, choice.length));
         if (choice.action == Action::sourceCopy) {
-            putNumber(out_, distanceNumber(static_cast<std::int64_t>(choice.from) - static_cast<std::int64_t>(sourceAt_)));
+            putNumber(out_, distanceNumber(signedDistance(sourceAt_, choice.from)));
             sourceAt_ = choice.from + choice.length;
         } else if (choice.action == Action::targetCopy) {
-            putNumber(out_, distanceNumber(static_cast<std::int64_t>(choice.from) - static_cast<std::int64_t>(targetAt_)));
+            putNumber(out_, distanceNumber(signedDistance(targetAt_, choice.from)));
             targetAt_ = choice.from + choice.length;
         }
         ++made_.actions[static_cast<std::size_t>(choice.action)];

@@ -92,6 +92,10 @@ struct ActionBrief {
     std::uint64_t from = 0;  // the first byte read: of the source, the patch (target read) or the target
 };
 
+// A patch may hold millions of actions of a byte each; a description lists
+// the first of them and counts them all.
+constexpr std::size_t kMostListedActions = 10000;
+
 struct Description {
     std::uint64_t sourceSize = 0;
     std::uint64_t targetSize = 0;
@@ -99,8 +103,8 @@ struct Description {
     std::uint32_t sourceCrc = 0;
     std::uint32_t targetCrc = 0;
     std::uint32_t patchCrc = 0;
-    std::vector<ActionBrief> actions;      // in patch order; empty unless refusal is none
-    std::array<std::size_t, 4> counts{};   // actions of each kind, by Action
+    std::vector<ActionBrief> actions;      // the first kMostListedActions in patch order; empty unless refusal is none
+    std::array<std::size_t, 4> counts{};   // all actions of each kind, by Action
     std::array<std::uint64_t, 4> bytes{};  // target bytes each kind writes, by Action
     Refusal refusal = Refusal::none;
     std::string problem;

@@ -139,6 +139,24 @@ TEST(BpsDescribe, ListsTheWorkedExampleActionByAction)
     EXPECT_EQ(d.bytes, (std::array<std::uint64_t, 4>{4, 2, 7, 4}));
 }
 
+// One source read of a byte for each of 10,001 bytes: the description
+// lists the first 10,000 and counts all.
+TEST(BpsDescribe, ListsTheFirstActionsOfALongPatchAndCountsAll)
+{
+    const std::size_t size = formats::bps::kMostListedActions + 1;
+    const Bytes source = randomBytes(size, 3);
+    Bytes body = cat(bytesOf("BPS1"), {0x11, 0xCD, 0x11, 0xCD, 0x80});  // 10001 twice, no metadata
+    body.insert(body.end(), size, 0x80);
+    const formats::bps::Description d =
+        formats::bps::describe(withFooter(body, formats::crc32(source), formats::crc32(source)));
+    ASSERT_TRUE(d.ok()) << d.problem;
+    EXPECT_EQ(d.sourceSize, size);
+    EXPECT_EQ(d.actions.size(), formats::bps::kMostListedActions);
+    EXPECT_EQ(d.actions.back().targetOffset, formats::bps::kMostListedActions - 1);
+    EXPECT_EQ(d.counts[static_cast<std::size_t>(Action::sourceRead)], size);
+    EXPECT_EQ(d.bytes[static_cast<std::size_t>(Action::sourceRead)], size);
+}
+
 // Patches whose every byte follows from the format's rules alone.
 TEST(BpsMake, WritesTheOnePatchTheRulesGiveForPlainCases)
 {
@@ -152,7 +170,8 @@ TEST(BpsMake, WritesTheOnePatchTheRulesGiveForPlainCases)
         {"the same bytes: one source read", source, cat(bytesOf("BPS1"), {0x88, 0x88, 0x80, 0x9C})},
         {"cut to five: a source read of five", bytesOf("abcde"), cat(bytesOf("BPS1"), {0x88, 0x85, 0x80, 0x90})},
         {"empty target: no actions", {}, cat(bytesOf("BPS1"), {0x88, 0x80, 0x80})},
-        {"nothing in common: one target read", bytesOf("ZYX"), cat(bytesOf("BPS1"), {0x88, 0x83, 0x80, 0x89, 'Z', 'Y', 'X'})},
+        {"nothing in common: one target read", bytesOf("ZYX"),
+         cat(bytesOf("BPS1"), {0x88, 0x83, 0x80, 0x89, 'Z', 'Y', 'X'})},
     };
     for (const Case& c : cases) {
         const formats::bps::Made made = formats::bps::makePatch(source, c.target);
@@ -181,7 +200,8 @@ std::vector<RoundTrip> roundTrips()
         trips.push_back({at + ", the same", source, source});
         trips.push_back({at + ", bytes changed", source, edited});
         trips.push_back({at + ", grown", source, cat(edited, randomBytes(size / 2 + 3, 99))});
-        trips.push_back({at + ", cut", source, Bytes(edited.begin(), edited.begin() + static_cast<std::ptrdiff_t>(size / 3))});
+        const Bytes cut(edited.begin(), edited.begin() + static_cast<std::ptrdiff_t>(size / 3));
+        trips.push_back({at + ", cut", source, cut});
         trips.push_back({at + ", from nothing", {}, edited});
         trips.push_back({at + ", to unrelated bytes", source, randomBytes(size, 1234)});
     }
@@ -256,10 +276,15 @@ TEST(BpsMake, CopiesMovedAndRepeatedBytes)
     }
 }
 
-TEST(BpsMake, RefusesASideLargerThanTheLargestRom)
+TEST(BpsMake, TakesTheLargestRomAndRefusesALargerSide)
 {
+    const Bytes largest(formats::bps::kMostSize, 0);
     const Bytes large(formats::bps::kMostSize + 1, 0);
     const Bytes small(16, 0);
+    const formats::bps::Made made = formats::bps::makePatch(largest, small);
+    EXPECT_EQ(made.problem, "");
+    EXPECT_EQ(formats::bps::applyPatch(largest, made.patch).target, small);
+
     const formats::bps::Made a = formats::bps::makePatch(large, small);
     EXPECT_TRUE(a.patch.empty());
     EXPECT_EQ(a.problem, "the source is 16777217 bytes, more than the 16777216 bytes of the largest ROM");
@@ -322,7 +347,8 @@ std::vector<RefusalCase> refusalCases()
         {"a target read past the patch", kSourceA, withFooter(header({0x88, 0x83, 0x80, 0x89, 'a'}), crcA, 0),
          Refusal::dataPastEnd,
          "action 1 at byte 7 (target read of 3 bytes) holds more bytes than the 1 left before the CRC-32s"},
-        {"a source copy past the source", kSourceA, withFooter(header({0x88, 0x85, 0x80, 0x8E, 0x88, 0x82, 0x84}), crcA, 0),
+        {"a source copy past the source", kSourceA,
+         withFooter(header({0x88, 0x85, 0x80, 0x8E, 0x88, 0x82, 0x84}), crcA, 0),
          Refusal::pastSource,
          "action 2 at byte 9 (source copy of 1 byte) moves the source position on by 2 from 8, to or past the "
          "source's end of 8 bytes"},
@@ -337,7 +363,8 @@ std::vector<RefusalCase> refusalCases()
          Refusal::pastSource,
          "action 1 at byte 7 (source copy of 1 byte) moves the source position back by 1 from 0, before the "
          "source's start"},
-        {"a target copy before anything is written", kSourceA, withFooter(header({0x88, 0x81, 0x80, 0x83, 0x80}), crcA, 0),
+        {"a target copy before anything is written", kSourceA,
+         withFooter(header({0x88, 0x81, 0x80, 0x83, 0x80}), crcA, 0),
          Refusal::beforeWritten,
          "action 1 at byte 7 (target copy of 1 byte) moves the target position on by 0 from 0, to or past the "
          "0 target bytes written so far"},
