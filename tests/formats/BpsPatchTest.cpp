@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <numeric>
@@ -222,23 +223,33 @@ std::vector<RoundTrip> roundTrips()
     return trips;
 }
 
-TEST(BpsRoundTrip, ApplyingTheMadePatchGivesTheTarget)
-{
-    for (const RoundTrip& trip : roundTrips()) {
-        const formats::bps::Made made = formats::bps::makePatch(trip.source, trip.target);
-        ASSERT_TRUE(made.problem.empty()) << trip.name << ": " << made.problem;
-        const formats::bps::Applied applied = formats::bps::applyPatch(trip.source, made.patch);
-        ASSERT_TRUE(applied.ok()) << trip.name << ": " << applied.problem;
-        EXPECT_EQ(applied.target, trip.target) << trip.name;
+// One test for each pair, so that each keeps well inside its time even in
+// a build without optimisation.
+class BpsRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
-        const formats::bps::Description d = formats::bps::describe(made.patch);
-        ASSERT_TRUE(d.ok()) << trip.name << ": " << d.problem;
-        std::array<std::size_t, 4> counts{};
-        for (const auto& action : d.actions) ++counts[static_cast<std::size_t>(action.action)];
-        EXPECT_EQ(counts, made.actions) << trip.name;
-        EXPECT_EQ(std::accumulate(d.bytes.begin(), d.bytes.end(), std::uint64_t{0}), trip.target.size()) << trip.name;
-    }
+TEST_P(BpsRoundTrip, ApplyingTheMadePatchGivesTheTarget)
+{
+    const RoundTrip& trip = GetParam();
+    const formats::bps::Made made = formats::bps::makePatch(trip.source, trip.target);
+    ASSERT_TRUE(made.problem.empty()) << made.problem;
+    const formats::bps::Applied applied = formats::bps::applyPatch(trip.source, made.patch);
+    ASSERT_TRUE(applied.ok()) << applied.problem;
+    EXPECT_EQ(applied.target, trip.target);
+
+    const formats::bps::Description d = formats::bps::describe(made.patch);
+    ASSERT_TRUE(d.ok()) << d.problem;
+    EXPECT_EQ(d.counts, made.actions);
+    EXPECT_EQ(std::accumulate(d.bytes.begin(), d.bytes.end(), std::uint64_t{0}), trip.target.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, BpsRoundTrip, ::testing::ValuesIn(roundTrips()),
+                         [](const ::testing::TestParamInfo<RoundTrip>& info) {
+                             std::string name = std::to_string(info.index) + "_";
+                             for (const char ch : info.param.name) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             }
+                             return name;
+                         });
 
 // Moved and repeated bytes are copied rather than held: each of these
 // patches is a small part of the bytes that changed.
