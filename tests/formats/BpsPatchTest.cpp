@@ -287,6 +287,20 @@ TEST(BpsMake, CopiesMovedAndRepeatedBytes)
     }
 }
 
+// A target of 16 MiB from a patch of a few bytes: one zero held, then a
+// target copy that repeats it. (A byte more is among the refusals below.)
+TEST(BpsApply, MakesTheLargestTarget)
+{
+    const Bytes largest(formats::bps::kMostSize, 0);
+    // 16777216 and (16777215-1)<<2 | 3 as numbers, then a distance of 0.
+    const Bytes body = cat(bytesOf("BPS1"), {0x80, 0x00, 0x7F, 0x7E, 0x86, 0x80, 0x81, 0x00,
+                                             0x7B, 0x7E, 0x7E, 0x9E, 0x80});
+    const formats::bps::Applied applied =
+        formats::bps::applyPatch({}, withFooter(body, formats::crc32({}), formats::crc32(largest)));
+    ASSERT_TRUE(applied.ok()) << applied.problem;
+    EXPECT_EQ(applied.target, largest);
+}
+
 TEST(BpsMake, TakesTheLargestRomAndRefusesALargerSide)
 {
     const Bytes largest(formats::bps::kMostSize, 0);
@@ -355,9 +369,9 @@ std::vector<RefusalCase> refusalCases()
         {"an action past the target", kSourceA, withFooter(header({0x88, 0x83, 0x80, 0x8C}), crcA, 0),
          Refusal::pastTarget,
          "action 1 at byte 7 (source read of 4 bytes) writes target bytes 0 to 3, past its end of 3 bytes"},
-        {"a target read past the patch", kSourceA, withFooter(header({0x88, 0x83, 0x80, 0x89, 'a'}), crcA, 0),
+        {"a target read a byte past the patch", kSourceA, withFooter(header({0x88, 0x82, 0x80, 0x85, 'a'}), crcA, 0),
          Refusal::dataPastEnd,
-         "action 1 at byte 7 (target read of 3 bytes) holds more bytes than the 1 left before the CRC-32s"},
+         "action 1 at byte 7 (target read of 2 bytes) holds more bytes than the 1 left before the CRC-32s"},
         {"a source copy past the source", kSourceA,
          withFooter(header({0x88, 0x85, 0x80, 0x8E, 0x88, 0x82, 0x84}), crcA, 0),
          Refusal::pastSource,
