@@ -112,7 +112,8 @@ public:
                                                count(kSmallestPatch) + " of the smallest BPS patch");
         }
         if (!std::equal(kMagic.begin(), kMagic.end(), patch_.begin())) {
-            return refuse(Refusal::notBps, "the patch does not begin with \"BPS1\"");
+            return refuse(Refusal::notBps, "the patch is not a " + std::string(kName) +
+                                               " patch: it does not begin with \"" + std::string(kMagic) + "\"");
         }
         const std::size_t footer = patch_.size() - kFooter;
         header_.sourceCrc = le32At(patch_, footer);

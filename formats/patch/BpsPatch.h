@@ -26,6 +26,8 @@
 // A signed distance is a number with the sign in its lowest bit.
 namespace formats::bps {
 
+// The format's name as messages and descriptions give it, and its first bytes.
+constexpr std::string_view kName = "BPS";
 constexpr std::string_view kMagic = "BPS1";
 // The tool reads ROMs of up to 16 MiB, so neither side of a patch may be
 // larger; a patch that claims a larger target is refused before anything

@@ -344,7 +344,7 @@ std::vector<RefusalCase> refusalCases()
         {"too short", kSourceA, Bytes(kPatchA.begin(), kPatchA.begin() + 18), Refusal::notBps,
          "the patch is 18 bytes, shorter than the 19 of the smallest BPS patch"},
         {"another magic", kSourceA, recrc(cat(bytesOf("BPS2"), Bytes(kPatchA.begin() + 4, kPatchA.end()))),
-         Refusal::notBps, "the patch does not begin with \"BPS1\""},
+         Refusal::notBps, "the patch is not a BPS patch: it does not begin with \"BPS1\""},
         {"a damaged byte", kSourceA, damaged, Refusal::patchCrc, ""},
         {"cut by a byte", kSourceA, Bytes(kPatchA.begin(), kPatchA.end() - 1), Refusal::patchCrc, ""},
         {"wrong source size", bytesOf("abcdefghi"), kPatchA, Refusal::sourceSize,
