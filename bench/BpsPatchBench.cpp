@@ -46,8 +46,8 @@ std::size_t baseOf(int sprite)
     return static_cast<std::size_t>(rom::catalogue()[static_cast<std::size_t>(sprite)].baseOffset);
 }
 
-// The patch's fixed part (magic, three one-byte numbers, three CRC-32s) and
-// one byte per action number, under which no patch of these edits can go.
+// The patch's fixed part (the magic, its three numbers at a byte each and
+// the three CRC-32s), under which no patch can go.
 constexpr std::size_t kFixed = 4 + 3 + 12;
 
 // Where the floor's CRC-32s go, so that the compiler keeps them.
@@ -61,7 +61,8 @@ std::vector<Edit> editsOf(const Bytes& rom)
     Bytes repainted = rom;
     randomBytes(random, repainted.data() + baseOf(20), kSpriteBytes);
     rom::header::setChecksums(repainted);
-    // The random bytes must be held whole; the checksums at least changed.
+    // The random bytes must be held whole, and so must the two bytes of the
+    // global checksum that they change.
     edits.push_back({"one sprite repainted at random, checksums fixed", 422, kFixed + kSpriteBytes + 2, repainted});
 
     Bytes copied = rom;
