@@ -356,9 +356,6 @@ private:
 // ended, the same place, the byte before), which are tried as well.
 constexpr std::size_t kKey = 8;
 constexpr int kMostCandidates = 32;
-// A run of equal bytes at the same place this long is taken without looking
-// further: nothing elsewhere can save more than the two bytes it costs.
-constexpr std::uint64_t kTakeAtOnce = 64;
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
 std::uint64_t load8(const std::uint8_t* at)
@@ -425,12 +422,10 @@ public:
         std::size_t literal = 0;
         while (at < target_.size()) {
             const Choice choice = best(at);
+            // A copy inside a run of held bytes cuts it in two, and the
+            // second part costs a number of its own.
             const std::int64_t needed = literal < at ? 2 : 1;
-            bool take = choice.gain >= needed;
-            if (take && choice.length < kTakeAtOnce && at + 1 < target_.size()) {
-                take = best(at + 1).gain <= choice.gain + 1;
-            }
-            if (!take) {
+            if (choice.gain < needed) {
                 insertTarget(at);
                 ++at;
                 continue;
@@ -506,7 +501,6 @@ private:
     {
         Choice choice;
         considerSource(choice, at, at);
-        if (choice.action == Action::sourceRead && choice.length >= kTakeAtOnce) return choice;
         considerSource(choice, sourceAt_, at);
         considerTarget(choice, targetAt_, at);
         if (at > 0) considerTarget(choice, at - 1, at);
