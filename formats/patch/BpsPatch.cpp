@@ -1,0 +1,639 @@
+#include "patch/BpsPatch.h"
+
+#include "patch/Crc32.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace formats::bps {
+
+namespace {
+
+constexpr std::size_t kFooter = 12;
+
+std::string crcText(std::uint32_t crc)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "0x00000000";
+    for (int digit = 0; digit < 8; ++digit) {
+        text[9 - static_cast<std::size_t>(digit)] = kDigits[crc >> (4 * digit) & 0xF];
+    }
+    return text;
+}
+
+std::string count(std::uint64_t value) { return std::to_string(value); }
+
+std::string bytesText(std::uint64_t value) { return count(value) + (value == 1 ? " byte" : " bytes"); }
+
+std::uint32_t le32At(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
+           std::uint32_t{bytes[at + 3]} << 24;
+}
+
+void putLe32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift & 0xFF));
+    }
+}
+
+void putNumber(std::vector<std::uint8_t>& out, std::uint64_t value)
+{
+    while (true) {
+        const auto low = static_cast<std::uint8_t>(value & 0x7F);
+        value >>= 7;
+        if (value == 0) {
+            out.push_back(static_cast<std::uint8_t>(0x80 | low));
+            return;
+        }
+        out.push_back(low);
+        --value;
+    }
+}
+
+std::size_t numberSize(std::uint64_t value)
+{
+    std::size_t size = 1;
+    while (value >>= 7) {
+        --value;
+        ++size;
+    }
+    return size;
+}
+
+std::uint64_t actionNumber(Action action, std::uint64_t length)
+{
+    return (length - 1) << 2 | static_cast<std::uint64_t>(action);
+}
+
+std::uint64_t distanceNumber(std::int64_t distance)
+{
+    return distance < 0 ? (static_cast<std::uint64_t>(-distance) << 1 | 1) : static_cast<std::uint64_t>(distance) << 1;
+}
+
+// ---------------------------------------------------------------- reading
+
+struct Header {
+    std::uint64_t sourceSize = 0;
+    std::uint64_t targetSize = 0;
+    std::uint64_t metadataSize = 0;
+    std::uint32_t sourceCrc = 0;
+    std::uint32_t targetCrc = 0;
+    std::uint32_t patchCrc = 0;
+};
+
+// Reads a patch's parts in order, each with its bounds checked; the first
+// failed check is kept as the refusal and its message.
+class PatchReader {
+public:
+    explicit PatchReader(std::span<const std::uint8_t> patch) : patch_(patch) {}
+
+    Refusal refusal() const { return refusal_; }
+    std::string takeProblem() { return std::move(problem_); }
+    const Header& header() const { return header_; }
+
+    bool refuse(Refusal refusal, std::string problem)
+    {
+        refusal_ = refusal;
+        problem_ = std::move(problem);
+        return false;
+    }
+
+    // The magic, the patch CRC-32 and the three numbers of the header, and
+    // the target size against the limit.
+    bool readHeader()
+    {
+        if (patch_.size() < kSmallestPatch) {
+            return refuse(Refusal::notBps, "the patch is " + count(patch_.size()) + " bytes, shorter than the " +
+                                               count(kSmallestPatch) + " of the smallest BPS patch");
+        }
+        if (!std::equal(kMagic.begin(), kMagic.end(), patch_.begin())) {
+            return refuse(Refusal::notBps, "the patch is not a " + std::string(kName) +
+                                               " patch: it does not begin with \"" + std::string(kMagic) + "\"");
+        }
+        const std::size_t footer = patch_.size() - kFooter;
+        header_.sourceCrc = le32At(patch_, footer);
+        header_.targetCrc = le32At(patch_, footer + 4);
+        header_.patchCrc = le32At(patch_, footer + 8);
+        const std::uint32_t actual = crc32(patch_.first(footer + 8));
+        if (actual != header_.patchCrc) {
+            return refuse(Refusal::patchCrc, "the patch's bytes give CRC-32 " + crcText(actual) +
+                                                 ", but its last four say " + crcText(header_.patchCrc) +
+                                                 ": the patch is damaged or cut");
+        }
+        end_ = footer;
+        at_ = kMagic.size();
+        if (!number(header_.sourceSize, "the source size") || !number(header_.targetSize, "the target size") ||
+            !number(header_.metadataSize, "the metadata size")) {
+            return false;
+        }
+        if (header_.targetSize > kMostSize) {
+            return refuse(Refusal::targetTooLarge, "the patch makes a target of " + count(header_.targetSize) +
+                                                       " bytes, more than the " + count(kMostSize) +
+                                                       " bytes of the largest ROM");
+        }
+        if (header_.metadataSize > end_ - at_) {
+            return refuse(Refusal::metadataPastEnd, "the metadata at byte " + count(at_) + " is " +
+                                                        count(header_.metadataSize) + " bytes, but only " +
+                                                        count(end_ - at_) + " come before the CRC-32s");
+        }
+        at_ += static_cast<std::size_t>(header_.metadataSize);
+        return true;
+    }
+
+    // Every action in turn, each checked against the sizes and what is
+    // written so far, handed to sink.write(action, where its number begins,
+    // the first byte it reads, length); then that the whole target was
+    // written. The first byte read is of the source for a source read or
+    // copy, of the patch for a target read, of the target for a target copy.
+    template <typename Sink>
+    bool readActions(Sink& sink)
+    {
+        const std::uint64_t sourceSize = header_.sourceSize;
+        const std::uint64_t targetSize = header_.targetSize;
+        std::uint64_t written = 0;
+        std::uint64_t sourceAt = 0;
+        std::uint64_t targetAt = 0;
+        std::uint64_t index = 0;
+        while (at_ < end_) {
+            ++index;
+            const std::size_t start = at_;
+            const std::string where = "action " + count(index) + " at byte " + count(start);
+            std::uint64_t value = 0;
+            if (!number(value, where)) return false;
+            const auto action = static_cast<Action>(value & 3);
+            const std::uint64_t length = (value >> 2) + 1;
+            const std::string what = where + " (" + std::string(actionName(action)) + " of " + bytesText(length) + ")";
+            if (length > targetSize - written) {
+                return refuse(Refusal::pastTarget, what + " writes target bytes " + count(written) + " to " +
+                                                       count(written + length - 1) + ", past its end of " +
+                                                       count(targetSize) + " bytes");
+            }
+            switch (action) {
+            case Action::sourceRead:
+                if (written + length > sourceSize) {
+                    return refuse(Refusal::pastSource, what + " reads source bytes " + count(written) + " to " +
+                                                           count(written + length - 1) + ", past its end of " +
+                                                           count(sourceSize) + " bytes");
+                }
+                sink.write(action, start, written, length);
+                break;
+            case Action::targetRead:
+                if (length > end_ - at_) {
+                    return refuse(Refusal::dataPastEnd, what + " holds more bytes than the " + count(end_ - at_) +
+                                                            " left before the CRC-32s");
+                }
+                sink.write(action, start, at_, length);
+                at_ += static_cast<std::size_t>(length);
+                break;
+            case Action::sourceCopy: {
+                std::uint64_t from = 0;
+                if (!moved(sourceAt, sourceSize, "source", what, from)) return false;
+                if (length > sourceSize - from) {
+                    return refuse(Refusal::pastSource, what + " reads source bytes " + count(from) + " to " +
+                                                           count(from + length - 1) + ", past its end of " +
+                                                           count(sourceSize) + " bytes");
+                }
+                sink.write(action, start, from, length);
+                sourceAt = from + length;
+                break;
+            }
+            case Action::targetCopy: {
+                std::uint64_t from = 0;
+                if (!moved(targetAt, written, "target", what, from)) return false;
+                sink.write(action, start, from, length);
+                targetAt = from + length;
+                break;
+            }
+            }
+            written += length;
+        }
+        if (written != targetSize) {
+            return refuse(Refusal::targetShort, "the actions end at byte " + count(end_) + " having written " +
+                                                    count(written) + " of the target's " + count(targetSize) +
+                                                    " bytes");
+        }
+        return true;
+    }
+
+private:
+    // One number at the read place; what names it in a refusal.
+    bool number(std::uint64_t& value, const std::string& what)
+    {
+        const std::size_t start = at_;
+        std::uint64_t result = 0;
+        std::uint64_t shift = 1;
+        while (true) {
+            if (at_ >= end_) {
+                return refuse(Refusal::badNumber, what + ": the number at byte " + count(start) +
+                                                      " runs into the CRC-32s at byte " + count(end_));
+            }
+            const std::uint8_t byte = patch_[at_++];
+            std::uint64_t part = 0;
+            if (__builtin_mul_overflow(std::uint64_t{byte & 0x7Fu}, shift, &part) ||
+                __builtin_add_overflow(result, part, &result)) {
+                return tooLarge(what, start);
+            }
+            if (byte & 0x80) break;
+            if (shift > std::numeric_limits<std::uint64_t>::max() >> 7) return tooLarge(what, start);
+            shift <<= 7;
+            if (__builtin_add_overflow(result, shift, &result)) return tooLarge(what, start);
+        }
+        value = result;
+        return true;
+    }
+
+    bool tooLarge(const std::string& what, std::size_t start)
+    {
+        return refuse(Refusal::badNumber, what + ": the number at byte " + count(start) + " does not fit in 64 bits");
+    }
+
+    // A copy's signed distance read and applied to at, which must stay
+    // inside [0, limit): the source's size, or what is written of the target.
+    bool moved(std::uint64_t at, std::uint64_t limit, std::string_view side, const std::string& what, std::uint64_t& to)
+    {
+        std::uint64_t value = 0;
+        if (!number(value, what + ", its distance")) return false;
+        const std::uint64_t distance = value >> 1;
+        const bool back = value & 1;
+        const std::string by = " moves the " + std::string(side) + " position " + (back ? "back" : "on") + " by " +
+                               count(distance) + " from " + count(at);
+        const Refusal refusal = side == "source" ? Refusal::pastSource : Refusal::beforeWritten;
+        if (back && distance > at) {
+            return refuse(refusal, what + by + ", before the " + std::string(side) + "'s start");
+        }
+        // at never passes limit: every copy ends inside what it may read.
+        if (back ? at - distance >= limit : distance >= limit - at) {
+            if (side == "source") {
+                return refuse(refusal, what + by + ", to or past the source's end of " + count(limit) + " bytes");
+            }
+            return refuse(refusal, what + by + ", to or past the " + count(limit) + " target bytes written so far");
+        }
+        to = back ? at - distance : at + distance;
+        return true;
+    }
+
+    std::span<const std::uint8_t> patch_;
+    Header header_;
+    std::size_t at_ = 0;
+    std::size_t end_ = 0;
+    Refusal refusal_ = Refusal::none;
+    std::string problem_;
+};
+
+class TargetWriter {
+public:
+    TargetWriter(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch, std::uint64_t size)
+        : source_(source), patch_(patch)
+    {
+        // Bounded by the size checks; a target copy can make much from few
+        // patch bytes, so the rest grows as the actions write it.
+        target_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, source.size() + patch.size())));
+    }
+
+    void write(Action action, std::size_t, std::uint64_t from, std::uint64_t length)
+    {
+        const std::size_t written = target_.size();
+        target_.resize(written + static_cast<std::size_t>(length));
+        std::uint8_t* out = target_.data() + written;
+        switch (action) {
+        case Action::sourceRead:
+        case Action::sourceCopy:
+            std::memcpy(out, source_.data() + from, static_cast<std::size_t>(length));
+            break;
+        case Action::targetRead:
+            std::memcpy(out, patch_.data() + from, static_cast<std::size_t>(length));
+            break;
+        case Action::targetCopy: {
+            // Byte by byte and forward, so that a run that reaches into its
+            // own output repeats what it has just written.
+            const std::uint8_t* in = target_.data() + from;
+            for (std::uint64_t i = 0; i < length; ++i) out[i] = in[i];
+            break;
+        }
+        }
+    }
+
+    std::vector<std::uint8_t> take() { return std::move(target_); }
+
+private:
+    std::span<const std::uint8_t> source_;
+    std::span<const std::uint8_t> patch_;
+    std::vector<std::uint8_t> target_;
+};
+
+class BriefWriter {
+public:
+    explicit BriefWriter(Description& description) : description_(description) {}
+
+    void write(Action action, std::size_t patchOffset, std::uint64_t from, std::uint64_t length)
+    {
+        if (description_.actions.size() < kMostListedActions) {
+            description_.actions.push_back({action, patchOffset, written_, length, from});
+        }
+        ++description_.counts[static_cast<std::size_t>(action)];
+        description_.bytes[static_cast<std::size_t>(action)] += length;
+        written_ += length;
+    }
+
+private:
+    Description& description_;
+    std::uint64_t written_ = 0;
+};
+
+// ---------------------------------------------------------------- making
+
+// Copies are found through a hash of the eight bytes at each place, over the
+// source and the target written so far, each bucket a chain of places,
+// newest first. A hash suits patches of edited ROMs: it is built in one pass
+// of cheap steps, where a suffix array needs a sort of both files that alone
+// takes most of the time allowed, and the copies that pay in these patches
+// are long (a sprite, a moved table) or at a known place (where the last copy
+// ended, the same place, the byte before), which are tried as well.
+constexpr std::size_t kKey = 8;
+constexpr int kMostCandidates = 32;
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+std::uint64_t load8(const std::uint8_t* at)
+{
+    std::uint64_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// How many bytes from a and b agree, up to most.
+std::size_t agreeing(const std::uint8_t* a, const std::uint8_t* b, std::size_t most)
+{
+    std::size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (n + 8 <= most) {
+            const std::uint64_t differ = load8(a + n) ^ load8(b + n);
+            if (differ != 0) return n + static_cast<std::size_t>(std::countr_zero(differ) / 8);
+            n += 8;
+        }
+    }
+    while (n < most && a[n] == b[n]) ++n;
+    return n;
+}
+
+// Places are at most 16 MiB, so their difference always fits.
+std::int64_t signedDistance(std::size_t from, std::size_t to)
+{
+    return static_cast<std::int64_t>(to) - static_cast<std::int64_t>(from);
+}
+
+struct Choice {
+    Action action = Action::targetRead;
+    std::size_t from = 0;
+    std::size_t length = 0;
+    std::int64_t gain = std::numeric_limits<std::int64_t>::min();
+};
+
+class Encoder {
+public:
+    Encoder(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target)
+        : source_(source), target_(target)
+    {
+        // A bucket for every two places: runs of one byte are left out of
+        // the chains, and a smaller table is quicker to set up and stays in
+        // the caches. The chain is read only where it was written.
+        int bits = 12;
+        while (bits < 22 && (std::size_t{2} << bits) < source.size() + target.size()) ++bits;
+        bits_ = bits;
+        heads_.assign(std::size_t{1} << bits, kNone);
+        chain_ = std::make_unique_for_overwrite<std::uint32_t[]>(source.size() + target.size());
+        for (std::size_t at = 0; at + kKey <= source.size(); ++at) {
+            if (at > 0 && load8(source.data() + at) == load8(source.data() + at - 1)) continue;
+            insert(hashAt(source.data() + at), static_cast<std::uint32_t>(at));
+        }
+    }
+
+    Made run()
+    {
+        out_.assign(kMagic.begin(), kMagic.end());
+        putNumber(out_, source_.size());
+        putNumber(out_, target_.size());
+        putNumber(out_, 0);
+        std::size_t at = 0;
+        std::size_t literal = 0;
+        while (at < target_.size()) {
+            const Choice choice = best(at);
+            // A copy inside a run of held bytes cuts it in two, and the
+            // second part costs a number of its own.
+            const std::int64_t needed = literal < at ? 2 : 1;
+            if (choice.gain < needed) {
+                insertTarget(at);
+                ++at;
+                continue;
+            }
+            flushLiteral(literal, at);
+            emit(choice);
+            for (std::size_t i = 0; i < choice.length; ++i) insertTarget(at + i);
+            at += choice.length;
+            literal = at;
+        }
+        flushLiteral(literal, at);
+        putLe32(out_, crc32(source_));
+        putLe32(out_, crc32(target_));
+        putLe32(out_, crc32(out_));
+        made_.patch = std::move(out_);
+        return std::move(made_);
+    }
+
+private:
+    std::size_t hashAt(const std::uint8_t* at) const
+    {
+        return static_cast<std::size_t>((load8(at) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+    }
+
+    void insert(std::size_t hash, std::uint32_t place)
+    {
+        chain_[place] = heads_[hash];
+        heads_[hash] = place;
+    }
+
+    // Target places join the chains as they are passed, so that a copy from
+    // the target only ever reads bytes already written.
+    void insertTarget(std::size_t at)
+    {
+        if (at + kKey > target_.size()) return;
+        if (at > 0 && load8(target_.data() + at) == load8(target_.data() + at - 1)) return;
+        insert(hashAt(target_.data() + at), static_cast<std::uint32_t>(source_.size() + at));
+    }
+
+    void consider(Choice& choice, Action action, std::size_t from, std::size_t length, std::int64_t distance)
+    {
+        if (length == 0) return;
+        std::int64_t cost = static_cast<std::int64_t>(numberSize(actionNumber(action, length)));
+        if (action == Action::sourceCopy || action == Action::targetCopy) {
+            cost += static_cast<std::int64_t>(numberSize(distanceNumber(distance)));
+        }
+        const std::int64_t gain = static_cast<std::int64_t>(length) - cost;
+        if (gain > choice.gain || (gain == choice.gain && length > choice.length)) {
+            choice = {action, from, length, gain};
+        }
+    }
+
+    void considerSource(Choice& choice, std::size_t from, std::size_t at)
+    {
+        if (from >= source_.size()) return;
+        const std::size_t most = std::min(source_.size() - from, target_.size() - at);
+        const std::size_t length = agreeing(source_.data() + from, target_.data() + at, most);
+        if (from == at) {
+            consider(choice, Action::sourceRead, from, length, 0);
+        } else {
+            consider(choice, Action::sourceCopy, from, length, signedDistance(sourceAt_, from));
+        }
+    }
+
+    void considerTarget(Choice& choice, std::size_t from, std::size_t at)
+    {
+        if (from >= at) return;
+        const std::size_t length = agreeing(target_.data() + from, target_.data() + at, target_.size() - at);
+        consider(choice, Action::targetCopy, from, length, signedDistance(targetAt_, from));
+    }
+
+    Choice best(std::size_t at)
+    {
+        Choice choice;
+        considerSource(choice, at, at);
+        considerSource(choice, sourceAt_, at);
+        considerTarget(choice, targetAt_, at);
+        if (at > 0) considerTarget(choice, at - 1, at);
+        if (at + kKey <= target_.size()) {
+            std::uint32_t place = heads_[hashAt(target_.data() + at)];
+            for (int tried = 0; place != kNone && tried < kMostCandidates; ++tried, place = chain_[place]) {
+                if (place < source_.size()) {
+                    considerSource(choice, place, at);
+                } else {
+                    considerTarget(choice, place - source_.size(), at);
+                }
+            }
+        }
+        return choice;
+    }
+
+    void flushLiteral(std::size_t from, std::size_t to)
+    {
+        if (from == to) return;
+        putNumber(out_, actionNumber(Action::targetRead, to - from));
+        out_.insert(out_.end(), target_.begin() + static_cast<std::ptrdiff_t>(from),
+                    target_.begin() + static_cast<std::ptrdiff_t>(to));
+        ++made_.actions[static_cast<std::size_t>(Action::targetRead)];
+    }
+
+    void emit(const Choice& choice)
+    {
+        putNumber(out_, actionNumber(choice.action, choice.length));
+        if (choice.action == Action::sourceCopy) {
+            putNumber(out_, distanceNumber(signedDistance(sourceAt_, choice.from)));
+            sourceAt_ = choice.from + choice.length;
+        } else if (choice.action == Action::targetCopy) {
+            putNumber(out_, distanceNumber(signedDistance(targetAt_, choice.from)));
+            targetAt_ = choice.from + choice.length;
+        }
+        ++made_.actions[static_cast<std::size_t>(choice.action)];
+    }
+
+    std::span<const std::uint8_t> source_;
+    std::span<const std::uint8_t> target_;
+    int bits_ = 12;
+    std::vector<std::uint32_t> heads_;
+    std::unique_ptr<std::uint32_t[]> chain_;
+    std::size_t sourceAt_ = 0;
+    std::size_t targetAt_ = 0;
+    std::vector<std::uint8_t> out_;
+    Made made_;
+};
+
+}  // namespace
+
+std::string_view actionName(Action action)
+{
+    switch (action) {
+    case Action::sourceRead: return "source read";
+    case Action::targetRead: return "target read";
+    case Action::sourceCopy: return "source copy";
+    case Action::targetCopy: return "target copy";
+    }
+    return "action";
+}
+
+Made makePatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target)
+{
+    for (const auto& [side, bytes] : {std::pair{"source", source}, std::pair{"target", target}}) {
+        if (bytes.size() > kMostSize) {
+            Made refused;
+            refused.problem = std::string("the ") + side + " is " + count(bytes.size()) + " bytes, more than the " +
+                              count(kMostSize) + " bytes of the largest ROM";
+            return refused;
+        }
+    }
+    return Encoder(source, target).run();
+}
+
+Applied applyPatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch)
+{
+    Applied applied;
+    PatchReader reader(patch);
+    const auto refused = [&]() {
+        applied.refusal = reader.refusal();
+        applied.problem = reader.takeProblem();
+        return std::move(applied);
+    };
+    if (!reader.readHeader()) return refused();
+    const Header& header = reader.header();
+    if (header.sourceSize != source.size()) {
+        reader.refuse(Refusal::sourceSize, "the patch was made for a source of " + count(header.sourceSize) +
+                                               " bytes; this one has " + count(source.size()));
+        return refused();
+    }
+    const std::uint32_t sourceCrc = crc32(source);
+    if (sourceCrc != header.sourceCrc) {
+        reader.refuse(Refusal::sourceCrc, "the patch was made for a source of CRC-32 " + crcText(header.sourceCrc) +
+                                              "; this one has " + crcText(sourceCrc));
+        return refused();
+    }
+    TargetWriter writer(source, patch, header.targetSize);
+    if (!reader.readActions(writer)) return refused();
+    std::vector<std::uint8_t> target = writer.take();
+    const std::uint32_t targetCrc = crc32(target);
+    if (targetCrc != header.targetCrc) {
+        reader.refuse(Refusal::targetCrc, "the target made has CRC-32 " + crcText(targetCrc) + ", but the patch says " +
+                                              crcText(header.targetCrc));
+        return refused();
+    }
+    applied.target = std::move(target);
+    return applied;
+}
+
+Description describe(std::span<const std::uint8_t> patch)
+{
+    Description description;
+    PatchReader reader(patch);
+    const auto refused = [&]() {
+        description.actions.clear();
+        description.counts = {};
+        description.bytes = {};
+        description.refusal = reader.refusal();
+        description.problem = reader.takeProblem();
+        return std::move(description);
+    };
+    if (!reader.readHeader()) return refused();
+    const Header& header = reader.header();
+    description.sourceSize = header.sourceSize;
+    description.targetSize = header.targetSize;
+    description.metadataSize = header.metadataSize;
+    description.sourceCrc = header.sourceCrc;
+    description.targetCrc = header.targetCrc;
+    description.patchCrc = header.patchCrc;
+    BriefWriter writer(description);
+    if (!reader.readActions(writer)) return refused();
+    return description;
+}
+
+}  // namespace formats::bps
