@@ -1,0 +1,200 @@
+#include "GifAnimation.h"
+#include "GifDecode.h"
+#include "Scaling.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using formats::Animation;
+using formats::Argb;
+using formats::argb;
+using formats::Image;
+
+const std::vector<Argb> kPalette = {argb(224, 248, 208), argb(136, 192, 112), argb(52, 104, 86), argb(8, 24, 32),
+                                    argb(255, 0, 255)};
+
+// A frame of the given size whose indices come from the seed, so that no
+// two frames of a test are alike.
+Image frame(int seed, int width = 16, int height = 16, std::vector<Argb> palette = kPalette)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.indexed = true;
+    std::mt19937 random(static_cast<unsigned>(seed));
+    std::uniform_int_distribution<int> index(0, static_cast<int>(palette.size()) - 1);
+    for (int i = 0; i < width * height; ++i) {
+        image.indices.push_back(index(random));
+    }
+    image.palette = std::move(palette);
+    return image;
+}
+
+// The frames 0, 1, 2, 1 of a sprite, enlarged 16 times so that the
+// encoder's code table fills and starts again, with a delay each.
+TEST(GifAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever)
+{
+    const std::vector<Image> frames = {formats::scaledUp(frame(1), 16), formats::scaledUp(frame(2), 16),
+                                       frame(3, 256, 256)};
+    const int order[] = {0, 1, 2, 1};
+    const int delays[] = {100, 15, 14, 655350};
+    const int stored[] = {10, 2, 1, 65535};
+    Animation animation;
+    for (int i = 0; i < 4; ++i) {
+        animation.frames.push_back({frames[static_cast<std::size_t>(order[i])], delays[i]});
+    }
+
+    const formats::EncodedAnimation gif = formats::encodeGif(animation);
+    ASSERT_TRUE(gif.ok()) << gif.problem;
+    const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
+    ASSERT_EQ(decoded.error, "");
+    EXPECT_EQ(decoded.version, "GIF89a");
+    EXPECT_EQ(decoded.width, 256);
+    EXPECT_EQ(decoded.height, 256);
+    EXPECT_EQ(decoded.loopCount, 0);
+    // Five colours take a table of eight, the rest black.
+    std::vector<std::uint32_t> table(kPalette.begin(), kPalette.end());
+    table.resize(8, 0xFF000000u);
+    EXPECT_EQ(decoded.colours, table);
+
+    ASSERT_EQ(decoded.frames.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const formatstest::DecodedFrame& f = decoded.frames[i];
+        EXPECT_EQ(f.left, 0);
+        EXPECT_EQ(f.top, 0);
+        EXPECT_EQ(f.width, 256);
+        EXPECT_EQ(f.height, 256);
+        EXPECT_FALSE(f.hasLocalColours);
+        EXPECT_EQ(f.indices, frames[static_cast<std::size_t>(order[i])].indices);
+        EXPECT_TRUE(f.hasControl);
+        EXPECT_EQ(f.delayHundredths, stored[i]);
+        EXPECT_EQ(f.transparentIndex, NO_TRANSPARENT_COLOR);
+        EXPECT_EQ(f.disposal, DISPOSE_DO_NOT);
+    }
+}
+
+TEST(GifAnimation, ATransparentIndexIsKeptAndEachFrameClearsTheCanvas)
+{
+    Animation animation;
+    animation.frames = {{frame(4), 100}, {frame(5), 200}};
+    animation.transparentIndex = 4;
+    const formats::EncodedAnimation gif = formats::encodeGif(animation);
+    ASSERT_TRUE(gif.ok()) << gif.problem;
+    const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
+    ASSERT_EQ(decoded.error, "");
+    ASSERT_EQ(decoded.frames.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(decoded.frames[i].indices, animation.frames[i].image.indices);
+        EXPECT_EQ(decoded.frames[i].transparentIndex, 4);
+        EXPECT_EQ(decoded.frames[i].disposal, DISPOSE_BACKGROUND);
+        EXPECT_EQ(decoded.frames[i].delayHundredths, (i + 1) * 10);
+    }
+}
+
+TEST(GifAnimation, TheColourTableIsThePaletteInAPowerOfTwo)
+{
+    for (const int colours : {1, 2, 3, 4, 129, 256}) {
+        std::vector<Argb> palette;
+        for (int i = 0; i < colours; ++i) {
+            palette.push_back(argb(i, 255 - i, i / 2, 100));  // the alpha is not kept
+        }
+        Animation animation;
+        animation.frames = {{frame(colours, 20, 10, palette), 50}};
+        const formats::EncodedAnimation gif = formats::encodeGif(animation);
+        ASSERT_TRUE(gif.ok()) << gif.problem;
+        const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
+        ASSERT_EQ(decoded.error, "") << colours;
+        int size = 2;
+        while (size < colours) {
+            size *= 2;
+        }
+        ASSERT_EQ(decoded.colours.size(), static_cast<std::size_t>(size)) << colours;
+        for (int i = 0; i < colours; ++i) {
+            EXPECT_EQ(decoded.colours[static_cast<std::size_t>(i)], (palette[static_cast<std::size_t>(i)] | 0xFF000000u));
+        }
+        ASSERT_EQ(decoded.frames.size(), 1u);
+        EXPECT_EQ(decoded.frames[0].indices, animation.frames[0].image.indices) << colours;
+    }
+}
+
+TEST(GifAnimation, DelaysAreStoredInHundredthsRoundedToTheNearest)
+{
+    const std::pair<int, int> rounding[] = {{10, 1}, {14, 1}, {15, 2}, {100, 10}, {104, 10}, {105, 11},
+                                            {655344, 65534}, {655345, 65535}, {655350, 65535}};
+    for (const auto& [ms, hundredths] : rounding) {
+        EXPECT_EQ(formats::gifDelayHundredths(ms), hundredths) << ms;
+        EXPECT_EQ(formats::gifDelayProblem(ms), "") << ms;
+    }
+    for (const int ms : {9, 5, 0, -10, 655351, 1000000}) {
+        EXPECT_EQ(formats::gifDelayProblem(ms), "a delay of " + std::to_string(ms) +
+                                                    " ms cannot be stored in a GIF, which keeps 10 to 655350 ms "
+                                                    "in hundredths of a second");
+    }
+}
+
+TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
+{
+    struct Case {
+        const char* name;
+        Animation animation;
+        std::string problem;
+    };
+    Image colourFrame = frame(1);
+    colourFrame.indexed = false;
+    colourFrame.colours.assign(256, argb(1, 2, 3));
+    Image beyond = frame(2);
+    beyond.indices[3 * 16 + 5] = 5;
+    std::vector<Argb> otherPalette = kPalette;
+    otherPalette[2] = argb(1, 1, 1);
+    const std::vector<Argb> tooMany(257, argb(0, 0, 0));
+    Image shortFrame = frame(7);
+    shortFrame.indices.pop_back();
+
+    const Case cases[] = {
+        {"no frame", {}, "an animation needs at least one frame"},
+        {"not a palette image", {{{frame(1), 100}, {colourFrame, 100}}}, "frame 1 is not a palette image"},
+        {"frame 0 not a palette image", {{{colourFrame, 100}}}, "frame 0 is not a palette image"},
+        {"another size", {{{frame(1), 100}, {frame(2), 100}, {frame(3, 16, 17), 100}}},
+         "frame 2 is 16 x 17 pixels, but frame 0 is 16 x 16 pixels"},
+        {"another palette", {{{frame(1), 100}, {frame(2, 16, 16, otherPalette), 100}}},
+         "frame 1 has another palette than frame 0; the frames share one"},
+        {"an index beyond the palette", {{{frame(1), 100}, {beyond, 100}}},
+         "frame 1, pixel (5, 3), has palette index 5, but the palette has 5 entries"},
+        {"a pixel missing", {{{frame(1), 100}, {shortFrame, 100}}}, "frame 1 has 255 pixels for 16 x 16 pixels"},
+        {"one colour", {{{frame(1, 16, 16, {argb(0, 0, 0)}), 100}}}, ""},
+        {"too many colours", {{{frame(1, 4, 4, tooMany), 100}}},
+         "the palette has 257 entries; an animation needs 1 to 256"},
+        {"no pixel", {{{frame(1, 0, 0), 100}}}, "the frames are 0 x 0 pixels; an animation needs at least one pixel"},
+        {"too wide", {{{frame(1, 65536, 1), 100}}},
+         "the frames are 65536 x 1 pixels; a GIF is at most 65535 pixels each way"},
+        {"transparent index outside", {{{frame(1), 100}}, 5},
+         "the transparent index 5 is outside the palette of 5 entries"},
+        {"negative transparent index", {{{frame(1), 100}}, -1},
+         "the transparent index -1 is outside the palette of 5 entries"},
+        {"a delay too short", {{{frame(1), 100}, {frame(2), 100}, {frame(3), 5}}},
+         "frame 2: a delay of 5 ms cannot be stored in a GIF, which keeps 10 to 655350 ms in hundredths of a second"},
+    };
+    for (const Case& c : cases) {
+        const formats::EncodedAnimation gif = formats::encodeGif(c.animation);
+        EXPECT_EQ(gif.problem, c.problem) << c.name;
+        if (c.problem.empty()) {
+            EXPECT_FALSE(gif.bytes.empty()) << c.name;
+        } else {
+            EXPECT_TRUE(gif.bytes.empty()) << c.name;
+        }
+    }
+    Image empty = frame(1);
+    empty.palette.clear();
+    Animation noPalette;
+    noPalette.frames = {{empty, 100}};
+    EXPECT_EQ(formats::encodeGif(noPalette).problem, "the palette has 0 entries; an animation needs 1 to 256");
+}
+
+}  // namespace
