@@ -88,8 +88,7 @@ std::string gifDelayProblem(int ms)
         return {};
     }
     return "a delay of " + std::to_string(ms) + " ms cannot be stored in a GIF, which keeps " +
-           std::to_string(kMinGifDelayMs) + " to " + std::to_string(kMaxGifDelayMs) +
-           " ms in hundredths of a second";
+           std::to_string(kMinGifDelayMs) + " to " + std::to_string(kMaxGifDelayMs) + " ms in hundredths of a second";
 }
 
 EncodedAnimation encodeGif(const Animation& animation)
@@ -109,8 +108,9 @@ EncodedAnimation encodeGif(const Animation& animation)
     std::vector<GifColorType> colours(static_cast<std::size_t>(tableSize(first.palette.size())), GifColorType{0, 0, 0});
     for (std::size_t entry = 0; entry < first.palette.size(); ++entry) {
         const Argb colour = first.palette[entry];
-        colours[entry] = GifColorType{static_cast<GifByteType>(redOf(colour)), static_cast<GifByteType>(greenOf(colour)),
-                                      static_cast<GifByteType>(blueOf(colour))};
+        colours[entry] =
+            GifColorType{static_cast<GifByteType>(redOf(colour)), static_cast<GifByteType>(greenOf(colour)),
+                         static_cast<GifByteType>(blueOf(colour))};
     }
     const std::unique_ptr<ColorMapObject, MapFreer> map(
         GifMakeMapObject(static_cast<int>(colours.size()), colours.data()));

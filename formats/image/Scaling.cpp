@@ -14,8 +14,8 @@ namespace {
 void checkFactor(int n)
 {
     if (n < kMinScale || n > kMaxScale) {
-        throw std::invalid_argument("scale factor " + std::to_string(n) + " is outside " +
-                                    std::to_string(kMinScale) + " to " + std::to_string(kMaxScale));
+        throw std::invalid_argument("scale factor " + std::to_string(n) + " is outside " + std::to_string(kMinScale) +
+                                    " to " + std::to_string(kMaxScale));
     }
 }
 
@@ -56,8 +56,7 @@ std::string valueName(const Image& image, int x, int y)
     }
     const int index = image.indexAt(x, y);
     if (index < 0 || static_cast<std::size_t>(index) >= image.palette.size()) {
-        return std::to_string(index) + " (beyond the palette of " + std::to_string(image.palette.size()) +
-               " entries)";
+        return std::to_string(index) + " (beyond the palette of " + std::to_string(image.palette.size()) + " entries)";
     }
     return std::to_string(index) + " (" + hexColour(image.palette[static_cast<std::size_t>(index)]) + ")";
 }
@@ -90,16 +89,15 @@ std::string blockRefusal(const Image& image, int n, int left, int top)
         return {};
     }
     const std::string what = image.indexed ? "palette indices" : "colours";
-    const std::string count = firsts.size() == 2 ? "two " + what + ": "
-                                                 : std::to_string(firsts.size()) + " " + what + ", among them ";
+    const std::string count =
+        firsts.size() == 2 ? "two " + what + ": " : std::to_string(firsts.size()) + " " + what + ", among them ";
     const auto [ax, ay] = firsts[0];
     const auto [bx, by] = firsts[1];
     const std::string side = std::to_string(n);
     return "the " + side + " x " + side + " block at " + place(left / n, top / n) + ", pixels " + place(left, top) +
            " to " + place(left + n - 1, top + n - 1) + ", holds " + count + valueName(image, ax, ay) + " at " +
-           place(ax, ay) + " and " + valueName(image, bx, by) + " at " + place(bx, by) +
-           "; an image enlarged " + side + " times has every such block in one " +
-           (image.indexed ? "palette index" : "colour");
+           place(ax, ay) + " and " + valueName(image, bx, by) + " at " + place(bx, by) + "; an image enlarged " + side +
+           " times has every such block in one " + (image.indexed ? "palette index" : "colour");
 }
 
 }  // namespace

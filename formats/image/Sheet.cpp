@@ -34,8 +34,8 @@ SheetLayout sheetLayout(int sprites, int framesPerSprite, int columns, int scale
     for (int sprite = 0; sprite < sprites; ++sprite) {
         SheetSprite place;
         place.sprite = sprite;
-        place.area = {(sprite % layout.columns) * (stripWidth + divider), (sprite / layout.columns) * (frameSide + divider),
-                      stripWidth, frameSide};
+        place.area = {(sprite % layout.columns) * (stripWidth + divider),
+                      (sprite / layout.columns) * (frameSide + divider), stripWidth, frameSide};
         for (int frame = 0; frame < framesPerSprite; ++frame) {
             place.frames.push_back({place.area.x + frame * frameSide, place.area.y, frameSide, frameSide});
         }
@@ -44,8 +44,8 @@ SheetLayout sheetLayout(int sprites, int framesPerSprite, int columns, int scale
     return layout;
 }
 
-Image composeSheet(const SheetLayout& layout, std::span<const FrameIndices> frames,
-                   const std::array<Argb, 4>& colours, Argb divider)
+Image composeSheet(const SheetLayout& layout, std::span<const FrameIndices> frames, const std::array<Argb, 4>& colours,
+                   Argb divider)
 {
     const std::size_t expected = layout.sprites.size() * static_cast<std::size_t>(layout.framesPerSprite);
     if (frames.size() != expected) {
@@ -67,8 +67,8 @@ Image composeSheet(const SheetLayout& layout, std::span<const FrameIndices> fram
             const FrameIndices& frame = frames[next++];
             for (int y = 0; y < rect.height; ++y) {
                 for (int x = 0; x < rect.width; ++x) {
-                    const int index = frame[static_cast<std::size_t>((y / layout.scale) * kSheetFrameSide +
-                                                                     x / layout.scale)];
+                    const int index =
+                        frame[static_cast<std::size_t>((y / layout.scale) * kSheetFrameSide + x / layout.scale)];
                     if (index > 3) {
                         throw std::invalid_argument("frame " + std::to_string(next - 1) + " holds colour index " +
                                                     std::to_string(index) + ", beyond 0 to 3");

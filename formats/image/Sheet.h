@@ -64,7 +64,7 @@ SheetLayout sheetLayout(int sprites, int framesPerSprite, int columns, int scale
 // kSheetDividerIndex. frames holds every sprite's frames, sprite by sprite
 // in catalogue order, frame 0 first; a count other than the layout's or an
 // index above 3 throws std::invalid_argument.
-Image composeSheet(const SheetLayout& layout, std::span<const FrameIndices> frames,
-                   const std::array<Argb, 4>& colours, Argb divider);
+Image composeSheet(const SheetLayout& layout, std::span<const FrameIndices> frames, const std::array<Argb, 4>& colours,
+                   Argb divider);
 
 }  // namespace formats

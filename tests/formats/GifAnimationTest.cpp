@@ -1,5 +1,6 @@
 #include "GifAnimation.h"
 #include "GifDecode.h"
+#include "GifFaults.h"
 #include "Scaling.h"
 
 #include <gif_lib.h>
@@ -117,7 +118,8 @@ TEST(GifAnimation, TheColourTableIsThePaletteInAPowerOfTwo)
         }
         ASSERT_EQ(decoded.colours.size(), static_cast<std::size_t>(size)) << colours;
         for (int i = 0; i < colours; ++i) {
-            EXPECT_EQ(decoded.colours[static_cast<std::size_t>(i)], (palette[static_cast<std::size_t>(i)] | 0xFF000000u));
+            EXPECT_EQ(decoded.colours[static_cast<std::size_t>(i)],
+                      (palette[static_cast<std::size_t>(i)] | 0xFF000000u));
         }
         ASSERT_EQ(decoded.frames.size(), 1u);
         EXPECT_EQ(decoded.frames[0].indices, animation.frames[0].image.indices) << colours;
@@ -126,8 +128,8 @@ TEST(GifAnimation, TheColourTableIsThePaletteInAPowerOfTwo)
 
 TEST(GifAnimation, DelaysAreStoredInHundredthsRoundedToTheNearest)
 {
-    const std::pair<int, int> rounding[] = {{10, 1}, {14, 1}, {15, 2}, {100, 10}, {104, 10}, {105, 11},
-                                            {655344, 65534}, {655345, 65535}, {655350, 65535}};
+    const std::pair<int, int> rounding[] = {{10, 1},   {14, 1},         {15, 2},         {100, 10},      {104, 10},
+                                            {105, 11}, {655344, 65534}, {655345, 65535}, {655350, 65535}};
     for (const auto& [ms, hundredths] : rounding) {
         EXPECT_EQ(formats::gifDelayHundredths(ms), hundredths) << ms;
         EXPECT_EQ(formats::gifDelayProblem(ms), "") << ms;
@@ -159,26 +161,40 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
 
     const Case cases[] = {
         {"no frame", {}, "an animation needs at least one frame"},
-        {"not a palette image", {{{frame(1), 100}, {colourFrame, 100}}}, "frame 1 is not a palette image"},
-        {"frame 0 not a palette image", {{{colourFrame, 100}}}, "frame 0 is not a palette image"},
-        {"another size", {{{frame(1), 100}, {frame(2), 100}, {frame(3, 16, 17), 100}}},
+        {"not a palette image",
+         {{{frame(1), 100}, {colourFrame, 100}}, std::nullopt},
+         "frame 1 is not a palette image"},
+        {"frame 0 not a palette image", {{{colourFrame, 100}}, std::nullopt}, "frame 0 is not a palette image"},
+        {"another size",
+         {{{frame(1), 100}, {frame(2), 100}, {frame(3, 16, 17), 100}}, std::nullopt},
          "frame 2 is 16 x 17 pixels, but frame 0 is 16 x 16 pixels"},
-        {"another palette", {{{frame(1), 100}, {frame(2, 16, 16, otherPalette), 100}}},
+        {"another palette",
+         {{{frame(1), 100}, {frame(2, 16, 16, otherPalette), 100}}, std::nullopt},
          "frame 1 has another palette than frame 0; the frames share one"},
-        {"an index beyond the palette", {{{frame(1), 100}, {beyond, 100}}},
+        {"an index beyond the palette",
+         {{{frame(1), 100}, {beyond, 100}}, std::nullopt},
          "frame 1, pixel (5, 3), has palette index 5, but the palette has 5 entries"},
-        {"a pixel missing", {{{frame(1), 100}, {shortFrame, 100}}}, "frame 1 has 255 pixels for 16 x 16 pixels"},
-        {"one colour", {{{frame(1, 16, 16, {argb(0, 0, 0)}), 100}}}, ""},
-        {"too many colours", {{{frame(1, 4, 4, tooMany), 100}}},
+        {"a pixel missing",
+         {{{frame(1), 100}, {shortFrame, 100}}, std::nullopt},
+         "frame 1 has 255 pixels for 16 x 16 pixels"},
+        {"one colour", {{{frame(1, 16, 16, {argb(0, 0, 0)}), 100}}, std::nullopt}, ""},
+        {"too many colours",
+         {{{frame(1, 4, 4, tooMany), 100}}, std::nullopt},
          "the palette has 257 entries; an animation needs 1 to 256"},
-        {"no pixel", {{{frame(1, 0, 0), 100}}}, "the frames are 0 x 0 pixels; an animation needs at least one pixel"},
-        {"too wide", {{{frame(1, 65536, 1), 100}}},
+        {"no pixel",
+         {{{frame(1, 0, 0), 100}}, std::nullopt},
+         "the frames are 0 x 0 pixels; an animation needs at least one pixel"},
+        {"too wide",
+         {{{frame(1, 65536, 1), 100}}, std::nullopt},
          "the frames are 65536 x 1 pixels; a GIF is at most 65535 pixels each way"},
-        {"transparent index outside", {{{frame(1), 100}}, 5},
+        {"transparent index outside",
+         {{{frame(1), 100}}, 5},
          "the transparent index 5 is outside the palette of 5 entries"},
-        {"negative transparent index", {{{frame(1), 100}}, -1},
+        {"negative transparent index",
+         {{{frame(1), 100}}, -1},
          "the transparent index -1 is outside the palette of 5 entries"},
-        {"a delay too short", {{{frame(1), 100}, {frame(2), 100}, {frame(3), 5}}},
+        {"a delay too short",
+         {{{frame(1), 100}, {frame(2), 100}, {frame(3), 5}}, std::nullopt},
          "frame 2: a delay of 5 ms cannot be stored in a GIF, which keeps 10 to 655350 ms in hundredths of a second"},
     };
     for (const Case& c : cases) {
@@ -195,6 +211,40 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
     Animation noPalette;
     noPalette.frames = {{empty, 100}};
     EXPECT_EQ(formats::encodeGif(noPalette).problem, "the palette has 0 entries; an animation needs 1 to 256");
+}
+
+// Each failure of the encoder is told in words, with the step it broke
+// off in, and leaves no bytes that could be taken for a whole file.
+TEST(GifAnimation, EveryEncoderFailureIsReportedAndLeavesNoBytes)
+{
+    using formatstest::GifCall;
+    struct Case {
+        GifCall call;
+        int nth;
+        int error;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {GifCall::Open, 1, E_GIF_ERR_NOT_ENOUGH_MEM,
+         "the GIF encoder failed while writing the header: Failed to allocate required memory"},
+        {GifCall::PutLine, 1, E_GIF_ERR_WRITE_FAILED,
+         "the GIF encoder failed while writing frame 0: Failed to write to given file"},
+        // Frame 1's fifth row: each frame has sixteen.
+        {GifCall::PutLine, 21, E_GIF_ERR_DISK_IS_FULL,
+         "the GIF encoder failed while writing frame 1: Write failed (disk full?)"},
+        {GifCall::Close, 1, E_GIF_ERR_WRITE_FAILED,
+         "the GIF encoder failed while writing the end of the file: Failed to write to given file"},
+        {GifCall::PutLine, 33, 999, "the GIF encoder failed while writing frame 2: error 999"},
+    };
+    Animation animation;
+    animation.frames = {{frame(1), 100}, {frame(2), 100}, {frame(3), 100}};
+    for (const Case& c : cases) {
+        const formatstest::ScopedGifFault fault(c.call, c.nth, c.error);
+        const formats::EncodedAnimation gif = formats::encodeGif(animation);
+        EXPECT_EQ(gif.problem, c.problem);
+        EXPECT_TRUE(gif.bytes.empty()) << c.problem;
+    }
+    EXPECT_TRUE(formats::encodeGif(animation).ok());
 }
 
 }  // namespace

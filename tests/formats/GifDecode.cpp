@@ -84,8 +84,9 @@ DecodedGif decodeGif(std::span<const std::uint8_t> bytes)
         frame.indices.assign(saved.RasterBits, saved.RasterBits + static_cast<std::size_t>(frame.width * frame.height));
         GraphicsControlBlock control{};
         if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) {
-            frame.hasControl = std::any_of(saved.ExtensionBlocks, saved.ExtensionBlocks + saved.ExtensionBlockCount,
-                                           [](const ExtensionBlock& b) { return b.Function == GRAPHICS_EXT_FUNC_CODE; });
+            frame.hasControl =
+                std::any_of(saved.ExtensionBlocks, saved.ExtensionBlocks + saved.ExtensionBlockCount,
+                            [](const ExtensionBlock& b) { return b.Function == GRAPHICS_EXT_FUNC_CODE; });
             frame.delayHundredths = control.DelayTime;
             frame.transparentIndex = control.TransparentColor;
             frame.disposal = control.DisposalMode;

@@ -24,7 +24,7 @@ struct DecodedFrame {
 };
 
 struct DecodedGif {
-    std::string error;  // empty when the file was read whole
+    std::string error;    // empty when the file was read whole
     std::string version;  // "GIF87a" or "GIF89a"
     int width = 0;
     int height = 0;

@@ -38,7 +38,7 @@ std::vector<FrameIndices> catalogueFrames(int sprites = kSprites)
 }
 
 const std::array<formats::Argb, 4> kColours = {formats::argb(224, 248, 208), formats::argb(136, 192, 112),
-                                                formats::argb(52, 104, 86), formats::argb(8, 24, 32)};
+                                               formats::argb(52, 104, 86), formats::argb(8, 24, 32)};
 const formats::Argb kDivider = formats::argb(255, 0, 255);
 
 TEST(Sheet, LayoutPlacesStripsInCatalogueOrderWithDividers)
@@ -127,8 +127,8 @@ TEST(Sheet, ThePixelsAtEachListedPlaceAreThatSpritesFrames)
         }
         for (std::size_t i = 0; i < inFrame.size(); ++i) {
             if (!inFrame[i]) {
-                ASSERT_EQ(sheet.indices[i], formats::kSheetDividerIndex) << "pixel " << i % sheet.width << ", "
-                                                                         << i / sheet.width;
+                ASSERT_EQ(sheet.indices[i], formats::kSheetDividerIndex)
+                    << "pixel " << i % sheet.width << ", " << i / sheet.width;
             }
         }
     }
@@ -137,7 +137,8 @@ TEST(Sheet, ThePixelsAtEachListedPlaceAreThatSpritesFrames)
 TEST(Sheet, ASheetAtNIsTheSheetAtOneEnlarged)
 {
     const std::vector<FrameIndices> frames = catalogueFrames(7);
-    const formats::Image one = formats::composeSheet(formats::sheetLayout(7, kFrames, 3, 1), frames, kColours, kDivider);
+    const formats::Image one =
+        formats::composeSheet(formats::sheetLayout(7, kFrames, 3, 1), frames, kColours, kDivider);
     for (const int n : {2, 4}) {
         const formats::Image big =
             formats::composeSheet(formats::sheetLayout(7, kFrames, 3, n), frames, kColours, kDivider);
