@@ -1,6 +1,6 @@
 #include "GifAnimation.h"
 #include "GifDecode.h"
-#include "GifFaults.h"
+#include "EncoderFaults.h"
 #include "Scaling.h"
 
 #include <gif_lib.h>
@@ -217,29 +217,29 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
 // off in, and leaves no bytes that could be taken for a whole file.
 TEST(GifAnimation, EveryEncoderFailureIsReportedAndLeavesNoBytes)
 {
-    using formatstest::GifCall;
+    using formatstest::EncoderCall;
     struct Case {
-        GifCall call;
+        EncoderCall call;
         int nth;
         int error;
         std::string problem;
     };
     const Case cases[] = {
-        {GifCall::Open, 1, E_GIF_ERR_NOT_ENOUGH_MEM,
+        {EncoderCall::GifOpen, 1, E_GIF_ERR_NOT_ENOUGH_MEM,
          "the GIF encoder failed while writing the header: Failed to allocate required memory"},
-        {GifCall::PutLine, 1, E_GIF_ERR_WRITE_FAILED,
+        {EncoderCall::GifPutLine, 1, E_GIF_ERR_WRITE_FAILED,
          "the GIF encoder failed while writing frame 0: Failed to write to given file"},
         // Frame 1's fifth row: each frame has sixteen.
-        {GifCall::PutLine, 21, E_GIF_ERR_DISK_IS_FULL,
+        {EncoderCall::GifPutLine, 21, E_GIF_ERR_DISK_IS_FULL,
          "the GIF encoder failed while writing frame 1: Write failed (disk full?)"},
-        {GifCall::Close, 1, E_GIF_ERR_WRITE_FAILED,
+        {EncoderCall::GifClose, 1, E_GIF_ERR_WRITE_FAILED,
          "the GIF encoder failed while writing the end of the file: Failed to write to given file"},
-        {GifCall::PutLine, 33, 999, "the GIF encoder failed while writing frame 2: error 999"},
+        {EncoderCall::GifPutLine, 33, 999, "the GIF encoder failed while writing frame 2: error 999"},
     };
     Animation animation;
     animation.frames = {{frame(1), 100}, {frame(2), 100}, {frame(3), 100}};
     for (const Case& c : cases) {
-        const formatstest::ScopedGifFault fault(c.call, c.nth, c.error);
+        const formatstest::ScopedEncoderFault fault(c.call, c.nth, c.error);
         const formats::EncodedAnimation gif = formats::encodeGif(animation);
         EXPECT_EQ(gif.problem, c.problem);
         EXPECT_TRUE(gif.bytes.empty()) << c.problem;

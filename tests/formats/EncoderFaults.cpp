@@ -1,6 +1,7 @@
-#include "GifFaults.h"
+#include "EncoderFaults.h"
 
 #include <gif_lib.h>
+#include <zlib.h>
 
 #include <optional>
 
@@ -8,6 +9,7 @@ extern "C" {
 GifFileType* __real_EGifOpen(void* userData, OutputFunc write, int* error);
 int __real_EGifPutLine(GifFileType* gif, GifPixelType* line, int length);
 int __real_EGifCloseFile(GifFileType* gif, int* error);
+int __real_compress2(Bytef* out, uLongf* outLength, const Bytef* in, uLong inLength, int level);
 }
 
 namespace formatstest {
@@ -15,7 +17,7 @@ namespace formatstest {
 namespace {
 
 struct Fault {
-    GifCall call;
+    EncoderCall call;
     int nth;
     int error;
     int seen = 0;
@@ -28,30 +30,30 @@ std::optional<Fault>& fault()
 }
 
 // Whether this call of the kind is the one to fail.
-bool failsNow(GifCall call)
+bool failsNow(EncoderCall call)
 {
     return fault() && fault()->call == call && ++fault()->seen == fault()->nth;
 }
 
 }  // namespace
 
-ScopedGifFault::ScopedGifFault(GifCall call, int nth, int error)
+ScopedEncoderFault::ScopedEncoderFault(EncoderCall call, int nth, int error)
 {
     fault() = Fault{call, nth, error};
 }
 
-ScopedGifFault::~ScopedGifFault()
+ScopedEncoderFault::~ScopedEncoderFault()
 {
     fault().reset();
 }
 
 }  // namespace formatstest
 
-using formatstest::GifCall;
+using formatstest::EncoderCall;
 
 extern "C" GifFileType* __wrap_EGifOpen(void* userData, OutputFunc write, int* error)
 {
-    if (formatstest::failsNow(GifCall::Open)) {
+    if (formatstest::failsNow(EncoderCall::GifOpen)) {
         *error = formatstest::fault()->error;
         return nullptr;
     }
@@ -60,7 +62,7 @@ extern "C" GifFileType* __wrap_EGifOpen(void* userData, OutputFunc write, int* e
 
 extern "C" int __wrap_EGifPutLine(GifFileType* gif, GifPixelType* line, int length)
 {
-    if (formatstest::failsNow(GifCall::PutLine)) {
+    if (formatstest::failsNow(EncoderCall::GifPutLine)) {
         gif->Error = formatstest::fault()->error;
         return GIF_ERROR;
     }
@@ -69,7 +71,7 @@ extern "C" int __wrap_EGifPutLine(GifFileType* gif, GifPixelType* line, int leng
 
 extern "C" int __wrap_EGifCloseFile(GifFileType* gif, int* error)
 {
-    const bool fails = formatstest::failsNow(GifCall::Close);
+    const bool fails = formatstest::failsNow(EncoderCall::GifClose);
     const int closed = __real_EGifCloseFile(gif, error);
     if (fails) {
         if (error) {
@@ -78,4 +80,12 @@ extern "C" int __wrap_EGifCloseFile(GifFileType* gif, int* error)
         return GIF_ERROR;
     }
     return closed;
+}
+
+extern "C" int __wrap_compress2(Bytef* out, uLongf* outLength, const Bytef* in, uLong inLength, int level)
+{
+    if (formatstest::failsNow(EncoderCall::Compress)) {
+        return formatstest::fault()->error;
+    }
+    return __real_compress2(out, outLength, in, inLength, level);
 }
