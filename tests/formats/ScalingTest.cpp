@@ -94,6 +94,22 @@ TEST(Scaling, FactorsOutsideOneToSixteenAreRefused)
     EXPECT_THROW((void)formats::scaledDown(shortImage, 8), std::invalid_argument);
 }
 
+// A side that would pass the largest int is refused before anything is
+// allocated; an image of no rows shows it without the memory.
+TEST(Scaling, AnEnlargementTooLargeForItsSidesIsRefused)
+{
+    Image wide;
+    wide.width = 1 << 30;
+    EXPECT_THROW((void)formats::scaledUp(wide, 2), std::length_error);
+    Image tall;
+    tall.height = (1 << 27) + 1;
+    EXPECT_THROW((void)formats::scaledUp(tall, 16), std::length_error);
+    wide.width = (1 << 30) - 1;
+    const Image fits = formats::scaledUp(wide, 2);
+    EXPECT_EQ(fits.width, 2147483646);
+    EXPECT_EQ(fits.height, 0);
+}
+
 TEST(Scaling, TheFactorComesFromTheWidthAndMustFitTheHeight)
 {
     struct Case {

@@ -240,4 +240,29 @@ TEST(Sheet, EveryDigitHasAShapeOfItsOwn)
     }
 }
 
+// A strip of one frame has room for four digits; a fifth is left out
+// rather than drawn over the next strip.
+TEST(Sheet, ANumberTooLongForItsBandIsCutAtItsEdge)
+{
+    const SheetLayout layout = formats::sheetLayout(10001, 1, {100, 1, true});
+    const formats::Image sheet = formats::composeSheet(layout, std::vector<FrameIndices>(10001), kSheetColours);
+    const char* const art[] = {
+        "................", "..#..###.###.###", ".##..#.#.#.#.#.#", "..#..#.#.#.#.#.#",
+        "..#..#.#.#.#.#.#", ".###.###.###.###", "................",
+    };
+    const SheetRect band = layout.sprites[10000].number;
+    ASSERT_EQ(band.width, 16);
+    for (int y = 0; y < band.height; ++y) {
+        for (int x = 0; x < band.width; ++x) {
+            ASSERT_EQ(sheet.indexAt(band.x + x, band.y + y),
+                      art[y][x] == '#' ? formats::kSheetNumberIndex : formats::kSheetDividerIndex)
+                << "band pixel (" << x << ", " << y << ")";
+        }
+    }
+    // The divider beside the band is divider still.
+    for (int y = 0; y < band.height; ++y) {
+        EXPECT_EQ(sheet.indexAt(band.x + band.width, band.y + y), formats::kSheetDividerIndex);
+    }
+}
+
 }  // namespace
