@@ -1,12 +1,12 @@
 #include "ApngAnimation.h"
 #include "ApngDecode.h"
+#include "AnimationFrames.h"
 #include "EncoderFaults.h"
 #include "Scaling.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,27 +17,13 @@ using formats::Argb;
 using formats::argb;
 using formats::Image;
 
-const std::vector<Argb> kPalette = {argb(224, 248, 208), argb(136, 192, 112), argb(52, 104, 86), argb(8, 24, 32),
-                                    argb(255, 0, 255)};
-
-Image frame(int seed, int width = 16, int height = 16, std::vector<Argb> palette = kPalette)
-{
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.indexed = true;
-    std::mt19937 random(static_cast<unsigned>(seed));
-    std::uniform_int_distribution<int> index(0, static_cast<int>(palette.size()) - 1);
-    for (int i = 0; i < width * height; ++i) {
-        image.indices.push_back(index(random));
-    }
-    image.palette = std::move(palette);
-    return image;
-}
+using formatstest::animationFrame;
+const std::vector<Argb>& kPalette = formatstest::kAnimationPalette;
 
 TEST(ApngAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever)
 {
-    const std::vector<Image> frames = {formats::scaledUp(frame(1), 4), frame(2, 64, 64), frame(3, 64, 64)};
+    const std::vector<Image> frames = {formats::scaledUp(animationFrame(1), 4), animationFrame(2, 64, 64),
+                                       animationFrame(3, 64, 64)};
     const int order[] = {0, 1, 2, 1};
     const int delays[] = {100, 1, 65535, 655345};
     const formats::ApngDelay stored[] = {{100, 1000}, {1, 1000}, {65535, 1000}, {65535, 100}};
@@ -87,7 +73,7 @@ TEST(ApngAnimation, ATransparentIndexAloneIsTransparent)
 {
     for (const int transparent : {0, 3, 4}) {
         Animation animation;
-        animation.frames = {{frame(4), 100}, {frame(5), 100}};
+        animation.frames = {{animationFrame(4), 100}, {animationFrame(5), 100}};
         animation.transparentIndex = transparent;
         const formats::EncodedAnimation png = formats::encodeApng(animation);
         ASSERT_TRUE(png.ok()) << png.problem;
@@ -122,18 +108,18 @@ TEST(ApngAnimation, DelaysAreExactToAMillisecondUpTo65535)
                                                      "655350 ms");
     }
     Animation animation;
-    animation.frames = {{frame(1), 100}, {frame(2), 0}};
+    animation.frames = {{animationFrame(1), 100}, {animationFrame(2), 0}};
     const formats::EncodedAnimation png = formats::encodeApng(animation);
     EXPECT_EQ(png.problem, "frame 1: a delay of 0 ms cannot be stored in an animated PNG, which keeps 1 to 655350 ms");
     EXPECT_TRUE(png.bytes.empty());
-    animation.frames = {{frame(1), 100}, {frame(2, 16, 8), 100}};
+    animation.frames = {{animationFrame(1), 100}, {animationFrame(2, 16, 8), 100}};
     EXPECT_EQ(formats::encodeApng(animation).problem, "frame 1 is 16 x 8 pixels, but frame 0 is 16 x 16 pixels");
 }
 
 TEST(ApngAnimation, ACompressorFailureIsReportedAndLeavesNoBytes)
 {
     Animation animation;
-    animation.frames = {{frame(1), 100}, {frame(2), 100}, {frame(3), 100}};
+    animation.frames = {{animationFrame(1), 100}, {animationFrame(2), 100}, {animationFrame(3), 100}};
     for (const auto& [nth, error, problem] :
          {std::tuple{1, Z_MEM_ERROR, "zlib failed to compress frame 0: insufficient memory"},
           std::tuple{3, Z_BUF_ERROR, "zlib failed to compress frame 2: buffer error"}}) {

@@ -1,12 +1,12 @@
 #include "GifAnimation.h"
 #include "GifDecode.h"
+#include "AnimationFrames.h"
 #include "EncoderFaults.h"
 #include "Scaling.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,32 +17,15 @@ using formats::Argb;
 using formats::argb;
 using formats::Image;
 
-const std::vector<Argb> kPalette = {argb(224, 248, 208), argb(136, 192, 112), argb(52, 104, 86), argb(8, 24, 32),
-                                    argb(255, 0, 255)};
-
-// A frame of the given size whose indices come from the seed, so that no
-// two frames of a test are alike.
-Image frame(int seed, int width = 16, int height = 16, std::vector<Argb> palette = kPalette)
-{
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.indexed = true;
-    std::mt19937 random(static_cast<unsigned>(seed));
-    std::uniform_int_distribution<int> index(0, static_cast<int>(palette.size()) - 1);
-    for (int i = 0; i < width * height; ++i) {
-        image.indices.push_back(index(random));
-    }
-    image.palette = std::move(palette);
-    return image;
-}
+using formatstest::animationFrame;
+const std::vector<Argb>& kPalette = formatstest::kAnimationPalette;
 
 // The frames 0, 1, 2, 1 of a sprite, enlarged 16 times so that the
 // encoder's code table fills and starts again, with a delay each.
 TEST(GifAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever)
 {
-    const std::vector<Image> frames = {formats::scaledUp(frame(1), 16), formats::scaledUp(frame(2), 16),
-                                       frame(3, 256, 256)};
+    const std::vector<Image> frames = {formats::scaledUp(animationFrame(1), 16),
+                                       formats::scaledUp(animationFrame(2), 16), animationFrame(3, 256, 256)};
     const int order[] = {0, 1, 2, 1};
     const int delays[] = {100, 15, 14, 655350};
     const int stored[] = {10, 2, 1, 65535};
@@ -84,7 +67,7 @@ TEST(GifAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever)
 TEST(GifAnimation, ATransparentIndexIsKeptAndEachFrameClearsTheCanvas)
 {
     Animation animation;
-    animation.frames = {{frame(4), 100}, {frame(5), 200}};
+    animation.frames = {{animationFrame(4), 100}, {animationFrame(5), 200}};
     animation.transparentIndex = 4;
     const formats::EncodedAnimation gif = formats::encodeGif(animation);
     ASSERT_TRUE(gif.ok()) << gif.problem;
@@ -107,7 +90,7 @@ TEST(GifAnimation, TheColourTableIsThePaletteInAPowerOfTwo)
             palette.push_back(argb(i, 255 - i, i / 2, 100));  // the alpha is not kept
         }
         Animation animation;
-        animation.frames = {{frame(colours, 20, 10, palette), 50}};
+        animation.frames = {{animationFrame(colours, 20, 10, palette), 50}};
         const formats::EncodedAnimation gif = formats::encodeGif(animation);
         ASSERT_TRUE(gif.ok()) << gif.problem;
         const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
@@ -148,53 +131,53 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
         Animation animation;
         std::string problem;
     };
-    Image colourFrame = frame(1);
+    Image colourFrame = animationFrame(1);
     colourFrame.indexed = false;
     colourFrame.colours.assign(256, argb(1, 2, 3));
-    Image beyond = frame(2);
+    Image beyond = animationFrame(2);
     beyond.indices[3 * 16 + 5] = 5;
     std::vector<Argb> otherPalette = kPalette;
     otherPalette[2] = argb(1, 1, 1);
     const std::vector<Argb> tooMany(257, argb(0, 0, 0));
-    Image shortFrame = frame(7);
+    Image shortFrame = animationFrame(7);
     shortFrame.indices.pop_back();
 
     const Case cases[] = {
         {"no frame", {}, "an animation needs at least one frame"},
         {"not a palette image",
-         {{{frame(1), 100}, {colourFrame, 100}}, std::nullopt},
+         {{{animationFrame(1), 100}, {colourFrame, 100}}, std::nullopt},
          "frame 1 is not a palette image"},
         {"frame 0 not a palette image", {{{colourFrame, 100}}, std::nullopt}, "frame 0 is not a palette image"},
         {"another size",
-         {{{frame(1), 100}, {frame(2), 100}, {frame(3, 16, 17), 100}}, std::nullopt},
+         {{{animationFrame(1), 100}, {animationFrame(2), 100}, {animationFrame(3, 16, 17), 100}}, std::nullopt},
          "frame 2 is 16 x 17 pixels, but frame 0 is 16 x 16 pixels"},
         {"another palette",
-         {{{frame(1), 100}, {frame(2, 16, 16, otherPalette), 100}}, std::nullopt},
+         {{{animationFrame(1), 100}, {animationFrame(2, 16, 16, otherPalette), 100}}, std::nullopt},
          "frame 1 has another palette than frame 0; the frames share one"},
         {"an index beyond the palette",
-         {{{frame(1), 100}, {beyond, 100}}, std::nullopt},
+         {{{animationFrame(1), 100}, {beyond, 100}}, std::nullopt},
          "frame 1, pixel (5, 3), has palette index 5, but the palette has 5 entries"},
         {"a pixel missing",
-         {{{frame(1), 100}, {shortFrame, 100}}, std::nullopt},
+         {{{animationFrame(1), 100}, {shortFrame, 100}}, std::nullopt},
          "frame 1 has 255 pixels for 16 x 16 pixels"},
-        {"one colour", {{{frame(1, 16, 16, {argb(0, 0, 0)}), 100}}, std::nullopt}, ""},
+        {"one colour", {{{animationFrame(1, 16, 16, {argb(0, 0, 0)}), 100}}, std::nullopt}, ""},
         {"too many colours",
-         {{{frame(1, 4, 4, tooMany), 100}}, std::nullopt},
+         {{{animationFrame(1, 4, 4, tooMany), 100}}, std::nullopt},
          "the palette has 257 entries; an animation needs 1 to 256"},
         {"no pixel",
-         {{{frame(1, 0, 0), 100}}, std::nullopt},
+         {{{animationFrame(1, 0, 0), 100}}, std::nullopt},
          "the frames are 0 x 0 pixels; an animation needs at least one pixel"},
         {"too wide",
-         {{{frame(1, 65536, 1), 100}}, std::nullopt},
+         {{{animationFrame(1, 65536, 1), 100}}, std::nullopt},
          "the frames are 65536 x 1 pixels; a GIF is at most 65535 pixels each way"},
         {"transparent index outside",
-         {{{frame(1), 100}}, 5},
+         {{{animationFrame(1), 100}}, 5},
          "the transparent index 5 is outside the palette of 5 entries"},
         {"negative transparent index",
-         {{{frame(1), 100}}, -1},
+         {{{animationFrame(1), 100}}, -1},
          "the transparent index -1 is outside the palette of 5 entries"},
         {"a delay too short",
-         {{{frame(1), 100}, {frame(2), 100}, {frame(3), 5}}, std::nullopt},
+         {{{animationFrame(1), 100}, {animationFrame(2), 100}, {animationFrame(3), 5}}, std::nullopt},
          "frame 2: a delay of 5 ms cannot be stored in a GIF, which keeps 10 to 655350 ms in hundredths of a second"},
     };
     for (const Case& c : cases) {
@@ -206,7 +189,7 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
             EXPECT_TRUE(gif.bytes.empty()) << c.name;
         }
     }
-    Image empty = frame(1);
+    Image empty = animationFrame(1);
     empty.palette.clear();
     Animation noPalette;
     noPalette.frames = {{empty, 100}};
@@ -237,7 +220,7 @@ TEST(GifAnimation, EveryEncoderFailureIsReportedAndLeavesNoBytes)
         {EncoderCall::GifPutLine, 33, 999, "the GIF encoder failed while writing frame 2: error 999"},
     };
     Animation animation;
-    animation.frames = {{frame(1), 100}, {frame(2), 100}, {frame(3), 100}};
+    animation.frames = {{animationFrame(1), 100}, {animationFrame(2), 100}, {animationFrame(3), 100}};
     for (const Case& c : cases) {
         const formatstest::ScopedEncoderFault fault(c.call, c.nth, c.error);
         const formats::EncodedAnimation gif = formats::encodeGif(animation);
