@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -74,21 +76,27 @@ SheetLayout sheetLayout(int sprites, int framesPerSprite, const SheetOptions& op
     const int frameSide = kSheetFrameSide * scale;
     const int divider = kSheetDivider * scale;
     const int band = options.numbers ? kSheetNumberBand * scale : 0;
-    const int stripWidth = frameSide * framesPerSprite;
+    const std::int64_t stripWidth = static_cast<std::int64_t>(frameSide) * framesPerSprite;
     const int cellHeight = band + frameSide;
-    layout.width = layout.columns * stripWidth + (layout.columns - 1) * divider;
-    layout.height = layout.rows * cellHeight + (layout.rows - 1) * divider;
+    const std::int64_t width = layout.columns * stripWidth + (layout.columns - 1) * std::int64_t{divider};
+    const std::int64_t height = layout.rows * std::int64_t{cellHeight} + (layout.rows - 1) * std::int64_t{divider};
+    if (width > std::numeric_limits<int>::max() || height > std::numeric_limits<int>::max()) {
+        throw std::length_error("a sheet of " + std::to_string(width) + " x " + std::to_string(height) +
+                                " pixels is too large");
+    }
+    layout.width = static_cast<int>(width);
+    layout.height = static_cast<int>(height);
 
     layout.sprites.reserve(static_cast<std::size_t>(sprites));
     for (int sprite = 0; sprite < sprites; ++sprite) {
         SheetSprite place;
         place.sprite = sprite;
-        const int left = (sprite % layout.columns) * (stripWidth + divider);
+        const int left = (sprite % layout.columns) * static_cast<int>(stripWidth + divider);
         const int top = (sprite / layout.columns) * (cellHeight + divider);
         if (options.numbers) {
-            place.number = {left, top, stripWidth, band};
+            place.number = {left, top, static_cast<int>(stripWidth), band};
         }
-        place.area = {left, top + band, stripWidth, frameSide};
+        place.area = {left, top + band, static_cast<int>(stripWidth), frameSide};
         for (int frame = 0; frame < framesPerSprite; ++frame) {
             place.frames.push_back({left + frame * frameSide, place.area.y, frameSide, frameSide});
         }

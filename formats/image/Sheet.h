@@ -75,7 +75,8 @@ struct SheetLayout {
 // The layout of `sprites` sprites of framesPerSprite frames each (more
 // columns than sprites make one row). Every count is at least 1 and the
 // scale lies in kMinScale..kMaxScale; anything else throws
-// std::invalid_argument.
+// std::invalid_argument, and a sheet wider or taller than the largest int
+// throws std::length_error.
 SheetLayout sheetLayout(int sprites, int framesPerSprite, const SheetOptions& options = {});
 
 // The colours of a sheet: the frames' four, the divider's, and the numbers'

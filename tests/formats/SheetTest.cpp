@@ -97,6 +97,9 @@ TEST(Sheet, LayoutRefusesWhatMakesNoSheet)
     EXPECT_THROW((void)formats::sheetLayout(kSprites, kFrames, {4, 0}), std::invalid_argument);
     EXPECT_THROW((void)formats::sheetLayout(kSprites, kFrames, {4, 17}), std::invalid_argument);
     EXPECT_NO_THROW((void)formats::sheetLayout(1, 1, {1, 16, true}));
+    // 2^31 pixels across, or down, before a pixel is made.
+    EXPECT_THROW((void)formats::sheetLayout(1, 1 << 23, {1, 16}), std::length_error);
+    EXPECT_THROW((void)formats::sheetLayout(1 << 23, 1, {1, 16}), std::length_error);
 }
 
 // Each listed frame place holds that frame, enlarged; everything else is
