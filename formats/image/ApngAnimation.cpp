@@ -42,7 +42,8 @@ void putChunk(Bytes& out, std::string_view type, const Bytes& data)
     putWord(out, static_cast<std::uint32_t>(crc));
 }
 
-// The frame's rows, each after filter type 0 (none), deflated; or why not.
+// The frame's rows, each after filter type 0 (none), deflated; or why not,
+// and then out holds nothing to use.
 std::string compressedFrame(const Image& image, std::size_t frame, Bytes& out)
 {
     Bytes raw;
@@ -57,13 +58,11 @@ std::string compressedFrame(const Image& image, std::size_t frame, Bytes& out)
     out.resize(size);
     const int status = compress2(out.data(), &size, raw.data(), raw.size(), Z_BEST_COMPRESSION);
     if (status != Z_OK) {
-        out.clear();
         return "zlib failed to compress frame " + std::to_string(frame) + ": " + zError(status);
     }
     out.resize(size);
     // A chunk's length is at most 2^31 - 1.
     if (out.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) - 4) {
-        out.clear();
         return "frame " + std::to_string(frame) + " compresses to more than one PNG chunk holds";
     }
     return {};

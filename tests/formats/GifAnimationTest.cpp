@@ -141,6 +141,8 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
     const std::vector<Argb> tooMany(257, argb(0, 0, 0));
     Image shortFrame = animationFrame(7);
     shortFrame.indices.pop_back();
+    Image longFrame = animationFrame(8);
+    longFrame.indices.push_back(0);
 
     const Case cases[] = {
         {"no frame", {}, "an animation needs at least one frame"},
@@ -151,6 +153,9 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
         {"another size",
          {{{animationFrame(1), 100}, {animationFrame(2), 100}, {animationFrame(3, 16, 17), 100}}, std::nullopt},
          "frame 2 is 16 x 17 pixels, but frame 0 is 16 x 16 pixels"},
+        {"another width",
+         {{{animationFrame(1), 100}, {animationFrame(2, 17, 16), 100}}, std::nullopt},
+         "frame 1 is 17 x 16 pixels, but frame 0 is 16 x 16 pixels"},
         {"another palette",
          {{{animationFrame(1), 100}, {animationFrame(2, 16, 16, otherPalette), 100}}, std::nullopt},
          "frame 1 has another palette than frame 0; the frames share one"},
@@ -160,6 +165,9 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
         {"a pixel missing",
          {{{animationFrame(1), 100}, {shortFrame, 100}}, std::nullopt},
          "frame 1 has 255 pixels for 16 x 16 pixels"},
+        {"a pixel too many",
+         {{{animationFrame(1), 100}, {longFrame, 100}}, std::nullopt},
+         "frame 1 has 257 pixels for 16 x 16 pixels"},
         {"one colour", {{{animationFrame(1, 16, 16, {argb(0, 0, 0)}), 100}}, std::nullopt}, ""},
         {"too many colours",
          {{{animationFrame(1, 4, 4, tooMany), 100}}, std::nullopt},
@@ -167,6 +175,12 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
         {"no pixel",
          {{{animationFrame(1, 0, 0), 100}}, std::nullopt},
          "the frames are 0 x 0 pixels; an animation needs at least one pixel"},
+        {"no column",
+         {{{animationFrame(1, 0, 5), 100}}, std::nullopt},
+         "the frames are 0 x 5 pixels; an animation needs at least one pixel"},
+        {"no row",
+         {{{animationFrame(1, 5, 0), 100}}, std::nullopt},
+         "the frames are 5 x 0 pixels; an animation needs at least one pixel"},
         {"too wide",
          {{{animationFrame(1, 65536, 1), 100}}, std::nullopt},
          "the frames are 65536 x 1 pixels; a GIF is at most 65535 pixels each way"},

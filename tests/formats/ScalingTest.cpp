@@ -204,6 +204,13 @@ TEST(Scaling, FullTransparencyIsOneColourWhateverItsRedGreenAndBlue)
     ASSERT_TRUE(clear.ok()) << clear.refusal;
     EXPECT_EQ(clear.image.colours, std::vector<Argb>{argb(0, 0, 0, 0)});
 
+    // A transparent pixel beside an opaque one of the same red, green and
+    // blue is two colours.
+    big.colours = {argb(0, 0, 0, 0), argb(0, 0, 0, 0), argb(0, 0, 0), argb(0, 0, 0, 0)};
+    EXPECT_EQ(formats::scaledDown(big, 2).refusal,
+              "the 2 x 2 block at (0, 0), pixels (0, 0) to (1, 1), holds two colours: #000000 with alpha 0 at (0, 0) "
+              "and #000000 at (0, 1); an image enlarged 2 times has every such block in one colour");
+
     // Partial transparency is a colour of its own: alpha 128 is not alpha 0
     // nor another alpha over the same red, green and blue.
     big.colours = {argb(9, 9, 9, 128), argb(9, 9, 9, 128), argb(9, 9, 9, 129), argb(9, 9, 9, 128)};
