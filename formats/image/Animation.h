@@ -25,7 +25,7 @@ struct Animation {
 
 // An animation as the bytes of a file, or why it cannot be written; the
 // problem does not name the file, which the caller puts before it.
-struct EncodedAnimation {
+struct [[nodiscard]] EncodedAnimation {
     std::vector<std::uint8_t> bytes;
     std::string problem;  // empty when bytes holds the whole file
 

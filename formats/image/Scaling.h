@@ -23,7 +23,7 @@ Image scaledUp(const Image& image, int n);
 std::optional<int> scaleFactorOf(int width, int height, int baseWidth, int baseHeight);
 
 // The image at 1x, or why it is not an image enlarged n times.
-struct ScaledDown {
+struct [[nodiscard]] ScaledDown {
     Image image;
     std::string refusal;  // empty when every block is one value
 
