@@ -7,7 +7,7 @@ BRIMVALE_BUILD="${BRIMVALE_BUILD:-$BRIMVALE_ROOT/build}"
 
 brimvale_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev libpng-dev
+  qt6-base-dev libgl-dev libpng-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   xvfb xauth

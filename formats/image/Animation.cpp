@@ -1,0 +1,80 @@
+#include "Animation.h"
+
+#include <cstddef>
+
+namespace formats {
+
+namespace {
+
+std::string frameName(std::size_t frame)
+{
+    return "frame " + std::to_string(frame);
+}
+
+std::string sizeText(const Image& image)
+{
+    return std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels";
+}
+
+// The first pixel in reading order whose index has no palette entry.
+std::string indexBeyondPalette(const Image& image, std::size_t frame)
+{
+    const std::size_t entries = image.palette.size();
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int index = image.indexAt(x, y);
+            if (index < 0 || static_cast<std::size_t>(index) >= entries) {
+                return frameName(frame) + ", pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                       "), has palette index " + std::to_string(index) + ", but the palette has " +
+                       std::to_string(entries) + " entries";
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string animationProblem(const Animation& animation, int maxColours)
+{
+    if (animation.frames.empty()) {
+        return "an animation needs at least one frame";
+    }
+    const Image& first = animation.frames.front().image;
+    if (!first.indexed) {
+        return frameName(0) + " is not a palette image";
+    }
+    if (first.palette.empty() || first.palette.size() > static_cast<std::size_t>(maxColours)) {
+        return "the palette has " + std::to_string(first.palette.size()) + " entries; an animation needs 1 to " +
+               std::to_string(maxColours);
+    }
+    if (first.width < 1 || first.height < 1) {
+        return "the frames are " + sizeText(first) + "; an animation needs at least one pixel";
+    }
+    for (std::size_t f = 0; f < animation.frames.size(); ++f) {
+        const Image& image = animation.frames[f].image;
+        if (!image.indexed) {
+            return frameName(f) + " is not a palette image";
+        }
+        if (image.width != first.width || image.height != first.height) {
+            return frameName(f) + " is " + sizeText(image) + ", but frame 0 is " + sizeText(first);
+        }
+        if (image.palette != first.palette) {
+            return frameName(f) + " has another palette than frame 0; the frames share one";
+        }
+        if (image.indices.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+            return frameName(f) + " has " + std::to_string(image.indices.size()) + " pixels for " + sizeText(image);
+        }
+        if (std::string problem = indexBeyondPalette(image, f); !problem.empty()) {
+            return problem;
+        }
+    }
+    if (const std::optional<int> transparent = animation.transparentIndex;
+        transparent && (*transparent < 0 || static_cast<std::size_t>(*transparent) >= first.palette.size())) {
+        return "the transparent index " + std::to_string(*transparent) + " is outside the palette of " +
+               std::to_string(first.palette.size()) + " entries";
+    }
+    return {};
+}
+
+}  // namespace formats

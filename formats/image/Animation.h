@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Image.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace formats {
+
+// One picture of an animation and how long it stays, in milliseconds.
+struct AnimationFrame {
+    Image image;
+    int delayMs = 0;
+};
+
+// A looping animation of palette images that share one palette (the first
+// frame's) and one size, shown in the order given. The palette's alpha is
+// not kept; the one transparent colour, if any, is the entry named here.
+struct Animation {
+    std::vector<AnimationFrame> frames;
+    std::optional<int> transparentIndex;
+};
+
+// An animation as the bytes of a file, or why it cannot be written; the
+// problem does not name the file, which the caller puts before it.
+struct [[nodiscard]] EncodedAnimation {
+    std::vector<std::uint8_t> bytes;
+    std::string problem;  // empty when bytes holds the whole file
+
+    bool ok() const { return problem.empty(); }
+};
+
+// Why the frames cannot make one animation, in any format: none at all, a
+// frame that is not a palette image, of another size or palette than the
+// first, with a pixel beyond the palette, or a transparent index outside
+// the palette, or a palette of more than maxColours entries. Empty when
+// they can; delays are each format's own to check.
+std::string animationProblem(const Animation& animation, int maxColours);
+
+}  // namespace formats

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Animation.h"
+
+#include <string>
+
+namespace formats {
+
+// An animated PNG keeps a frame's delay as a fraction of two 16-bit
+// numbers: up to 65,535 ms exactly, in thousandths of a second; longer, to
+// 655,350 ms, in hundredths, the nearest with a half rounding up (like a
+// GIF's). A delay below 1 ms would be 0, which players show at a speed of
+// their own choosing, and is refused.
+constexpr int kMinApngDelayMs = 1;
+constexpr int kMaxApngDelayMs = 655350;
+
+// Why a delay of ms milliseconds cannot be stored in an animated PNG, or nothing.
+std::string apngDelayProblem(int ms);
+
+// The fraction of a second an animated PNG stores for a delay within
+// kMinApngDelayMs..kMaxApngDelayMs.
+struct ApngDelay {
+    int numerator = 0;
+    int denominator = 0;
+
+    friend bool operator==(const ApngDelay&, const ApngDelay&) = default;
+};
+ApngDelay apngDelay(int ms);
+
+// The animation as an animated PNG in memory, written chunk by chunk: an
+// 8-bit palette image of the palette (and, with a transparent index, a
+// transparency chunk that makes that entry alone fully transparent), the
+// animation control chunk that loops it forever, then each frame whole, each
+// replacing the last. The first frame is the image's own, so that a viewer
+// without animation shows it. A refusal says why the frames cannot be one
+// (animationProblem, a delay) or what the compressor reported.
+EncodedAnimation encodeApng(const Animation& animation);
+
+}  // namespace formats

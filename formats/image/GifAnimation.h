@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Animation.h"
+
+#include <string>
+
+namespace formats {
+
+// A GIF keeps a frame's delay in hundredths of a second, in 16 bits: 10 ms
+// to 655,350 ms. Shorter delays are refused rather than stored as 0, which
+// players show at a speed of their own choosing.
+constexpr int kMinGifDelayMs = 10;
+constexpr int kMaxGifDelayMs = 655350;
+
+// The hundredths of a second a GIF stores for a delay of ms milliseconds
+// within kMinGifDelayMs..kMaxGifDelayMs: the nearest, a half rounding up,
+// so that 15 ms is stored as 2 (20 ms) and 14 ms as 1 (10 ms).
+int gifDelayHundredths(int ms);
+
+// Why a delay of ms milliseconds cannot be stored in a GIF, or nothing.
+std::string gifDelayProblem(int ms);
+
+// The animation as a GIF89a file in memory: one global colour table (the
+// palette, padded with black to a power of two), the NETSCAPE2.0 extension
+// that loops it forever, then each frame whole with its delay and, if the
+// animation has one, the transparent index; with a transparent index every
+// frame clears the canvas before the next, so that none shows through
+// another's transparent pixels. A refusal says why the frames cannot be a
+// GIF (animationProblem, a delay, a side beyond 65,535) or what the encoder
+// reported, in our words.
+EncodedAnimation encodeGif(const Animation& animation);
+
+}  // namespace formats

@@ -1,0 +1,177 @@
+#include "Scaling.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace formats {
+
+namespace {
+
+void checkFactor(int n)
+{
+    if (n < kMinScale || n > kMaxScale) {
+        throw std::invalid_argument("scale factor " + std::to_string(n) + " is outside " + std::to_string(kMinScale) +
+                                    " to " + std::to_string(kMaxScale));
+    }
+}
+
+std::size_t at(int x, int y, int width)
+{
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+}
+
+std::string place(int x, int y)
+{
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+std::string hexColour(Argb colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", redOf(colour), greenOf(colour), blueOf(colour));
+    std::string result = text;
+    if (alphaOf(colour) != 255) {
+        result += " with alpha " + std::to_string(alphaOf(colour));
+    }
+    return result;
+}
+
+// Two pixels of an image that is not a palette image hold the same colour
+// when they are equal or both fully transparent.
+bool sameColour(Argb a, Argb b)
+{
+    return a == b || (alphaOf(a) == 0 && alphaOf(b) == 0);
+}
+
+// A block's values as the refusal names them: a colour, or a palette index
+// with the colour of its entry.
+std::string valueName(const Image& image, int x, int y)
+{
+    if (!image.indexed) {
+        return hexColour(image.colourAt(x, y));
+    }
+    const int index = image.indexAt(x, y);
+    if (index < 0 || static_cast<std::size_t>(index) >= image.palette.size()) {
+        return std::to_string(index) + " (beyond the palette of " + std::to_string(image.palette.size()) + " entries)";
+    }
+    return std::to_string(index) + " (" + hexColour(image.palette[static_cast<std::size_t>(index)]) + ")";
+}
+
+bool sameValue(const Image& image, int x0, int y0, int x1, int y1)
+{
+    return image.indexed ? image.indexAt(x0, y0) == image.indexAt(x1, y1)
+                         : sameColour(image.colourAt(x0, y0), image.colourAt(x1, y1));
+}
+
+// Why the n x n block with its top-left pixel at (left, top) is not one
+// value, or nothing when it is.
+std::string blockRefusal(const Image& image, int n, int left, int top)
+{
+    // The pixels of the block's distinct values, the first of each in
+    // reading order.
+    std::vector<std::pair<int, int>> firsts;
+    for (int y = top; y < top + n; ++y) {
+        for (int x = left; x < left + n; ++x) {
+            bool known = false;
+            for (const auto& [fx, fy] : firsts) {
+                known = known || sameValue(image, fx, fy, x, y);
+            }
+            if (!known) {
+                firsts.emplace_back(x, y);
+            }
+        }
+    }
+    if (firsts.size() < 2) {
+        return {};
+    }
+    const std::string what = image.indexed ? "palette indices" : "colours";
+    const std::string count =
+        firsts.size() == 2 ? "two " + what + ": " : std::to_string(firsts.size()) + " " + what + ", among them ";
+    const auto [ax, ay] = firsts[0];
+    const auto [bx, by] = firsts[1];
+    const std::string side = std::to_string(n);
+    return "the " + side + " x " + side + " block at " + place(left / n, top / n) + ", pixels " + place(left, top) +
+           " to " + place(left + n - 1, top + n - 1) + ", holds " + count + valueName(image, ax, ay) + " at " +
+           place(ax, ay) + " and " + valueName(image, bx, by) + " at " + place(bx, by) + "; an image enlarged " + side +
+           " times has every such block in one " + (image.indexed ? "palette index" : "colour");
+}
+
+}  // namespace
+
+Image scaledUp(const Image& image, int n)
+{
+    checkFactor(n);
+    if (static_cast<std::int64_t>(image.width) * n > std::numeric_limits<int>::max() ||
+        static_cast<std::int64_t>(image.height) * n > std::numeric_limits<int>::max()) {
+        throw std::length_error("an image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                                " pixels enlarged " + std::to_string(n) + " times is too large");
+    }
+    Image result;
+    result.width = image.width * n;
+    result.height = image.height * n;
+    result.indexed = image.indexed;
+    result.palette = image.palette;
+    const std::size_t pixels = at(0, result.height, result.width);
+    if (image.indexed) {
+        result.indices.resize(pixels);
+    } else {
+        result.colours.resize(pixels);
+    }
+    for (int y = 0; y < result.height; ++y) {
+        for (int x = 0; x < result.width; ++x) {
+            if (image.indexed) {
+                result.indices[at(x, y, result.width)] = image.indexAt(x / n, y / n);
+            } else {
+                result.colours[at(x, y, result.width)] = image.colourAt(x / n, y / n);
+            }
+        }
+    }
+    return result;
+}
+
+std::optional<int> scaleFactorOf(int width, int height, int baseWidth, int baseHeight)
+{
+    if (baseWidth <= 0 || baseHeight <= 0 || width <= 0 || width % baseWidth != 0) {
+        return std::nullopt;
+    }
+    const int n = width / baseWidth;
+    if (n < kMinScale || n > kMaxScale || static_cast<std::int64_t>(baseHeight) * n != height) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+ScaledDown scaledDown(const Image& image, int n)
+{
+    checkFactor(n);
+    if (image.width % n != 0 || image.height % n != 0) {
+        throw std::invalid_argument("an image of " + std::to_string(image.width) + " x " +
+                                    std::to_string(image.height) + " pixels is not made of " + std::to_string(n) +
+                                    " x " + std::to_string(n) + " blocks");
+    }
+    ScaledDown result;
+    Image& small = result.image;
+    small.width = image.width / n;
+    small.height = image.height / n;
+    small.indexed = image.indexed;
+    small.palette = image.palette;
+    for (int top = 0; top < image.height; top += n) {
+        for (int left = 0; left < image.width; left += n) {
+            if (std::string refusal = blockRefusal(image, n, left, top); !refusal.empty()) {
+                return ScaledDown{Image{}, std::move(refusal)};
+            }
+            if (image.indexed) {
+                small.indices.push_back(image.indexAt(left, top));
+            } else {
+                small.colours.push_back(image.colourAt(left, top));
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace formats

@@ -1,0 +1,247 @@
+#include "GifAnimation.h"
+#include "GifDecode.h"
+#include "AnimationFrames.h"
+#include "EncoderFaults.h"
+#include "Scaling.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using formats::Animation;
+using formats::Argb;
+using formats::argb;
+using formats::Image;
+
+using formatstest::animationFrame;
+const std::vector<Argb>& kPalette = formatstest::kAnimationPalette;
+
+// The frames 0, 1, 2, 1 of a sprite, enlarged 16 times so that the
+// encoder's code table fills and starts again, with a delay each.
+TEST(GifAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever)
+{
+    const std::vector<Image> frames = {formats::scaledUp(animationFrame(1), 16),
+                                       formats::scaledUp(animationFrame(2), 16), animationFrame(3, 256, 256)};
+    const int order[] = {0, 1, 2, 1};
+    const int delays[] = {100, 15, 14, 655350};
+    const int stored[] = {10, 2, 1, 65535};
+    Animation animation;
+    for (int i = 0; i < 4; ++i) {
+        animation.frames.push_back({frames[static_cast<std::size_t>(order[i])], delays[i]});
+    }
+
+    const formats::EncodedAnimation gif = formats::encodeGif(animation);
+    ASSERT_TRUE(gif.ok()) << gif.problem;
+    const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
+    ASSERT_EQ(decoded.error, "");
+    EXPECT_EQ(decoded.version, "GIF89a");
+    EXPECT_EQ(decoded.width, 256);
+    EXPECT_EQ(decoded.height, 256);
+    EXPECT_EQ(decoded.loopCount, 0);
+    // Five colours take a table of eight, the rest black.
+    std::vector<std::uint32_t> table(kPalette.begin(), kPalette.end());
+    table.resize(8, 0xFF000000u);
+    EXPECT_EQ(decoded.colours, table);
+
+    ASSERT_EQ(decoded.frames.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const formatstest::DecodedFrame& f = decoded.frames[i];
+        EXPECT_EQ(f.left, 0);
+        EXPECT_EQ(f.top, 0);
+        EXPECT_EQ(f.width, 256);
+        EXPECT_EQ(f.height, 256);
+        EXPECT_FALSE(f.hasLocalColours);
+        EXPECT_EQ(f.indices, frames[static_cast<std::size_t>(order[i])].indices);
+        EXPECT_TRUE(f.hasControl);
+        EXPECT_EQ(f.delayHundredths, stored[i]);
+        EXPECT_EQ(f.transparentIndex, NO_TRANSPARENT_COLOR);
+        EXPECT_EQ(f.disposal, DISPOSE_DO_NOT);
+    }
+}
+
+TEST(GifAnimation, ATransparentIndexIsKeptAndEachFrameClearsTheCanvas)
+{
+    Animation animation;
+    animation.frames = {{animationFrame(4), 100}, {animationFrame(5), 200}};
+    animation.transparentIndex = 4;
+    const formats::EncodedAnimation gif = formats::encodeGif(animation);
+    ASSERT_TRUE(gif.ok()) << gif.problem;
+    const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
+    ASSERT_EQ(decoded.error, "");
+    ASSERT_EQ(decoded.frames.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(decoded.frames[i].indices, animation.frames[i].image.indices);
+        EXPECT_EQ(decoded.frames[i].transparentIndex, 4);
+        EXPECT_EQ(decoded.frames[i].disposal, DISPOSE_BACKGROUND);
+        EXPECT_EQ(decoded.frames[i].delayHundredths, (i + 1) * 10);
+    }
+}
+
+TEST(GifAnimation, TheColourTableIsThePaletteInAPowerOfTwo)
+{
+    for (const int colours : {1, 2, 3, 4, 129, 256}) {
+        std::vector<Argb> palette;
+        for (int i = 0; i < colours; ++i) {
+            palette.push_back(argb(i, 255 - i, i / 2, 100));  // the alpha is not kept
+        }
+        Animation animation;
+        animation.frames = {{animationFrame(colours, 20, 10, palette), 50}};
+        const formats::EncodedAnimation gif = formats::encodeGif(animation);
+        ASSERT_TRUE(gif.ok()) << gif.problem;
+        const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
+        ASSERT_EQ(decoded.error, "") << colours;
+        int size = 2;
+        while (size < colours) {
+            size *= 2;
+        }
+        ASSERT_EQ(decoded.colours.size(), static_cast<std::size_t>(size)) << colours;
+        for (int i = 0; i < colours; ++i) {
+            EXPECT_EQ(decoded.colours[static_cast<std::size_t>(i)],
+                      (palette[static_cast<std::size_t>(i)] | 0xFF000000u));
+        }
+        ASSERT_EQ(decoded.frames.size(), 1u);
+        EXPECT_EQ(decoded.frames[0].indices, animation.frames[0].image.indices) << colours;
+    }
+}
+
+TEST(GifAnimation, DelaysAreStoredInHundredthsRoundedToTheNearest)
+{
+    const std::pair<int, int> rounding[] = {{10, 1},   {14, 1},         {15, 2},         {100, 10},      {104, 10},
+                                            {105, 11}, {655344, 65534}, {655345, 65535}, {655350, 65535}};
+    for (const auto& [ms, hundredths] : rounding) {
+        EXPECT_EQ(formats::gifDelayHundredths(ms), hundredths) << ms;
+        EXPECT_EQ(formats::gifDelayProblem(ms), "") << ms;
+    }
+    for (const int ms : {9, 5, 0, -10, 655351, 1000000}) {
+        EXPECT_EQ(formats::gifDelayProblem(ms), "a delay of " + std::to_string(ms) +
+                                                    " ms cannot be stored in a GIF, which keeps 10 to 655350 ms "
+                                                    "in hundredths of a second");
+    }
+}
+
+TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
+{
+    struct Case {
+        const char* name;
+        Animation animation;
+        std::string problem;
+    };
+    Image colourFrame = animationFrame(1);
+    colourFrame.indexed = false;
+    colourFrame.colours.assign(256, argb(1, 2, 3));
+    Image beyond = animationFrame(2);
+    beyond.indices[3 * 16 + 5] = 5;
+    std::vector<Argb> otherPalette = kPalette;
+    otherPalette[2] = argb(1, 1, 1);
+    const std::vector<Argb> tooMany(257, argb(0, 0, 0));
+    Image shortFrame = animationFrame(7);
+    shortFrame.indices.pop_back();
+    Image longFrame = animationFrame(8);
+    longFrame.indices.push_back(0);
+
+    const Case cases[] = {
+        {"no frame", {}, "an animation needs at least one frame"},
+        {"not a palette image",
+         {{{animationFrame(1), 100}, {colourFrame, 100}}, std::nullopt},
+         "frame 1 is not a palette image"},
+        {"frame 0 not a palette image", {{{colourFrame, 100}}, std::nullopt}, "frame 0 is not a palette image"},
+        {"another size",
+         {{{animationFrame(1), 100}, {animationFrame(2), 100}, {animationFrame(3, 16, 17), 100}}, std::nullopt},
+         "frame 2 is 16 x 17 pixels, but frame 0 is 16 x 16 pixels"},
+        {"another width",
+         {{{animationFrame(1), 100}, {animationFrame(2, 17, 16), 100}}, std::nullopt},
+         "frame 1 is 17 x 16 pixels, but frame 0 is 16 x 16 pixels"},
+        {"another palette",
+         {{{animationFrame(1), 100}, {animationFrame(2, 16, 16, otherPalette), 100}}, std::nullopt},
+         "frame 1 has another palette than frame 0; the frames share one"},
+        {"an index beyond the palette",
+         {{{animationFrame(1), 100}, {beyond, 100}}, std::nullopt},
+         "frame 1, pixel (5, 3), has palette index 5, but the palette has 5 entries"},
+        {"a pixel missing",
+         {{{animationFrame(1), 100}, {shortFrame, 100}}, std::nullopt},
+         "frame 1 has 255 pixels for 16 x 16 pixels"},
+        {"a pixel too many",
+         {{{animationFrame(1), 100}, {longFrame, 100}}, std::nullopt},
+         "frame 1 has 257 pixels for 16 x 16 pixels"},
+        {"one colour", {{{animationFrame(1, 16, 16, {argb(0, 0, 0)}), 100}}, std::nullopt}, ""},
+        {"too many colours",
+         {{{animationFrame(1, 4, 4, tooMany), 100}}, std::nullopt},
+         "the palette has 257 entries; an animation needs 1 to 256"},
+        {"no pixel",
+         {{{animationFrame(1, 0, 0), 100}}, std::nullopt},
+         "the frames are 0 x 0 pixels; an animation needs at least one pixel"},
+        {"no column",
+         {{{animationFrame(1, 0, 5), 100}}, std::nullopt},
+         "the frames are 0 x 5 pixels; an animation needs at least one pixel"},
+        {"no row",
+         {{{animationFrame(1, 5, 0), 100}}, std::nullopt},
+         "the frames are 5 x 0 pixels; an animation needs at least one pixel"},
+        {"too wide",
+         {{{animationFrame(1, 65536, 1), 100}}, std::nullopt},
+         "the frames are 65536 x 1 pixels; a GIF is at most 65535 pixels each way"},
+        {"transparent index outside",
+         {{{animationFrame(1), 100}}, 5},
+         "the transparent index 5 is outside the palette of 5 entries"},
+        {"negative transparent index",
+         {{{animationFrame(1), 100}}, -1},
+         "the transparent index -1 is outside the palette of 5 entries"},
+        {"a delay too short",
+         {{{animationFrame(1), 100}, {animationFrame(2), 100}, {animationFrame(3), 5}}, std::nullopt},
+         "frame 2: a delay of 5 ms cannot be stored in a GIF, which keeps 10 to 655350 ms in hundredths of a second"},
+    };
+    for (const Case& c : cases) {
+        const formats::EncodedAnimation gif = formats::encodeGif(c.animation);
+        EXPECT_EQ(gif.problem, c.problem) << c.name;
+        if (c.problem.empty()) {
+            EXPECT_FALSE(gif.bytes.empty()) << c.name;
+        } else {
+            EXPECT_TRUE(gif.bytes.empty()) << c.name;
+        }
+    }
+    Image empty = animationFrame(1);
+    empty.palette.clear();
+    Animation noPalette;
+    noPalette.frames = {{empty, 100}};
+    EXPECT_EQ(formats::encodeGif(noPalette).problem, "the palette has 0 entries; an animation needs 1 to 256");
+}
+
+// Each failure of the encoder is told in words, with the step it broke
+// off in, and leaves no bytes that could be taken for a whole file.
+TEST(GifAnimation, EveryEncoderFailureIsReportedAndLeavesNoBytes)
+{
+    using formatstest::EncoderCall;
+    struct Case {
+        EncoderCall call;
+        int nth;
+        int error;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {EncoderCall::GifOpen, 1, E_GIF_ERR_NOT_ENOUGH_MEM,
+         "the GIF encoder failed while writing the header: Failed to allocate required memory"},
+        {EncoderCall::GifPutLine, 1, E_GIF_ERR_WRITE_FAILED,
+         "the GIF encoder failed while writing frame 0: Failed to write to given file"},
+        // Frame 1's fifth row: each frame has sixteen.
+        {EncoderCall::GifPutLine, 21, E_GIF_ERR_DISK_IS_FULL,
+         "the GIF encoder failed while writing frame 1: Write failed (disk full?)"},
+        {EncoderCall::GifClose, 1, E_GIF_ERR_WRITE_FAILED,
+         "the GIF encoder failed while writing the end of the file: Failed to write to given file"},
+        {EncoderCall::GifPutLine, 33, 999, "the GIF encoder failed while writing frame 2: error 999"},
+    };
+    Animation animation;
+    animation.frames = {{animationFrame(1), 100}, {animationFrame(2), 100}, {animationFrame(3), 100}};
+    for (const Case& c : cases) {
+        const formatstest::ScopedEncoderFault fault(c.call, c.nth, c.error);
+        const formats::EncodedAnimation gif = formats::encodeGif(animation);
+        EXPECT_EQ(gif.problem, c.problem);
+        EXPECT_TRUE(gif.bytes.empty()) << c.problem;
+    }
+    EXPECT_TRUE(formats::encodeGif(animation).ok());
+}
+
+}  // namespace
