@@ -1,5 +1,5 @@
 #include "CliTestSupport.h"
-#include "SpecialFiles.h"
+#include "NodeFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // UTF-8, and writes that fail.
 
 #include "CliTestSupport.h"
-#include "SpecialFiles.h"
+#include "NodeFixtures.h"
 #include "SpriteFrame.h"
 #include "WriteProtection.h"
 

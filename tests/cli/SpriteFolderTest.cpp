@@ -2,7 +2,7 @@
 
 #include "Catalogue.h"
 #include "FrameMath.h"
-#include "SpecialFiles.h"
+#include "NodeFixtures.h"
 #include "SpriteFrame.h"
 
 #include <gtest/gtest.h>

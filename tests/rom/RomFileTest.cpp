@@ -2,7 +2,7 @@
 #include "FrameMath.h"
 #include "PathState.h"
 #include "RomFile.h"
-#include "SpecialFiles.h"
+#include "NodeFixtures.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

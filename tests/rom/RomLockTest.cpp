@@ -1,6 +1,6 @@
 #include "RomLock.h"
 
-#include "SpecialFiles.h"
+#include "NodeFixtures.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "NodeFixtures.h"
 #include "SystemCallFaults.h"
 #include "TestFiles.h"
 #include "WholeFile.h"

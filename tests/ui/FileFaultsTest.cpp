@@ -1,7 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "PictureBox.h"
-#include "SpecialFiles.h"
+#include "NodeFixtures.h"
 #include "SpriteCanvas.h"
 #include "WriteProtection.h"
 

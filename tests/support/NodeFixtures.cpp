@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "NodeFixtures.h"
 
 #include <cerrno>
 #include <cstring>
