@@ -5,22 +5,39 @@
 #include "SpriteFrame.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
 
 namespace rom {
 
 namespace {
 
-modCore::SpriteFrame frameAt(std::span<const std::uint8_t> image, std::size_t offset)
-{
-    return modCore::SpriteFrame::fromBytes(image.subspan(offset).first<modCore::kFrameBytes>());
-}
-
-int changedPixels(const modCore::SpriteFrame& first, const modCore::SpriteFrame& second)
+// A pixel differs where either of its two bit planes does: a frame is 32
+// pairs of plane bytes, one row of eight pixels each.
+int changedPixels(const std::uint8_t* first, const std::uint8_t* second)
 {
     int count = 0;
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            count += first.pixel(x, y) != second.pixel(x, y) ? 1 : 0;
+    for (std::size_t row = 0; row < modCore::kFrameBytes; row += 2) {
+        const unsigned planes = static_cast<unsigned>((first[row] ^ second[row]) | (first[row + 1] ^ second[row + 1]));
+        count += std::popcount(planes);
+    }
+    return count;
+}
+
+// Bytes that differ in a range, found a block at a time: equal blocks, by
+// far the most in a ROM that changed a little, cost one memcmp each.
+std::int64_t differingBytes(const std::uint8_t* first, const std::uint8_t* second, std::size_t size)
+{
+    constexpr std::size_t kBlock = 256;
+    std::int64_t count = 0;
+    for (std::size_t at = 0; at < size; at += kBlock) {
+        const std::size_t length = std::min(kBlock, size - at);
+        if (std::memcmp(first + at, second + at, length) == 0) {
+            continue;
+        }
+        for (std::size_t i = at; i < at + length; ++i) {
+            count += first[i] != second[i] ? 1 : 0;
         }
     }
     return count;
@@ -31,14 +48,15 @@ int changedPixels(const modCore::SpriteFrame& first, const modCore::SpriteFrame&
 RomDifference compareRoms(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second)
 {
     RomDifference difference;
-    difference.equal = first.size() == second.size() && std::equal(first.begin(), first.end(), second.begin());
+    difference.equal = first.size() == second.size() &&
+                       (first.empty() || std::memcmp(first.data(), second.data(), first.size()) == 0);
     if (difference.equal) {
         return difference;
     }
 
     const std::size_t common = std::min(first.size(), second.size());
     const std::size_t longer = std::max(first.size(), second.size());
-    std::vector<bool> inFrame(common, false);
+    std::vector<std::pair<std::size_t, std::size_t>> inFrames;  // [begin, end) of each frame both files hold
     for (const CatalogueEntry& entry : catalogue()) {
         for (int frame = 0; frame < kFramesPerSprite; ++frame) {
             const auto offset = static_cast<std::size_t>(frameOffset(entry.baseOffset, frame));
@@ -50,19 +68,24 @@ RomDifference compareRoms(std::span<const std::uint8_t> first, std::span<const s
                 difference.bytesOutsideCatalogue += end > from ? static_cast<std::int64_t>(end - from) : 0;
                 continue;
             }
-            std::fill_n(inFrame.begin() + static_cast<std::ptrdiff_t>(offset), modCore::kFrameBytes, true);
-            if (!std::equal(first.begin() + static_cast<std::ptrdiff_t>(offset),
-                            first.begin() + static_cast<std::ptrdiff_t>(offset + modCore::kFrameBytes),
-                            second.begin() + static_cast<std::ptrdiff_t>(offset))) {
+            inFrames.emplace_back(offset, offset + modCore::kFrameBytes);
+            if (std::memcmp(first.data() + offset, second.data() + offset, modCore::kFrameBytes) != 0) {
                 difference.frames.push_back(
-                    {entry.index, frame, changedPixels(frameAt(first, offset), frameAt(second, offset))});
+                    {entry.index, frame, changedPixels(first.data() + offset, second.data() + offset)});
             }
         }
     }
-    for (std::size_t at = 0; at < common; ++at) {
-        if (!inFrame[at] && first[at] != second[at]) {
-            ++difference.bytesOutsideCatalogue;
+    // The bytes between the frames, in the files' order.
+    std::sort(inFrames.begin(), inFrames.end());
+    std::size_t from = 0;
+    for (const auto& [begin, end] : inFrames) {
+        if (begin > from) {
+            difference.bytesOutsideCatalogue += differingBytes(first.data() + from, second.data() + from, begin - from);
         }
+        from = std::max(from, end);
+    }
+    if (common > from) {
+        difference.bytesOutsideCatalogue += differingBytes(first.data() + from, second.data() + from, common - from);
     }
     return difference;
 }

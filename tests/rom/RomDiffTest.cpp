@@ -1,0 +1,92 @@
+#include "Catalogue.h"
+#include "FrameMath.h"
+#include "RomDiff.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::Bytes;
+using testsupport::patternBytes;
+
+constexpr std::size_t kRomSize = 817152 + 100;
+
+std::size_t frameStart(int sprite, int frame)
+{
+    return static_cast<std::size_t>(rom::frameOffset(rom::catalogue()[static_cast<std::size_t>(sprite)].baseOffset, frame));
+}
+
+// One byte changed at each place where a frame meets the bytes around it,
+// and at both ends of the file: it counts as a frame pixel or as a byte
+// outside the catalogue, never both and never neither.
+TEST(CompareRoms, EveryByteAtTheEdgesOfFramesCountsOnce)
+{
+    const Bytes base = patternBytes(kRomSize, 9);
+    struct Case {
+        std::string name;
+        std::size_t at;
+        bool inFrame;
+    };
+    const std::size_t first = frameStart(0, 0);
+    const std::size_t last = frameStart(67, 5);
+    const std::vector<Case> cases = {
+        {"the first byte of the file", 0, false},
+        {"the byte before the first frame", first - 1, false},
+        {"the first byte of the first frame", first, true},
+        {"the last byte of a frame", frameStart(3, 2) + 63, true},
+        {"the first byte of the next frame", frameStart(3, 3), true},
+        {"the last byte of the last frame", last + 63, true},
+        {"the byte after the last frame", last + 64, false},
+        {"the last byte of the file", kRomSize - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes changed = base;
+        changed[c.at] ^= 0x10;
+        const rom::RomDifference difference = rom::compareRoms(base, changed);
+        EXPECT_FALSE(difference.equal);
+        EXPECT_EQ(difference.frames.size(), c.inFrame ? 1u : 0u);
+        EXPECT_EQ(difference.bytesOutsideCatalogue, c.inFrame ? 0 : 1);
+        if (c.inFrame) {
+            EXPECT_EQ(difference.frames.front().pixels, 1);
+        }
+    }
+}
+
+// A single byte after the last frame is the file's own tail, and counts.
+TEST(CompareRoms, ALoneByteAfterTheLastFrameCounts)
+{
+    const std::size_t size = frameStart(67, 5) + 64 + 1;
+    const Bytes base = patternBytes(size, 5);
+    Bytes changed = base;
+    changed[size - 1] ^= 0x01;
+    const rom::RomDifference difference = rom::compareRoms(base, changed);
+    EXPECT_TRUE(difference.frames.empty());
+    EXPECT_EQ(difference.bytesOutsideCatalogue, 1);
+}
+
+// A pixel differs where either of its planes does; one pixel whose both
+// planes change is still one pixel.
+TEST(CompareRoms, PixelsCountOncePerPixelWhateverPlanesChange)
+{
+    const Bytes base = patternBytes(kRomSize, 3);
+    const std::size_t at = frameStart(10, 1);
+    Bytes changed = base;
+    changed[at] ^= 0x80;      // row 0, leftmost pixel, low plane
+    changed[at + 1] ^= 0x80;  // the same pixel, high plane
+    changed[at + 62] ^= 0x01; // the last row of the last tile, rightmost pixel, low plane
+    changed[at + 63] ^= 0x02; // the pixel beside it, high plane
+    const rom::RomDifference difference = rom::compareRoms(base, changed);
+    ASSERT_EQ(difference.frames.size(), 1u);
+    EXPECT_EQ(difference.frames.front().sprite, 10);
+    EXPECT_EQ(difference.frames.front().frame, 1);
+    EXPECT_EQ(difference.frames.front().pixels, 3);
+    EXPECT_EQ(difference.bytesOutsideCatalogue, 0);
+}
+
+}  // namespace
