@@ -48,10 +48,10 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
         return problem + " Nothing was written.";
     }
     std::vector<std::uint8_t> patch;
-    const rom::WholeFileResult read =
-        rom::readWholeFile(patchPath, kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
+    const files::WholeFileResult read =
+        files::readWholeFile(patchPath, kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
-        return rom::describe(read) + " Nothing was written.";
+        return files::describe(read) + " Nothing was written.";
     }
     const rom::ips::Applied applied = rom::ips::applyPatch(image, patch);
     if (!applied.problem.empty()) {
@@ -64,12 +64,12 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
     }
     // "-": the patched ROM alone goes to standard output, for a pipe.
     if (outPath == kStandardStream) {
-        const rom::WholeFileResult streamed = rom::writeToStream(STDOUT_FILENO, "standard output", applied.image);
-        return streamed ? std::string() : rom::describe(streamed);
+        const files::WholeFileResult streamed = files::writeToStream(STDOUT_FILENO, "standard output", applied.image);
+        return streamed ? std::string() : files::describe(streamed);
     }
-    const rom::WholeFileResult replaced = rom::replaceFile(outPath, applied.image);
+    const files::WholeFileResult replaced = files::replaceFile(outPath, applied.image);
     if (!replaced) {
-        return rom::describe(replaced);
+        return files::describe(replaced);
     }
     written = modCore::quoted(outPath) + " was written: the patched ROM, " + std::to_string(applied.image.size()) +
               " bytes.";

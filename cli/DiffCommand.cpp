@@ -127,9 +127,9 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
             return trouble("No IPS patch can turn " + modCore::quoted(firstPath) + " into " +
                            modCore::quoted(secondPath) + ": " + made.problem + ". No patch was written.");
         }
-        const rom::WholeFileResult written = rom::replaceFile(*patchPath, made.patch);
+        const files::WholeFileResult written = files::replaceFile(*patchPath, made.patch);
         if (!written) {
-            return trouble(rom::describe(written));
+            return trouble(files::describe(written));
         }
     }
 

@@ -135,10 +135,10 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
         palette = FourColours{table[0], table[1], table[2], table[3]};
     }
     const std::string manifest = manifestText(palette);
-    const rom::WholeFileResult result = rom::replaceFile(
+    const files::WholeFileResult result = files::replaceFile(
         manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()));
     if (!result) {
-        return rom::describe(result) + " Every image was written.";
+        return files::describe(result) + " Every image was written.";
     }
     written = std::to_string(images) + " images and " + std::string(kManifestName) + " were written to " +
               modCore::quoted(folder) + ".";

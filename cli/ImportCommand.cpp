@@ -60,8 +60,8 @@ std::string importWithChecksums(const std::string& romPath, const SpriteFrames& 
     std::copy(bytes.begin(), bytes.end(), changed.begin() + frames.offset());
     rom::header::setChecksums(changed);
     if (changed != image) {
-        if (const rom::WholeFileResult replaced = rom::replaceFile(romPath, changed); !replaced) {
-            return rom::describe(replaced);
+        if (const files::WholeFileResult replaced = files::replaceFile(romPath, changed); !replaced) {
+            return files::describe(replaced);
         }
     }
     written = changed == image ? "Nothing was written to " + modCore::quoted(romPath) + "."

@@ -79,7 +79,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
         out << text;
         return outcomeOf({});
     }
-    return outcomeOf(rom::describe(rom::replaceFile(
+    return outcomeOf(files::describe(files::replaceFile(
         *outPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))));
 }
 

@@ -373,11 +373,11 @@ PaletteRead readPaletteSource(const std::string& source, const std::string& romP
         return colourList({source}, "--palette " + quoted(source), true);
     }
     std::vector<std::uint8_t> bytes;
-    const rom::WholeFileResult result =
-        rom::readWholeFile(source, kMostPaletteBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
+    const files::WholeFileResult result =
+        files::readWholeFile(source, kMostPaletteBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
     if (!result) {
         PaletteRead read;
-        read.problem = rom::describe(result);
+        read.problem = files::describe(result);
         return read;
     }
     return paletteFromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), source);

@@ -245,13 +245,13 @@ PngRead readPng(const std::string& path, const SizeCheck& sizeCheck)
 {
     std::vector<std::uint8_t> bytes;
     // Enough to see the signature is all it takes to turn away what is no PNG.
-    const rom::KeepReading keepReading = [](std::span<const std::uint8_t> soFar) { return startsLikePng(soFar); };
-    const rom::WholeFileResult result =
-        path == kStandardStream ? rom::readWholeStream(STDIN_FILENO, "standard input", kMostBytesRead, bytes, keepReading)
-                                : rom::readWholeFile(path, kMostBytesRead, bytes, keepReading);
+    const files::KeepReading keepReading = [](std::span<const std::uint8_t> soFar) { return startsLikePng(soFar); };
+    const files::WholeFileResult result =
+        path == kStandardStream ? files::readWholeStream(STDIN_FILENO, "standard input", kMostBytesRead, bytes, keepReading)
+                                : files::readWholeFile(path, kMostBytesRead, bytes, keepReading);
     PngRead read;
     if (!result) {
-        read.problem = rom::describe(result);
+        read.problem = files::describe(result);
         return read;
     }
     return readPngBytes(path, bytes, sizeCheck);
@@ -285,10 +285,10 @@ std::string writePng(const std::string& path, const QImage& image)
     const QByteArray& encoded = buffer.data();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(encoded.constData()),
                                               static_cast<std::size_t>(encoded.size()));
-    const rom::WholeFileResult result = path == kStandardStream
-                                            ? rom::writeToStream(STDOUT_FILENO, "standard output", bytes)
-                                            : rom::replaceFile(path, bytes);
-    return rom::describe(result);
+    const files::WholeFileResult result = path == kStandardStream
+                                            ? files::writeToStream(STDOUT_FILENO, "standard output", bytes)
+                                            : files::replaceFile(path, bytes);
+    return files::describe(result);
 }
 
 }  // namespace cli

@@ -151,11 +151,11 @@ Manifest readManifest(const std::string& folder)
         return manifest;
     }
     std::vector<std::uint8_t> bytes;
-    const rom::WholeFileResult read =
-        rom::readWholeFile(path, kMostManifestBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
+    const files::WholeFileResult read =
+        files::readWholeFile(path, kMostManifestBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
         Manifest manifest;
-        manifest.problem = rom::describe(read);
+        manifest.problem = files::describe(read);
         return manifest;
     }
     return manifestFromText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

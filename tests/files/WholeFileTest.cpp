@@ -37,7 +37,7 @@ std::vector<std::string> folderNames(const TempDir& dir)
 struct ReplaceFault {
     std::string name;
     CallPlan plan;
-    rom::WholeFileFault fault;
+    files::WholeFileFault fault;
     std::string reason;
 };
 
@@ -61,13 +61,13 @@ TEST_P(ReplaceFileFault, KeepsTheEarlierFileAndLeavesNothingBehind)
         if (existed) {
             writeFile(path, earlier);
         }
-        rom::WholeFileResult result;
+        files::WholeFileResult result;
         {
             romtest::ScopedCallPlan plan(c.plan);
-            result = rom::replaceFile(path, patternBytes(5000, 2));
+            result = files::replaceFile(path, patternBytes(5000, 2));
         }
         EXPECT_EQ(result.fault, c.fault);
-        const std::string message = rom::describe(result);
+        const std::string message = files::describe(result);
         EXPECT_EQ(message.rfind("\"" + path + "\" could not be written: ", 0), 0u) << message;
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         if (existed) {
@@ -84,12 +84,12 @@ TEST_P(ReplaceFileFault, KeepsTheEarlierFileAndLeavesNothingBehind)
 INSTANTIATE_TEST_SUITE_P(
     Plans, ReplaceFileFault,
     testing::Values(
-        ReplaceFault{"WriteFails", {.pwrite = {failWith(EIO)}}, rom::WholeFileFault::WriteFailed, "Input/output error"},
-        ReplaceFault{"DiskFillsHalfWay", {.pwrite = {partial(1000), failWith(ENOSPC)}}, rom::WholeFileFault::WriteFailed,
+        ReplaceFault{"WriteFails", {.pwrite = {failWith(EIO)}}, files::WholeFileFault::WriteFailed, "Input/output error"},
+        ReplaceFault{"DiskFillsHalfWay", {.pwrite = {partial(1000), failWith(ENOSPC)}}, files::WholeFileFault::WriteFailed,
                      "No space left on device"},
-        ReplaceFault{"FlushFails", {.fsync = {failWith(EIO)}}, rom::WholeFileFault::FlushFailed, "could not be flushed"},
-        ReplaceFault{"CloseFails", {.close = {failWith(EIO)}}, rom::WholeFileFault::CloseFailed, "could not be closed"},
-        ReplaceFault{"RenameFails", {.rename = {failWith(EXDEV)}}, rom::WholeFileFault::RenameFailed,
+        ReplaceFault{"FlushFails", {.fsync = {failWith(EIO)}}, files::WholeFileFault::FlushFailed, "could not be flushed"},
+        ReplaceFault{"CloseFails", {.close = {failWith(EIO)}}, files::WholeFileFault::CloseFailed, "could not be closed"},
+        ReplaceFault{"RenameFails", {.rename = {failWith(EXDEV)}}, files::WholeFileFault::RenameFailed,
                      "could not take its name"}),
     [](const testing::TestParamInfo<ReplaceFault>& info) { return info.param.name; });
 
@@ -107,8 +107,8 @@ TEST(ReplaceFile, WritesEveryByteAndKeepsPermissionsOwnerAndLinks)
     fs::create_symlink(path, link);
 
     const Bytes fresh = patternBytes(70000, 4);
-    const rom::WholeFileResult result = rom::replaceFile(link, fresh);
-    ASSERT_TRUE(result) << rom::describe(result);
+    const files::WholeFileResult result = files::replaceFile(link, fresh);
+    ASSERT_TRUE(result) << files::describe(result);
     EXPECT_EQ(readFile(path), fresh);
     EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
     struct stat status {};
@@ -142,7 +142,7 @@ TEST(ReplaceFile, RemovesTheTemporaryFilesOfRunsThatAreGone)
     for (const std::string& name : {stale, live, other, otherFile, notAProcess}) {
         writeFile(name, {1});
     }
-    ASSERT_TRUE(rom::replaceFile(path, std::vector<std::uint8_t>{7, 8}));
+    ASSERT_TRUE(files::replaceFile(path, std::vector<std::uint8_t>{7, 8}));
     EXPECT_EQ(testsupport::folderNames(dir.path()),
               (std::vector<std::string>{".other.gbc.tmp-" + std::to_string(gone) + "-0",
                                         ".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77", ".rom.gbc.tmp-notes",
@@ -168,9 +168,9 @@ TEST(ReplaceFile, RefusesWhatIsNotARegularFile)
     }
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
-        const rom::WholeFileResult result = rom::replaceFile(target, patternBytes(10, 5));
-        EXPECT_EQ(result.fault, rom::WholeFileFault::NotRegularFile);
-        EXPECT_EQ(rom::describe(result), "\"" + target + "\" is not a regular file, so it is not replaced; it was left "
+        const files::WholeFileResult result = files::replaceFile(target, patternBytes(10, 5));
+        EXPECT_EQ(result.fault, files::WholeFileFault::NotRegularFile);
+        EXPECT_EQ(files::describe(result), "\"" + target + "\" is not a regular file, so it is not replaced; it was left "
                                                          "as it is.");
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
@@ -189,22 +189,22 @@ TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
     const TempDir dir;
     writeFile(dir.file("limit"), patternBytes(1000, 6));
     writeFile(dir.file("over"), patternBytes(1001, 6));
-    const rom::KeepReading always = [](std::span<const std::uint8_t>) { return true; };
+    const files::KeepReading always = [](std::span<const std::uint8_t>) { return true; };
 
     Bytes bytes;
-    ASSERT_TRUE(rom::readWholeFile(dir.file("limit"), 1000, bytes, always));
+    ASSERT_TRUE(files::readWholeFile(dir.file("limit"), 1000, bytes, always));
     EXPECT_EQ(bytes, patternBytes(1000, 6));
 
-    const rom::WholeFileResult over = rom::readWholeFile(dir.file("over"), 1000, bytes, always);
-    EXPECT_EQ(over.fault, rom::WholeFileFault::TooLarge);
+    const files::WholeFileResult over = files::readWholeFile(dir.file("over"), 1000, bytes, always);
+    EXPECT_EQ(over.fault, files::WholeFileFault::TooLarge);
     EXPECT_TRUE(bytes.empty());
-    EXPECT_EQ(rom::describe(over), "\"" + dir.file("over") + "\" holds more than 1000 bytes, the most that is read.");
+    EXPECT_EQ(files::describe(over), "\"" + dir.file("over") + "\" holds more than 1000 bytes, the most that is read.");
 
     // An endless stream: the caller turns it away on its first bytes.
     int reads = 0;
     const int endless = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(endless, 0);
-    const rom::WholeFileResult zero = rom::readWholeStream(endless, "/dev/zero", 1 << 30, bytes, [&reads](auto soFar) {
+    const files::WholeFileResult zero = files::readWholeStream(endless, "/dev/zero", 1 << 30, bytes, [&reads](auto soFar) {
         ++reads;
         return soFar.size() < 8;
     });
@@ -213,8 +213,8 @@ TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
     EXPECT_EQ(reads, 1);
     EXPECT_GE(bytes.size(), 8u);
 
-    const rom::WholeFileResult missing = rom::readWholeFile(dir.file("gone"), 10, bytes, always);
-    EXPECT_EQ(rom::describe(missing), "\"" + dir.file("gone") + "\" cannot be read: it does not exist.");
+    const files::WholeFileResult missing = files::readWholeFile(dir.file("gone"), 10, bytes, always);
+    EXPECT_EQ(files::describe(missing), "\"" + dir.file("gone") + "\" cannot be read: it does not exist.");
 }
 
 // Whatever a path names other than a regular file is refused before the
@@ -242,10 +242,10 @@ TEST(ReadWholeFile, RefusesWhatIsNotARegularFileAtOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::vector<std::uint8_t> bytes = {1, 2, 3};
-        const rom::WholeFileResult result = rom::readWholeFile(c.path, 1000, bytes, always);
-        EXPECT_EQ(result.fault, rom::WholeFileFault::NotRegularFile);
+        const files::WholeFileResult result = files::readWholeFile(c.path, 1000, bytes, always);
+        EXPECT_EQ(result.fault, files::WholeFileFault::NotRegularFile);
         EXPECT_TRUE(bytes.empty());
-        EXPECT_EQ(rom::describe(result), "\"" + c.path + "\" is " + c.kind + ", not a file: nothing was read.");
+        EXPECT_EQ(files::describe(result), "\"" + c.path + "\" is " + c.kind + ", not a file: nothing was read.");
     }
     ::alarm(0);
     EXPECT_TRUE(fs::is_fifo(fifo));

@@ -4,11 +4,28 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace rom::io {
+namespace files {
 
 std::string errorText(int error)
 {
     return std::system_category().message(error);
+}
+
+OpenFailure openFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return OpenFailure::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return OpenFailure::AccessDenied;
+    case EISDIR:
+        return OpenFailure::NotRegularFile;
+    default:
+        return OpenFailure::Other;
+    }
 }
 
 Descriptor::~Descriptor()
@@ -100,4 +117,4 @@ int flush(int fd)
     return 0;
 }
 
-}  // namespace rom::io
+}  // namespace files

@@ -4,12 +4,22 @@
 #include <span>
 #include <string>
 
-// The system calls under every transfer of rom/, each retried where the
-// system asks for it and each reporting the errno it met. Not for callers
-// outside rom/: they get results that say what happened to which file.
-namespace rom::io {
+// The system calls under every file transfer of the file layer and of rom/,
+// each retried where the system asks for it and each reporting the errno it
+// met. Not for commands: they get results that say what happened to which file.
+namespace files {
 
 std::string errorText(int error);
+
+// Why an open failed, by its errno: the one reading of open's errors that
+// every result type turns into its own fault.
+enum class OpenFailure {
+    NotFound,        // no file at the path, or a part of it is not a folder
+    AccessDenied,    // not allowed, or a read-only file system
+    NotRegularFile,  // a folder where a file was asked for
+    Other,
+};
+OpenFailure openFailure(int error);
 
 // Owns one descriptor. close() runs at most once: a failed close on Linux
 // has released the descriptor already, so it is never retried. The
@@ -49,4 +59,4 @@ std::int64_t readSome(int fd, std::span<std::uint8_t> bytes);
 // 0 or errno.
 int flush(int fd);
 
-}  // namespace rom::io
+}  // namespace files

@@ -3,10 +3,9 @@
 #include <cstddef>
 #include <deque>
 
-// The rom tests are linked with --wrap for pread, pwrite, fsync, close and
-// rename, so
-// that a test can make the file system fail in ways a real disk seldom does
-// on demand. Without a plan every call goes straight to the system.
+// The file and rom tests are linked with --wrap for pread, pwrite, fsync,
+// close and rename, so that a test can make the file system fail on demand
+// in ways a real disk seldom does. Without a plan every call goes straight to the system.
 namespace romtest {
 
 // What one intercepted call does.

@@ -8,7 +8,7 @@
 
 // Files that are read or written whole, such as the images and the demo ROM,
 // as opposed to the ROM's frames, which are transferred in place.
-namespace rom {
+namespace files {
 
 enum class WholeFileFault {
     None,
@@ -72,4 +72,4 @@ WholeFileResult readWholeFile(const std::string& path, std::size_t limit, std::v
 WholeFileResult readWholeStream(int fd, const std::string& name, std::size_t limit, std::vector<std::uint8_t>& bytes,
                                 const KeepReading& keepReading);
 
-}  // namespace rom
+}  // namespace files

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-namespace rom {
+namespace files {
 
 namespace {
 
@@ -27,24 +27,24 @@ WholeFileResult fault(WholeFileResult result, WholeFileFault kind, int error = 0
 {
     result.fault = kind;
     if (error > 0) {
-        result.systemError = io::errorText(error);
+        result.systemError = errorText(error);
     }
     return result;
 }
 
 WholeFileFault openFault(int error)
 {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
+    switch (openFailure(error)) {
+    case OpenFailure::NotFound:
         return WholeFileFault::NotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
+    case OpenFailure::AccessDenied:
         return WholeFileFault::AccessDenied;
-    default:
-        return WholeFileFault::OpenFailed;
+    case OpenFailure::NotRegularFile:
+        return WholeFileFault::NotRegularFile;
+    case OpenFailure::Other:
+        break;
     }
+    return WholeFileFault::OpenFailed;
 }
 
 // The file a replacement lands in: a link stands for the file it names, so
@@ -163,8 +163,8 @@ int flushFolder(const std::string& folder)
     if (fd < 0) {
         return errno;
     }
-    io::Descriptor descriptor(fd);
-    int error = io::flush(fd);
+    Descriptor descriptor(fd);
+    int error = flush(fd);
     if (error == EINVAL) {
         error = 0;
     }
@@ -265,7 +265,7 @@ WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_
         result.folderMissing = error == ENOENT;
         return fault(std::move(result), WholeFileFault::CreateFailed, error);
     }
-    io::Descriptor descriptor(fd);
+    Descriptor descriptor(fd);
     const auto failed = [&](WholeFileFault kind, int failure) {
         descriptor.close();
         ::unlink(temporary.c_str());
@@ -281,10 +281,10 @@ WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_
     }
 
     std::size_t written = 0;
-    if (const int failure = io::writeFully(fd, 0, bytes, written); failure != 0) {
+    if (const int failure = writeFully(fd, 0, bytes, written); failure != 0) {
         return failed(WholeFileFault::WriteFailed, failure);
     }
-    if (const int failure = io::flush(fd); failure != 0) {
+    if (const int failure = flush(fd); failure != 0) {
         return failed(WholeFileFault::FlushFailed, failure);
     }
     if (const int failure = descriptor.close(); failure != 0) {
@@ -304,7 +304,7 @@ WholeFileResult writeToStream(int fd, const std::string& name, std::span<const s
     WholeFileResult result;
     result.path = name;
     result.stream = true;
-    if (const int failure = io::writeStream(fd, bytes); failure != 0) {
+    if (const int failure = writeStream(fd, bytes); failure != 0) {
         return fault(std::move(result), WholeFileFault::WriteFailed, failure);
     }
     return result;
@@ -322,7 +322,7 @@ WholeFileResult readWholeStream(int fd, const std::string& name, std::size_t lim
     while (true) {
         // One byte past the limit is enough to tell a file that is too large.
         const std::size_t room = std::min(chunk.size(), limit + 1 - bytes.size());
-        const std::int64_t got = io::readSome(fd, std::span(chunk).first(room));
+        const std::int64_t got = readSome(fd, std::span(chunk).first(room));
         if (got < 0) {
             bytes.clear();
             return fault(std::move(result), WholeFileFault::ReadFailed, static_cast<int>(-got));
@@ -358,7 +358,7 @@ WholeFileResult readWholeFile(const std::string& path, std::size_t limit, std::v
         const int error = errno;
         return fault(std::move(refused), openFault(error), error);
     }
-    io::Descriptor descriptor(fd);
+    Descriptor descriptor(fd);
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         const int error = errno;
@@ -378,4 +378,4 @@ WholeFileResult readWholeFile(const std::string& path, std::size_t limit, std::v
     return result;
 }
 
-}  // namespace rom
+}  // namespace files
