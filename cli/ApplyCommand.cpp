@@ -1,7 +1,7 @@
 #include "Command.h"
 
 #include "IpsPatch.h"
-#include "PngFile.h"
+#include "ImageFile.h"
 #include "Quoted.h"
 #include "RomImage.h"
 #include "SameFile.h"

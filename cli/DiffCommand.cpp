@@ -3,7 +3,7 @@
 #include "Catalogue.h"
 #include "IpsPatch.h"
 #include "JsonText.h"
-#include "PngFile.h"
+#include "ImageFile.h"
 #include "Quoted.h"
 #include "RomDiff.h"
 #include "RomImage.h"

@@ -4,7 +4,7 @@
 #include "FrameImage.h"
 #include "ImageSprites.h"
 #include "PaletteSource.h"
-#include "PngFile.h"
+#include "ImageFile.h"
 #include "Quoted.h"
 #include "RomImage.h"
 #include "SameFile.h"
@@ -118,7 +118,7 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
                    writtenSoFar(images, folder) + " The ROM was left as it was.";
         }
         const std::vector<modCore::SpriteFrame> frames = spriteFramesOf(image, entry.index);
-        if (std::string problem = writePng(path, framesToImage(frames, colours.rule)); !problem.empty()) {
+        if (std::string problem = writeImageFile(path, framesToImage(frames, colours.rule)); !problem.empty()) {
             return problem + writtenSoFar(images, folder);
         }
         ++images;
@@ -131,7 +131,7 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     }
     std::optional<FourColours> palette;
     if (colours.rule.hasPalette()) {
-        const QList<QRgb> table = colours.rule.colourTable();
+        const std::vector<formats::Argb> table = colours.rule.colourTable();
         palette = FourColours{table[0], table[1], table[2], table[3]};
     }
     const std::string manifest = manifestText(palette);

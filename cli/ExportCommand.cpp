@@ -3,7 +3,7 @@
 #include "Catalogue.h"
 #include "FrameImage.h"
 #include "PaletteSource.h"
-#include "PngFile.h"
+#include "ImageFile.h"
 #include "Quoted.h"
 #include "RomFile.h"
 #include "SameFile.h"
@@ -62,7 +62,7 @@ std::string runExport(const Invocation& invocation, std::ostream&)
         decoded.push_back(modCore::SpriteFrame::fromBytes(
             std::span<const std::uint8_t, modCore::kFrameBytes>(bytes.data() + at, modCore::kFrameBytes)));
     }
-    return writePng(imagePath, framesToImage(decoded, colours.rule));
+    return writeImageFile(imagePath, framesToImage(decoded, colours.rule));
 }
 
 }  // namespace

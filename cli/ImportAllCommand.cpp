@@ -7,7 +7,7 @@
 #include "FrameMath.h"
 #include "ImageSprites.h"
 #include "PaletteSource.h"
-#include "PngFile.h"
+#include "ImageFile.h"
 #include "Quoted.h"
 #include "RomHeader.h"
 #include "RomImage.h"
@@ -27,7 +27,7 @@ namespace header = rom::header;
 // The sprite's frames as the image shows them, or in problem why it cannot be taken.
 std::vector<modCore::SpriteFrame> imageFrames(const std::string& path, const ColourRule& rule, std::string& problem)
 {
-    const PngRead png = readPng(path, [&path](int width, int height) {
+    const formats::ImageRead png = readImageFile(path, [&path](int width, int height) {
         return imageSizeProblem(modCore::quoted(path), width, height, std::nullopt);
     });
     if (!png.problem.empty()) {

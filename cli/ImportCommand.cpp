@@ -5,7 +5,7 @@
 #include "ChecksumReport.h"
 #include "FrameImage.h"
 #include "PaletteSource.h"
-#include "PngFile.h"
+#include "ImageFile.h"
 #include "Quoted.h"
 #include "RomFile.h"
 #include "RomHeader.h"
@@ -105,7 +105,7 @@ std::string runImport(const Invocation& invocation, std::ostream& out, std::stri
     if (!colours.problem.empty()) {
         return colours.problem + std::string(kNothingWritten);
     }
-    const PngRead png = readPng(invocation.operand("IN.png"),
+    const formats::ImageRead png = readImageFile(invocation.operand("IN.png"),
                                 [&invocation](int width, int height) { return sizeProblem(invocation, width, height); });
     if (!png.problem.empty()) {
         return png.problem + std::string(kNothingWritten);

@@ -2,7 +2,7 @@
 #include "HelpText.h"
 
 #include "PaletteSource.h"
-#include "PngFile.h"
+#include "ImageFile.h"
 #include "Quoted.h"
 #include "SameFile.h"
 #include "WholeFile.h"

@@ -106,7 +106,7 @@ class Collector {
 public:
     explicit Collector(std::string name) { read_.name = std::move(name); }
 
-    void add(QRgb colour, std::string origin)
+    void add(formats::Argb colour, std::string origin)
     {
         if (count_ < 4) {
             read_.colours[static_cast<std::size_t>(count_)] = colour;
@@ -153,7 +153,7 @@ std::string lineName(std::size_t number)
 }
 
 // Red, green and blue from 0 to 255 as the first three words of a line.
-std::optional<QRgb> decimalColour(const std::vector<std::string_view>& words, std::string& why)
+std::optional<formats::Argb> decimalColour(const std::vector<std::string_view>& words, std::string& why)
 {
     if (words.size() < 3) {
         why = "a colour line needs red, green and blue, each from 0 to 255";
@@ -168,7 +168,7 @@ std::optional<QRgb> decimalColour(const std::vector<std::string_view>& words, st
         }
         parts[i] = static_cast<int>(*value);
     }
-    return qRgb(parts[0], parts[1], parts[2]);
+    return formats::argb(parts[0], parts[1], parts[2]);
 }
 
 // GIMP's format: the header, then Name: and Columns: lines, comments from
@@ -186,7 +186,7 @@ PaletteRead gimpPalette(const std::vector<std::string_view>& lines, const std::s
             continue;
         }
         std::string why;
-        const std::optional<QRgb> colour = decimalColour(wordsOf(line), why);
+        const std::optional<formats::Argb> colour = decimalColour(wordsOf(line), why);
         if (!colour) {
             return collector.refused(lineName(i + 1), quotedPart(line) + " is not a colour line: " + why);
         }
@@ -224,7 +224,7 @@ PaletteRead jascPalette(const std::vector<std::string_view>& lines, const std::s
     std::size_t i = 3;
     for (; i < lines.size() && static_cast<std::uint64_t>(collector.count()) < *announced; ++i) {
         std::string why;
-        const std::optional<QRgb> colour = decimalColour(wordsOf(line(i)), why);
+        const std::optional<formats::Argb> colour = decimalColour(wordsOf(line(i)), why);
         if (!colour || wordsOf(line(i)).size() != 3) {
             return collector.refused(lineName(i + 1),
                                      quotedPart(line(i)) + " is not a colour line: " +
@@ -264,7 +264,7 @@ PaletteRead colourList(const std::vector<std::string_view>& lines, const std::st
                 return collector.refused(where, "the place between commas is empty; give a colour #RRGGBB there");
             }
             if (!item.empty()) {
-                const std::optional<QRgb> colour = hexColourValue(item);
+                const std::optional<formats::Argb> colour = hexColourValue(item);
                 if (!colour) {
                     return collector.refused(where, quotedPart(item) + " is not a colour #RRGGBB");
                 }
@@ -281,7 +281,7 @@ PaletteRead colourList(const std::vector<std::string_view>& lines, const std::st
 
 }  // namespace
 
-std::optional<QRgb> hexColourValue(std::string_view text)
+std::optional<formats::Argb> hexColourValue(std::string_view text)
 {
     const std::optional<std::uint64_t> digits =
         text.size() == 7 && text[0] == '#' ? digitsValue(text.substr(1), 16) : std::nullopt;
@@ -289,7 +289,7 @@ std::optional<QRgb> hexColourValue(std::string_view text)
         return std::nullopt;
     }
     const std::uint64_t value = *digits;
-    return qRgb(static_cast<int>(value >> 16), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF));
+    return formats::argb(static_cast<int>(value >> 16), static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF));
 }
 
 PaletteRead paletteFromText(std::string_view text, const std::string& fileName)
@@ -310,16 +310,6 @@ PaletteRead paletteFromText(std::string_view text, const std::string& fileName)
         return jascPalette(lines, name);
     }
     return colourList(lines, name, false);
-}
-
-QRgb gameBoyColour(std::uint8_t low, std::uint8_t high)
-{
-    const unsigned word = static_cast<unsigned>(low) | static_cast<unsigned>(high) << 8;
-    const auto expanded = [word](int shift) {
-        const unsigned c = (word >> shift) & 0x1Fu;
-        return static_cast<int>(c * 8 + c / 4);
-    };
-    return qRgb(expanded(0), expanded(5), expanded(10));
 }
 
 std::optional<std::int64_t> offsetFromText(std::string_view text)
@@ -343,7 +333,7 @@ PaletteRead paletteFromRom(const std::string& romPath, std::int64_t offset)
         return read;
     }
     for (std::size_t i = 0; i < 4; ++i) {
-        read.colours[i] = gameBoyColour(bytes[2 * i], bytes[2 * i + 1]);
+        read.colours[i] = formats::gameBoyColour(bytes[2 * i], bytes[2 * i + 1]);
         read.romWords[i] = static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
         const std::int64_t first = offset + static_cast<std::int64_t>(2 * i);
         read.origins[i] = "byte " + std::to_string(first);
@@ -423,7 +413,7 @@ std::string gimpPaletteText(std::string_view title, const FourColours& colours,
     std::string text = "GIMP Palette\nName: " + std::string(title) + "\nColumns: 4\n#\n";
     for (std::size_t i = 0; i < colours.size(); ++i) {
         char line[16];
-        std::snprintf(line, sizeof line, "%3d %3d %3d\t", qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i]));
+        std::snprintf(line, sizeof line, "%3d %3d %3d\t", formats::redOf(colours[i]), formats::greenOf(colours[i]), formats::blueOf(colours[i]));
         text += line + colourNames[i] + "\n";
     }
     return text;

@@ -38,12 +38,7 @@ struct PaletteRead {
 PaletteRead paletteFromText(std::string_view text, const std::string& fileName);
 
 // "#RRGGBB", either case, as an opaque colour; nothing for any other text.
-std::optional<QRgb> hexColourValue(std::string_view text);
-
-// The colour of a Game Boy Color palette entry: two bytes, little-endian,
-// red in bits 0 to 4, green in 5 to 9, blue in 10 to 14, bit 15 unused;
-// each five-bit value c becomes c * 8 + c / 4, so that 31 is 255.
-QRgb gameBoyColour(std::uint8_t low, std::uint8_t high);
+std::optional<formats::Argb> hexColourValue(std::string_view text);
 
 // A byte offset as the user writes it, decimal or 0x and hexadecimal; no
 // sign, no spaces.

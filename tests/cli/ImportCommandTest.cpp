@@ -15,13 +15,13 @@ using ImageMaker = std::function<void(const std::string& path)>;
 
 // A valid image in the display colours, height 16 or 96, with one pixel
 // changed to each of the given colours.
-ImageMaker imageWith(int width, int height, std::vector<std::tuple<int, int, QRgb>> pixels = {})
+ImageMaker imageWith(int width, int height, std::vector<std::tuple<int, int, Argb>> pixels = {})
 {
     return [=](const std::string& path) {
         IndexGrid grid = patternGrid(height);
         grid.width = width;
         grid.indices.resize(static_cast<std::size_t>(width * height), 1);
-        QImage image = colourImage(grid, displayColours(), QImage::Format_ARGB32);
+        FixtureImage image = colourImage(grid, displayColours(), Pixels::Rgba);
         for (const auto& [x, y, colour] : pixels) {
             image.setPixel(x, y, colour);
         }
@@ -59,23 +59,23 @@ std::vector<RefusalCase> refusalCases()
         {"one row short", imageWith(16, 95), {"0", "in.png"}, kFullRomSize, 1, {"is 16x95 pixels"}},
         {"one frame too high", imageWith(16, 17), {"0", "in.png", "--frame", "0"}, kFullRomSize, 1,
          {"is 16x17 pixels; --frame 0 needs a single frame of 16x16."}},
-        {"a colour of no rule", imageWith(16, 96, {{5, 40, qRgb(0x12, 0x34, 0x56)}}), {"7", "in.png"},
+        {"a colour of no rule", imageWith(16, 96, {{5, 40, argb(0x12, 0x34, 0x56)}}), {"7", "in.png"},
          kFullRomSize, 1,
          {"in.png\": pixel (5, 40) is #123456, which is neither a display colour (#FFFFFF, #FFC080, #FF0000, "
           "#000000) nor a grey (#FFFFFF, #AAAAAA, #555555, #000000)."}},
         {"the first offending pixel in reading order",
-         imageWith(16, 96, {{1, 20, qRgb(0, 0, 255)}, {9, 10, qRgb(0, 255, 0)}, {0, 30, qRgb(1, 1, 1)}}),
+         imageWith(16, 96, {{1, 20, argb(0, 0, 255)}, {9, 10, argb(0, 255, 0)}, {0, 30, argb(1, 1, 1)}}),
          {"7", "in.png"}, kFullRomSize, 1, {"pixel (9, 10) is #00FF00"}, {"(1, 20)", "(0, 30)"}},
-        {"nearly a grey, in the last pixel", imageWith(16, 96, {{15, 95, qRgb(0xAB, 0xAB, 0xAB)}}),
+        {"nearly a grey, in the last pixel", imageWith(16, 96, {{15, 95, argb(0xAB, 0xAB, 0xAB)}}),
          {"7", "in.png"}, kFullRomSize, 1, {"pixel (15, 95) is #ABABAB"}},
-        {"semi-transparent", imageWith(16, 16, {{2, 3, qRgba(0xFF, 0xFF, 0xFF, 128)}}),
+        {"semi-transparent", imageWith(16, 16, {{2, 3, argb(0xFF, 0xFF, 0xFF, 128)}}),
          {"7", "in.png", "--frame", "1"}, kFullRomSize, 1,
          {"pixel (2, 3) is #FFFFFF with alpha 128 of 255; a pixel must be fully opaque or fully transparent."}},
         {"a palette of more than four entries, one of them foreign",
          [](const std::string& path) {
-             QList<QRgb> colours = displayColours();
-             colours.append({qRgb(0xAA, 0xAA, 0xAA), qRgb(0x00, 0xFF, 0x00)});
-             QImage image = paletteImage(patternGrid(96), colours);
+             std::vector<Argb> colours = displayColours();
+             colours.insert(colours.end(), {argb(0xAA, 0xAA, 0xAA), argb(0x00, 0xFF, 0x00)});
+             FixtureImage image = paletteImage(patternGrid(96), colours);
              image.setPixel(4, 7, 5);
              savePng(image, path);
          },
@@ -87,10 +87,10 @@ std::vector<RefusalCase> refusalCases()
         // still names it first, the pixel to mend.
         {"a foreign colour at a low entry, a known one beyond 3",
          [](const std::string& path) {
-             QList<QRgb> colours = displayColours();
-             colours[2] = qRgb(0x12, 0x34, 0x56);
-             colours.append(qRgb(0xAA, 0xAA, 0xAA));
-             QImage image = paletteImage(patternGrid(96), colours);
+             std::vector<Argb> colours = displayColours();
+             colours[2] = argb(0x12, 0x34, 0x56);
+             colours.push_back(argb(0xAA, 0xAA, 0xAA));
+             FixtureImage image = paletteImage(patternGrid(96), colours);
              image.setPixel(6, 40, 4);
              savePng(image, path);
          },
@@ -101,7 +101,7 @@ std::vector<RefusalCase> refusalCases()
         {"not a PNG", [](const std::string& path) { writeFile(path, {'h', 'e', 'l', 'l', 'o'}); },
          {"0", "in.png"}, kFullRomSize, 1, {"in.png\" is not a PNG image."}},
         {"another format under a PNG name",
-         [](const std::string& path) { ASSERT_TRUE(QImage(16, 96, QImage::Format_RGB32).save(QString::fromStdString(path), "bmp")); },
+         [](const std::string& path) { writeFile(path, bitmapFile(16, 96)); },
          {"0", "in.png"}, kFullRomSize, 1, {"in.png\" is not a PNG image."}},
         {"a PNG cut short",
          [](const std::string& path) {

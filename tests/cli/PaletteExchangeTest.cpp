@@ -5,7 +5,6 @@
 
 #include "Catalogue.h"
 #include "FrameMath.h"
-#include "PngFile.h"
 #include "SpriteFrame.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +20,13 @@ namespace {
 //   0xFA01 -> red 1, green 16, blue 30 with bit 15 set -> #0884F7, 0x7C00 -> #0000FF.
 constexpr std::size_t kPaletteOffset = 0x100;
 const Bytes kPaletteBytes = {0xFF, 0xFF, 0x1F, 0x00, 0x01, 0xFA, 0x00, 0x7C};
-const QList<QRgb> kRomColours = {qRgb(0xFF, 0xFF, 0xFF), qRgb(0xFF, 0x00, 0x00), qRgb(0x08, 0x84, 0xF7),
-                                 qRgb(0x00, 0x00, 0xFF)};
+const std::vector<Argb> kRomColours = {argb(0xFF, 0xFF, 0xFF), argb(0xFF, 0x00, 0x00), argb(0x08, 0x84, 0xF7),
+                                 argb(0x00, 0x00, 0xFF)};
 // At kRepeatOffset, 0x7FFF and 0xFFFF: the same white once bit 15 is left out.
 constexpr std::size_t kRepeatOffset = 0x200;
 const Bytes kRepeatBytes = {0xFF, 0x7F, 0xFF, 0xFF, 0x00, 0x00, 0x1F, 0x00};
-const QList<QRgb> kGreen = {qRgb(0xE0, 0xF8, 0xD0), qRgb(0x88, 0xC0, 0x70), qRgb(0x34, 0x68, 0x56),
-                            qRgb(0x08, 0x18, 0x20)};
+const std::vector<Argb> kGreen = {argb(0xE0, 0xF8, 0xD0), argb(0x88, 0xC0, 0x70), argb(0x34, 0x68, 0x56),
+                            argb(0x08, 0x18, 0x20)};
 constexpr std::string_view kGreenList = "#E0F8D0,#88C070,#346856,#081820";
 
 Bytes romWithPalette(std::uint8_t seed)
@@ -44,26 +43,24 @@ Bytes textBytes(std::string_view text)
 }
 
 // The PLTE chunk's colours.
-QList<QRgb> pngPalette(const std::string& path)
+std::vector<Argb> pngPalette(const std::string& path)
 {
-    QList<QRgb> colours;
+    std::vector<Argb> colours;
     for (const PngChunk& chunk : pngChunks(readFile(path))) {
         if (chunk.type == "PLTE") {
             for (std::size_t at = 0; at + 2 < chunk.data.size(); at += 3) {
-                colours.append(qRgb(chunk.data[at], chunk.data[at + 1], chunk.data[at + 2]));
+                colours.push_back(argb(chunk.data[at], chunk.data[at + 1], chunk.data[at + 2]));
             }
         }
     }
     return colours;
 }
 
-// Each pixel's palette index as the file holds it; Qt's reader would give
-// the first of two entries of the same colour.
+// Each pixel's palette index as the file holds it, even where two entries
+// share a colour.
 std::vector<int> fileIndices(const std::string& path)
 {
-    const cli::PngRead read = cli::readPng(path, [](int, int) { return std::string(); });
-    EXPECT_EQ(read.problem, "");
-    return read.image.indices;
+    return readIndices(path).indices;
 }
 
 // The ROM bytes of a whole sprite whose pixels are the grid's indices.
@@ -195,7 +192,7 @@ TEST(ExportWithPalette, WritesThePalettesColoursAndTheSameIndices)
         runSprite({"export", romPath, "30", dir.file("grey.png"), "--palette", "#000000,#000000,#808080,#000000"});
     EXPECT_EQ(repeated.exitCode, 0) << repeated.err;
     EXPECT_EQ(pngPalette(dir.file("grey.png")),
-              (QList<QRgb>{qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0x80, 0x80, 0x80), qRgb(0, 0, 0)}));
+              (std::vector<Argb>{argb(0, 0, 0), argb(0, 0, 0), argb(0x80, 0x80, 0x80), argb(0, 0, 0)}));
     EXPECT_EQ(fileIndices(dir.file("grey.png")), fileIndices(dir.file("plain.png")));
 }
 
@@ -266,16 +263,16 @@ TEST(ImportWithPalette, ReadsThePalettesColoursWhateverTheImagesPaletteOrder)
     for (const int index : grid.indices) {
         values.push_back(std::vector<int>{2, 4, 0, 3}[static_cast<std::size_t>(index)]);
     }
-    const std::vector<QRgb> shuffled = {kGreen[2], qRgb(0xFF, 0xC0, 0x80), kGreen[0], kGreen[3], kGreen[1]};
+    const std::vector<Argb> shuffled = {kGreen[2], argb(0xFF, 0xC0, 0x80), kGreen[0], kGreen[3], kGreen[1]};
     IndexGrid holes = grid;
-    QImage transparent = colourImage(grid, kGreen, QImage::Format_ARGB32);
+    FixtureImage transparent = colourImage(grid, kGreen, Pixels::Rgba);
     for (int y = 0; y < 96; y += 7) {
-        transparent.setPixel(y % 16, y, qRgba(0x12, 0x34, 0x56, 0));
+        transparent.setPixel(y % 16, y, argb(0x12, 0x34, 0x56, 0));
         holes.indices[static_cast<std::size_t>(y * 16 + y % 16)] = 0;
     }
 
     const TempDir dir;
-    savePng(colourImage(grid, kGreen, QImage::Format_RGB32), dir.file("rgb.png"));
+    savePng(colourImage(grid, kGreen, Pixels::Rgb), dir.file("rgb.png"));
     writeFile(dir.file("shuffled.png"), handMadePng(16, 96, 8, 3, values, shuffled));
     savePng(transparent, dir.file("transparent.png"));
     const std::vector<std::pair<std::string, Bytes>> images = {
@@ -311,13 +308,13 @@ TEST(ImportWithPalette, RefusesColoursOutsideThePaletteAndPalettesThatRepeatACol
     // In the default display colours: the greens cannot read it, however
     // close it is to an export.
     savePng(paletteImage(grid, displayColours()), dir.file("display.png"));
-    QImage faded = colourImage(grid, kGreen, QImage::Format_ARGB32);
-    faded.setPixel(3, 50, qRgba(0x34, 0x68, 0x56, 200));
+    FixtureImage faded = colourImage(grid, kGreen, Pixels::Rgba);
+    faded.setPixel(3, 50, argb(0x34, 0x68, 0x56, 200));
     savePng(faded, dir.file("faded.png"));
-    QImage stray = colourImage(grid, kGreen, QImage::Format_RGB32);
-    stray.setPixel(9, 70, qRgb(0x34, 0x68, 0x57));
+    FixtureImage stray = colourImage(grid, kGreen, Pixels::Rgb);
+    stray.setPixel(9, 70, argb(0x34, 0x68, 0x57));
     savePng(stray, dir.file("stray.png"));
-    savePng(colourImage(grid, kGreen, QImage::Format_RGB32), dir.file("green.png"));
+    savePng(colourImage(grid, kGreen, Pixels::Rgb), dir.file("green.png"));
     writeFile(dir.file("short.gpl"), textBytes("GIMP Palette\n224 248 208\n136 192 112\n52 104 86\n"));
 
     const std::string greenList(kGreenList);

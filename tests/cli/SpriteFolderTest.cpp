@@ -173,8 +173,8 @@ TEST(ImportAllCommand, OneBadImageOrABadManifestWritesNothing)
 
     // A colour that is neither a display colour nor a grey, in one image.
     IndexGrid grid = readIndices(art + "/30-girl.png");
-    QList<QRgb> colours = displayColours();
-    colours[2] = qRgb(0x12, 0x34, 0x56);
+    std::vector<Argb> colours = displayColours();
+    colours[2] = argb(0x12, 0x34, 0x56);
     grid.indices[0] = 2;
     savePng(colourImage(grid, colours), art + "/30-girl.png");
     const ToolRun bad = runSprite({"import-all", rom, art, "--fix-checksum"});

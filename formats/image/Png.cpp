@@ -1,10 +1,6 @@
-#include "PngFile.h"
+#include "Png.h"
 
 #include "Quoted.h"
-#include "WholeFile.h"
-
-#include <QBuffer>
-#include <QImageWriter>
 
 #include <png.h>
 
@@ -12,15 +8,10 @@
 #include <array>
 #include <csetjmp>
 #include <cstring>
-#include <unistd.h>
 
-namespace cli {
+namespace formats {
 
 namespace {
-
-// A 16 x 96 sprite image is a few kilobytes; paint programs add metadata, but
-// nothing near this.
-constexpr std::size_t kMostBytesRead = 4 * 1024 * 1024;
 
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -159,14 +150,14 @@ bool readPixels(Decoding& decoding, bool indexed)
     return true;
 }
 
-std::vector<QRgb> paletteOf(const Decoding& decoding)
+std::vector<Argb> paletteOf(const Decoding& decoding)
 {
     png_colorp entries = nullptr;
     int count = 0;
-    std::vector<QRgb> palette;
+    std::vector<Argb> palette;
     if (png_get_PLTE(decoding.png, decoding.info, &entries, &count) != 0) {
         for (int i = 0; i < count; ++i) {
-            palette.push_back(qRgb(entries[i].red, entries[i].green, entries[i].blue));
+            palette.push_back(argb(entries[i].red, entries[i].green, entries[i].blue));
         }
     }
     png_bytep alphas = nullptr;
@@ -174,19 +165,18 @@ std::vector<QRgb> paletteOf(const Decoding& decoding)
     png_color_16p unusedColour = nullptr;
     if (png_get_tRNS(decoding.png, decoding.info, &alphas, &alphaCount, &unusedColour) != 0 && alphas != nullptr) {
         for (int i = 0; i < alphaCount && i < count; ++i) {
-            palette[static_cast<std::size_t>(i)] = qRgba(qRed(palette[static_cast<std::size_t>(i)]),
-                                                         qGreen(palette[static_cast<std::size_t>(i)]),
-                                                         qBlue(palette[static_cast<std::size_t>(i)]), alphas[i]);
+            Argb& entry = palette[static_cast<std::size_t>(i)];
+            entry = (entry & 0x00FFFFFFu) | static_cast<Argb>(alphas[i]) << 24;
         }
     }
     return palette;
 }
 
-PngRead decode(const std::string& path, std::span<const std::uint8_t> bytes, const SizeCheck& sizeCheck)
+ImageRead decode(const std::string& shownName, std::span<const std::uint8_t> bytes, const SizeCheck& sizeCheck)
 {
-    PngRead read;
-    const auto unreadable = [&path, &read](const std::string& why) {
-        read.problem = imageInputName(path) + " is not a readable PNG image: " + why + ".";
+    ImageRead read;
+    const auto unreadable = [&shownName, &read](const std::string& why) {
+        read.problem = shownName + " is not a readable PNG image: " + why + ".";
         return read;
     };
 
@@ -208,7 +198,7 @@ PngRead decode(const std::string& path, std::span<const std::uint8_t> bytes, con
     if (!readHeader(decoding)) {
         return unreadable(decoding.error);
     }
-    PngImage& image = read.image;
+    Image& image = read.image;
     image.width = static_cast<int>(png_get_image_width(decoding.png, decoding.info));
     image.height = static_cast<int>(png_get_image_height(decoding.png, decoding.info));
     image.indexed = png_get_color_type(decoding.png, decoding.info) == PNG_COLOR_TYPE_PALETTE;
@@ -228,67 +218,144 @@ PngRead decode(const std::string& path, std::span<const std::uint8_t> bytes, con
         image.colours.reserve(pixelCount);
         for (std::size_t i = 0; i < pixelCount; ++i) {
             const png_byte* rgba = decoding.pixels.data() + 4 * i;
-            image.colours.push_back(qRgba(rgba[0], rgba[1], rgba[2], rgba[3]));
+            image.colours.push_back(argb(rgba[0], rgba[1], rgba[2], rgba[3]));
         }
     }
     return read;
 }
 
+// The encoder's state that must outlive a jump out of it.
+struct Encoding {
+    std::vector<std::uint8_t>* out = nullptr;
+    std::string error;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::vector<png_byte> pixels;
+    std::vector<png_bytep> rows;
+};
+
+void writeToMemory(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* encoding = static_cast<Encoding*>(png_get_io_ptr(png));
+    encoding->out->insert(encoding->out->end(), data, data + length);
+}
+
+void flushMemory(png_structp) {}
+
+[[noreturn]] void onEncodeError(png_structp png, png_const_charp message)
+{
+    static_cast<Encoding*>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
+}
+
+// The rows to encode, one byte an index or four bytes (RGBA) a colour.
+void fillRows(Encoding& encoding, const Image& image)
+{
+    const auto width = static_cast<std::size_t>(image.width);
+    const auto height = static_cast<std::size_t>(image.height);
+    const std::size_t rowBytes = image.indexed ? width : 4 * width;
+    encoding.pixels.resize(rowBytes * height);
+    if (image.indexed) {
+        std::transform(image.indices.begin(), image.indices.begin() + static_cast<std::ptrdiff_t>(width * height),
+                       encoding.pixels.begin(), [](int index) { return static_cast<png_byte>(index); });
+    } else {
+        for (std::size_t i = 0; i < width * height; ++i) {
+            const Argb colour = image.colours[i];
+            png_byte* rgba = encoding.pixels.data() + 4 * i;
+            rgba[0] = static_cast<png_byte>(redOf(colour));
+            rgba[1] = static_cast<png_byte>(greenOf(colour));
+            rgba[2] = static_cast<png_byte>(blueOf(colour));
+            rgba[3] = static_cast<png_byte>(alphaOf(colour));
+        }
+    }
+    encoding.rows.resize(height);
+    for (std::size_t y = 0; y < height; ++y) {
+        encoding.rows[y] = encoding.pixels.data() + y * rowBytes;
+    }
+}
+
+// False when the encoder gave up; encoding.error says why.
+bool encode(Encoding& encoding, const Image& image)
+{
+    png_structp png = encoding.png;
+    png_infop info = encoding.info;
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_write_fn(png, &encoding, writeToMemory, flushMemory);
+    const auto width = static_cast<png_uint_32>(image.width);
+    const auto height = static_cast<png_uint_32>(image.height);
+    if (image.indexed) {
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        std::vector<png_color> entries;
+        std::vector<png_byte> alphas;
+        for (const Argb colour : image.palette) {
+            entries.push_back({static_cast<png_byte>(redOf(colour)), static_cast<png_byte>(greenOf(colour)),
+                               static_cast<png_byte>(blueOf(colour))});
+            alphas.push_back(static_cast<png_byte>(alphaOf(colour)));
+        }
+        png_set_PLTE(png, info, entries.data(), static_cast<int>(entries.size()));
+        // Only as far as the last entry that is not opaque, as the format asks.
+        const auto lastSeeThrough = std::find_if(alphas.rbegin(), alphas.rend(), [](png_byte a) { return a != 255; });
+        if (lastSeeThrough != alphas.rend()) {
+            png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.rend() - lastSeeThrough), nullptr);
+        }
+    } else {
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    }
+    fillRows(encoding, image);
+    png_write_info(png, info);
+    png_write_image(png, encoding.rows.data());
+    png_write_end(png, nullptr);
+    return true;
+}
+
 }  // namespace
 
-std::string imageInputName(const std::string& path)
+ImageRead readPng(const std::string& shownName, std::span<const std::uint8_t> bytes, const SizeCheck& sizeCheck)
 {
-    return path == kStandardStream ? std::string("standard input") : modCore::quoted(path);
-}
-
-PngRead readPng(const std::string& path, const SizeCheck& sizeCheck)
-{
-    std::vector<std::uint8_t> bytes;
-    // Enough to see the signature is all it takes to turn away what is no PNG.
-    const files::KeepReading keepReading = [](std::span<const std::uint8_t> soFar) { return startsLikePng(soFar); };
-    const files::WholeFileResult result =
-        path == kStandardStream ? files::readWholeStream(STDIN_FILENO, "standard input", kMostBytesRead, bytes, keepReading)
-                                : files::readWholeFile(path, kMostBytesRead, bytes, keepReading);
-    PngRead read;
-    if (!result) {
-        read.problem = files::describe(result);
-        return read;
-    }
-    return readPngBytes(path, bytes, sizeCheck);
-}
-
-PngRead readPngBytes(const std::string& path, std::span<const std::uint8_t> bytes, const SizeCheck& sizeCheck)
-{
-    PngRead read;
+    ImageRead read;
     if (bytes.size() < kSignature.size() || !startsLikePng(bytes)) {
-        read.problem = imageInputName(path) + " is not a PNG image.";
+        read.problem = shownName + " is not a PNG image.";
         return read;
     }
     if (const std::string oversized = oversizedChunk(bytes); !oversized.empty()) {
-        read.problem = imageInputName(path) + " is not a readable PNG image: " + oversized + ".";
+        read.problem = shownName + " is not a readable PNG image: " + oversized + ".";
         return read;
     }
-    return decode(path, bytes, sizeCheck);
+    return decode(shownName, bytes, sizeCheck);
 }
 
-std::string writePng(const std::string& path, const QImage& image)
+ImageWrite writePng(const Image& image)
 {
-    // Encoded in memory first: whatever fails there fails before any file is touched.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) {
-        return (path == kStandardStream ? std::string("standard output") : modCore::quoted(path)) +
-               " could not be written: the image could not be encoded (" + writer.errorString().toStdString() +
-               ")." + (path == kStandardStream ? "" : " The file was not touched.");
+    ImageWrite written;
+    Encoding encoding;
+    encoding.out = &written.bytes;
+    encoding.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, onEncodeError, onWarning);
+    if (encoding.png == nullptr) {
+        written.problem = "the encoder could not start";
+        return written;
     }
-    const QByteArray& encoded = buffer.data();
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(encoded.constData()),
-                                              static_cast<std::size_t>(encoded.size()));
-    const files::WholeFileResult result = path == kStandardStream
-                                            ? files::writeToStream(STDOUT_FILENO, "standard output", bytes)
-                                            : files::replaceFile(path, bytes);
-    return files::describe(result);
+    encoding.info = png_create_info_struct(encoding.png);
+    struct Release {
+        Encoding& encoding;
+        ~Release() { png_destroy_write_struct(&encoding.png, &encoding.info); }
+    } release{encoding};
+    if (encoding.info == nullptr || !encode(encoding, image)) {
+        written.bytes.clear();
+        written.problem = encoding.error.empty() ? std::string("the encoder could not start") : encoding.error;
+    }
+    return written;
 }
 
-}  // namespace cli
+const ImageFormat kPngFormat = {
+    .name = "PNG",
+    .extension = "png",
+    .signature = kSignature,
+    .read = readPng,
+    .write = writePng,
+};
+
+}  // namespace formats
