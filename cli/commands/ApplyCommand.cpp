@@ -1,7 +1,7 @@
 #include "Command.h"
 
-#include "IpsPatch.h"
 #include "ImageFile.h"
+#include "PatchFormats.h"
 #include "Quoted.h"
 #include "RomImage.h"
 #include "SameFile.h"
@@ -20,8 +20,11 @@ constexpr std::size_t kMostPatchBytes = 64 * 1024 * 1024;
 
 std::string applyDetails()
 {
-    return "Applies the IPS patch PATCH to a copy of ROM and writes the result to OUT;\n"
-           "ROM and PATCH are only read. The patch is read whole and checked first: one\n"
+    return "Applies the IPS or BPS patch PATCH to a copy of ROM and writes the result\n"
+           "to OUT; ROM and PATCH are only read. The patch's first bytes say its format:\n"
+           "\"BPS1\" a BPS patch, any other an IPS patch. A BPS patch is applied only to\n"
+           "the ROM it was made for, by its size and CRC-32, and its target is checked\n"
+           "by its CRC-32. An IPS patch is read whole and checked first: one\n"
            "that does not begin with \"PATCH\", ends inside a record or before its end\n"
            "marker \"EOF\", or has anything but a three-byte size after it, is refused\n"
            "with where it is damaged, and nothing is written. Records beyond the end\n"
@@ -53,28 +56,33 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
     if (!read) {
         return files::describe(read) + " Nothing was written.";
     }
-    const rom::ips::Applied applied = rom::ips::applyPatch(image, patch);
+    const formats::PatchFormat& format = formats::patchFormatOf(patch);
+    const formats::PatchApplied applied = format.apply(image, patch);
     if (!applied.problem.empty()) {
-        return modCore::quoted(patchPath) + " is not a whole IPS patch: " + applied.problem + ". Nothing was written.";
+        // A format that checks the source may refuse a whole patch made for another ROM.
+        const std::string refused = format.checksSource ? " cannot be applied to " + modCore::quoted(romPath) + " as a "
+                                                        : " is not a whole ";
+        return modCore::quoted(patchPath) + refused + std::string(format.name) + " patch: " + applied.problem +
+               ". Nothing was written.";
     }
-    if (applied.image.size() > static_cast<std::size_t>(rom::kMostRomBytes)) {
-        return modCore::quoted(patchPath) + " would make a ROM of " + std::to_string(applied.image.size()) +
+    if (applied.target.size() > static_cast<std::size_t>(rom::kMostRomBytes)) {
+        return modCore::quoted(patchPath) + " would make a ROM of " + std::to_string(applied.target.size()) +
                " bytes, more than the " + std::to_string(rom::kMostRomBytes) +
                " that are read as a ROM image. Nothing was written.";
     }
     // "-": the patched ROM alone goes to standard output, for a pipe.
     if (outPath == kStandardStream) {
-        const files::WholeFileResult streamed = files::writeToStream(STDOUT_FILENO, "standard output", applied.image);
+        const files::WholeFileResult streamed = files::writeToStream(STDOUT_FILENO, "standard output", applied.target);
         return streamed ? std::string() : files::describe(streamed);
     }
-    const files::WholeFileResult replaced = files::replaceFile(outPath, applied.image);
+    const files::WholeFileResult replaced = files::replaceFile(outPath, applied.target);
     if (!replaced) {
         return files::describe(replaced);
     }
-    written = modCore::quoted(outPath) + " was written: the patched ROM, " + std::to_string(applied.image.size()) +
+    written = modCore::quoted(outPath) + " was written: the patched ROM, " + std::to_string(applied.target.size()) +
               " bytes.";
-    out << applied.records << (applied.records == 1 ? " record" : " records") << " applied; "
-        << modCore::quoted(outPath) << " holds " << applied.image.size() << " bytes.\n";
+    out << applied.summary << "; "
+        << modCore::quoted(outPath) << " holds " << applied.target.size() << " bytes.\n";
     return {};
 }
 
@@ -85,7 +93,7 @@ const Command kApplyCommand = {
     .name = "apply",
     .operands = {{"ROM"}, {"PATCH"}, {"OUT"}},
     .options = {},
-    .summary = "write a copy of the ROM with an IPS patch applied",
+    .summary = "write a copy of the ROM with an IPS or BPS patch applied",
     .details = applyDetails,
     .run =
         [](const Invocation& invocation, std::ostream& out) {

@@ -1,7 +1,7 @@
 #include "Command.h"
 
 #include "Catalogue.h"
-#include "IpsPatch.h"
+#include "PatchFormats.h"
 #include "JsonText.h"
 #include "ImageFile.h"
 #include "Quoted.h"
@@ -122,9 +122,10 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
                                "were.");
             }
         }
-        const rom::ips::Made made = rom::ips::makePatch(first, second);
+        const formats::PatchFormat& format = *formats::patchFormatNamed("IPS");
+        const formats::PatchMade made = format.make(first, second);
         if (!made.problem.empty()) {
-            return trouble("No IPS patch can turn " + modCore::quoted(firstPath) + " into " +
+            return trouble("No " + std::string(format.name) + " patch can turn " + modCore::quoted(firstPath) + " into " +
                            modCore::quoted(secondPath) + ": " + made.problem + ". No patch was written.");
         }
         const files::WholeFileResult written = files::replaceFile(*patchPath, made.patch);

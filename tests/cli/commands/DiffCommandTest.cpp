@@ -1,6 +1,7 @@
 #include "CliTestSupport.h"
 #include "JsonCheck.h"
 
+#include "BpsPatch.h"
 #include "Catalogue.h"
 #include "FrameMath.h"
 
@@ -190,6 +191,43 @@ TEST(ApplyCommand, ADamagedPatchOrAnOutputThatIsAnInputIsRefused)
     EXPECT_EQ(empty.exitCode, 0) << empty.err;
     EXPECT_EQ(empty.out, "0 records applied; \"" + out + "\" holds 1048576 bytes.\n");
     EXPECT_EQ(readFile(out), original);
+}
+
+// A patch that begins with "BPS1" is applied as a BPS patch, to the ROM it
+// was made for only; another ROM is refused by its size or CRC-32, and
+// nothing is written.
+TEST(ApplyCommand, ABpsPatchIsKnownByItsMagicAndAppliedToItsOwnSourceOnly)
+{
+    TempDir dir;
+    const std::string rom = demoRom(dir, "a.gbc");
+    const Bytes original = readFile(rom);
+    Bytes changed = original;
+    changed[frameByte(3, 2, 5)] ^= 0x5A;
+    changed.resize(changed.size() + 100, 0x42);
+    const formats::bps::Made made = formats::bps::makePatch(original, changed);
+    ASSERT_EQ(made.problem, "");
+    const std::string patch = dir.file("hack.bps");
+    writeFile(patch, made.patch);
+
+    const std::string out = dir.file("out.gbc");
+    const ToolRun applied = runSprite({"apply", rom, patch, out});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_NE(applied.out.find("applied; \"" + out + "\" holds 1048676 bytes.\n"), std::string::npos) << applied.out;
+    EXPECT_EQ(readFile(out), changed);
+
+    const std::string other = dir.file("other.gbc");
+    Bytes otherBytes = original;
+    otherBytes[0x200] ^= 1;
+    writeFile(other, otherBytes);
+    writeFile(out, {7});
+    const ToolRun refused = runSprite({"apply", other, patch, out});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("hack.bps\" cannot be applied to \"" + other +
+                               "\" as a BPS patch: the patch was made for a source of CRC-32 "),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("Nothing was written."), std::string::npos) << refused.err;
+    EXPECT_EQ(readFile(out), Bytes{7});
 }
 
 // Neither command writes over one of its inputs, whichever it is: the patch

@@ -9,7 +9,7 @@
 // length followed by that many bytes (or, for length 0, a two-byte count and
 // one byte to repeat), then "EOF" and, where the file shrinks, its new size
 // in three bytes. All numbers are big-endian.
-namespace rom::ips {
+namespace formats::ips {
 
 // An offset that would read as the end marker "EOF".
 constexpr std::int64_t kEofOffset = 0x454F46;
@@ -41,4 +41,4 @@ struct Applied {
 // record of no bytes, or anything but a size after "EOF", is refused whole.
 Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uint8_t> patch);
 
-}  // namespace rom::ips
+}  // namespace formats::ips

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace rom::ips {
+namespace formats::ips {
 
 namespace {
 
@@ -225,4 +225,4 @@ Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uin
     return applied;
 }
 
-}  // namespace rom::ips
+}  // namespace formats::ips
