@@ -30,11 +30,13 @@ struct PaletteRead {
     std::string problem;
 };
 
-// The colours of a palette file's text: a GIMP palette, a JASC-PAL file or
-// a list of #RRGGBB colours separated by commas or new lines. A file whose
-// name ends in .gpl or .pal must be of that format; any other is taken by
-// its first line. More than four colours give the first four; every line is
-// checked all the same, so that a damaged file is never half taken.
+// The colours of a palette file in the format of formats/palette's table
+// that its name or, failing that, its content gives. More than four colours
+// give the first four; the whole file is checked all the same, so that a
+// damaged file is never half taken.
+PaletteRead paletteFromFile(std::span<const std::uint8_t> bytes, const std::string& fileName);
+
+// The same for a file's text.
 PaletteRead paletteFromText(std::string_view text, const std::string& fileName);
 
 // "#RRGGBB", either case, as an opaque colour; nothing for any other text.

@@ -28,6 +28,9 @@ struct PaletteRead {
     std::vector<Entry> entries;
     std::string where;  // empty when the file was read
     std::string why;
+    // How a message on too few colours names the file's end: "ends at line
+    // 5 with" for a text; empty for "holds".
+    std::string ending;
 
     bool ok() const { return where.empty() && why.empty(); }
 };

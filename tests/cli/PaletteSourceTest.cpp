@@ -3,6 +3,8 @@
 
 #include "PaletteSource.h"
 
+#include "Colour.h"
+
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +144,29 @@ TEST(ReadPaletteSource, ColoursInTheArgumentItself)
                   "--palette \"" + std::string(list) + "\", " + place +
                       ": the place between commas is empty; give a colour #RRGGBB there.");
     }
+}
+
+// Every row of the palette table is a source: a binary colour table by its
+// extension, a PNG by its content; a short one is refused with its name.
+TEST(ReadPaletteSource, EveryFormatOfTheTableIsASource)
+{
+    const TempDir dir;
+    Bytes table(768, 0);
+    const std::vector<formats::Argb> green(kGreen.begin(), kGreen.end());
+    for (std::size_t i = 0; i < green.size(); ++i) {
+        table[3 * i] = static_cast<std::uint8_t>(formats::redOf(green[i]));
+        table[3 * i + 1] = static_cast<std::uint8_t>(formats::greenOf(green[i]));
+        table[3 * i + 2] = static_cast<std::uint8_t>(formats::blueOf(green[i]));
+    }
+    writeFile(dir.file("game.act"), table);
+    const PaletteRead act = readPaletteSource(dir.file("game.act"), "unused.gbc");
+    EXPECT_EQ(act.problem, "");
+    EXPECT_EQ(act.colours, kGreen);
+    EXPECT_EQ(act.origins, (std::array<std::string, 4>{"byte 0", "byte 3", "byte 6", "byte 9"}));
+
+    writeFile(dir.file("two.gbcpal"), {0xFF, 0x7F, 0x00, 0x00});
+    EXPECT_EQ(readPaletteSource(dir.file("two.gbcpal"), "unused.gbc").problem,
+              "\"" + dir.file("two.gbcpal") + "\" holds only 2 colours; a palette needs four.");
 }
 
 TEST(ReadPaletteSource, PaletteFilesAreReadWholeAndTheirFaultsNamed)
