@@ -1,6 +1,7 @@
 #include "DisplayColours.h"
 
-#include <cstdio>
+#include "NumberText.h"
+
 #include <utility>
 
 namespace cli {
@@ -87,9 +88,7 @@ std::string ColourRule::colourNames() const
 
 std::string hexColour(formats::Argb colour)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", formats::redOf(colour), formats::greenOf(colour), formats::blueOf(colour));
-    return text;
+    return "#" + modCore::hexDigits(colour & 0xFFFFFFu, 6);
 }
 
 std::optional<int> colourIndexOf(formats::Argb pixel)

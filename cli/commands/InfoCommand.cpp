@@ -1,6 +1,5 @@
 #include "Command.h"
 
-#include "BitText.h"
 #include "ChecksumFix.h"
 #include "HeaderFields.h"
 #include "JsonText.h"
@@ -17,11 +16,6 @@ namespace cli {
 namespace {
 
 // "0x1B", "0x5B1F": a byte or a checksum as the header shows it.
-std::string hexNumber(std::uint32_t value, int digits)
-{
-    return "0x" + modCore::PadHex(modCore::hexText(value), static_cast<std::uint8_t>(digits));
-}
-
 namespace header = rom::header;
 
 // Every fact of the header that info prints, in plain text and in JSON alike.
@@ -63,22 +57,22 @@ void printPlain(const HeaderReport& report, std::ostream& out)
 {
     const std::string_view typeName = header::cartridgeTypeName(report.cartridgeType);
     out << "Title            " << modCore::shownText(report.title) << '\n'
-        << "Colour           " << header::colourSupport(report.colourFlag) << " (" << hexNumber(report.colourFlag, 2)
+        << "Colour           " << header::colourSupport(report.colourFlag) << " (" << modCore::hexNumber(report.colourFlag, 2)
         << ")\n"
         << "Cartridge type   " << (typeName.empty() ? std::string_view("unknown") : typeName) << " ("
-        << hexNumber(report.cartridgeType, 2) << ")\n"
+        << modCore::hexNumber(report.cartridgeType, 2) << ")\n"
         << "ROM size         ";
     if (report.statedSize) {
-        out << *report.statedSize << " bytes stated (code " << hexNumber(report.romSizeCode, 2) << "), "
+        out << *report.statedSize << " bytes stated (code " << modCore::hexNumber(report.romSizeCode, 2) << "), "
             << report.fileSize << " in the file: " << verdict(*report.statedSize == report.fileSize) << '\n';
     } else {
-        out << "no size stated (code " << hexNumber(report.romSizeCode, 2) << "), " << report.fileSize
+        out << "no size stated (code " << modCore::hexNumber(report.romSizeCode, 2) << "), " << report.fileSize
             << " bytes in the file: unknown\n";
     }
-    out << "Header checksum  stored " << hexNumber(report.headerStored, 2) << ", computed "
-        << hexNumber(report.headerComputed, 2) << ": " << verdict(report.headerStored == report.headerComputed) << '\n'
-        << "Global checksum  stored " << hexNumber(report.globalStored, 4) << ", computed "
-        << hexNumber(report.globalComputed, 4) << ": " << verdict(report.globalStored == report.globalComputed)
+    out << "Header checksum  stored " << modCore::hexNumber(report.headerStored, 2) << ", computed "
+        << modCore::hexNumber(report.headerComputed, 2) << ": " << verdict(report.headerStored == report.headerComputed) << '\n'
+        << "Global checksum  stored " << modCore::hexNumber(report.globalStored, 4) << ", computed "
+        << modCore::hexNumber(report.globalComputed, 4) << ": " << verdict(report.globalStored == report.globalComputed)
         << '\n';
 }
 

@@ -3,11 +3,10 @@
 
 #include "PaletteSource.h"
 #include "ImageFile.h"
+#include "NumberText.h"
 #include "Quoted.h"
 #include "SameFile.h"
 #include "WholeFile.h"
-
-#include <cstdio>
 
 namespace cli {
 
@@ -26,13 +25,6 @@ std::string paletteDetails()
            "\"--palette FILE\" of export and import reads; FILE is replaced as a whole or\n"
            "not at all, and must not be the ROM; \"-\" prints the GIMP palette on\n"
            "standard output. The ROM is only read.\n";
-}
-
-std::string hexWord(std::uint64_t value, int digits)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%0*llX", digits, static_cast<unsigned long long>(value));
-    return text;
 }
 
 Outcome runPalette(const Invocation& invocation, std::ostream& out)
@@ -60,7 +52,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
 
     std::array<std::string, 4> words;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        words[i] = hexWord(palette.romWords[i], 4);
+        words[i] = modCore::hexNumber(palette.romWords[i], 4);
     }
 
     if (!outPath) {
@@ -74,7 +66,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
         names[i] = "Colour " + std::to_string(i) + " (" + words[i] + ")";
     }
     const std::string text = gimpPaletteText(
-        "ROM palette at " + hexWord(static_cast<std::uint64_t>(*offset), 1), palette.colours, names);
+        "ROM palette at " + modCore::hexNumber(static_cast<std::uint64_t>(*offset), 1), palette.colours, names);
     if (*outPath == kStandardStream) {
         out << text;
         return outcomeOf({});
