@@ -25,7 +25,7 @@ std::string imageSizeProblem(const std::string& name, int width, int height, std
 
 // The frames of an image 16 wide and 16n high, or, in refusal, why its
 // pixels cannot be taken and which pixel comes first in reading order.
-struct ImageFrames {
+struct [[nodiscard]] ImageFrames {
     std::vector<modCore::SpriteFrame> frames;
     std::string refusal;
 };

@@ -22,7 +22,7 @@ constexpr int kRomPaletteBytes = 8;
 // Four colours as a source gave them, with where each came from, or, in
 // problem, why the source gives none: one sentence that names the file
 // and, for a palette file, the line.
-struct PaletteRead {
+struct [[nodiscard]] PaletteRead {
     FourColours colours{};
     std::string name;                    // the source as messages name it
     std::array<std::string, 4> origins;  // "line 5", "item 2", "byte 16"
@@ -64,7 +64,7 @@ enum class PaletteUse { Writing, Reading };
 
 // The colour rule of a command's --palette: the palette's when the option is
 // given, else the default one. problem says why the palette cannot be used.
-struct ColourRuleChoice {
+struct [[nodiscard]] ColourRuleChoice {
     ColourRule rule;
     std::string problem;
 };

@@ -27,7 +27,7 @@ enum class WholeFileFault {
     FolderFlushFailed,  // the new file is in place, its folder entry not yet on the device
 };
 
-struct WholeFileResult {
+struct [[nodiscard]] WholeFileResult {
     WholeFileFault fault = WholeFileFault::None;
     std::string path;          // as the caller named it, or a name such as "standard input"
     std::string systemError;   // strerror text, when the system gave one

@@ -16,7 +16,7 @@ constexpr std::int64_t kEofOffset = 0x454F46;
 constexpr std::int64_t kMostOffset = 0xFFFFFF;
 constexpr std::size_t kMostRecordBytes = 0xFFFF;
 
-struct Made {
+struct [[nodiscard]] Made {
     std::vector<std::uint8_t> patch;
     std::size_t records = 0;
     std::string problem;  // empty when the patch was made
@@ -28,7 +28,7 @@ struct Made {
 // byte long enough to gain by it become repeat records.
 Made makePatch(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
 
-struct Applied {
+struct [[nodiscard]] Applied {
     std::vector<std::uint8_t> image;
     std::size_t records = 0;
     std::string problem;  // empty when the patch could be read whole; else where it is damaged
