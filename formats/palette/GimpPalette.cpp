@@ -2,6 +2,7 @@
 
 #include "PaletteText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace formats::palette {
@@ -47,15 +48,24 @@ PaletteRead readGimp(std::span<const std::uint8_t> bytes)
     return read;
 }
 
+// A title or a name on one line: a line end in it would start a line that
+// the reader takes for a colour.
+std::string oneLine(std::string_view text)
+{
+    std::string line(text);
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return line;
+}
+
 std::vector<std::uint8_t> writeGimp(std::span<const Argb> colours, std::span<const std::string> names,
                                     std::string_view title)
 {
-    std::string file = "GIMP Palette\nName: " + std::string(title) + "\nColumns: " + std::to_string(colours.size()) +
+    std::string file = "GIMP Palette\nName: " + oneLine(title) + "\nColumns: " + std::to_string(colours.size()) +
                        "\n#\n";
     for (std::size_t i = 0; i < colours.size(); ++i) {
         char line[16];
         std::snprintf(line, sizeof line, "%3d %3d %3d\t", redOf(colours[i]), greenOf(colours[i]), blueOf(colours[i]));
-        file += line + names[i] + "\n";
+        file += line + oneLine(names[i]) + "\n";
     }
     return {file.begin(), file.end()};
 }
