@@ -109,10 +109,10 @@ int main(int argc, char** argv)
         return 2;
     }
     Bytes rom;
-    const rom::WholeFileResult read =
-        rom::readWholeFile(argv[1], formats::bps::kMostSize, rom, [](std::span<const std::uint8_t>) { return true; });
+    const files::WholeFileResult read =
+        files::readWholeFile(argv[1], formats::bps::kMostSize, rom, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
-        std::fprintf(stderr, "brimvale-bench-bps: %s\n", rom::describe(read).c_str());
+        std::fprintf(stderr, "brimvale-bench-bps: %s\n", files::describe(read).c_str());
         return 1;
     }
 

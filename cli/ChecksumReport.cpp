@@ -1,6 +1,5 @@
 #include "ChecksumReport.h"
 
-#include "BitText.h"
 #include "NumberText.h"
 
 namespace cli {
@@ -8,17 +7,12 @@ namespace cli {
 namespace {
 
 // "0x1B", "0x5B1F": a byte or a checksum as the header shows it.
-std::string hexNumber(std::uint32_t value, int digits)
-{
-    return "0x" + modCore::PadHex(modCore::hexText(value), static_cast<std::uint8_t>(digits));
-}
-
 std::string change(const std::string& name, std::uint32_t before, std::uint32_t after, int digits)
 {
     if (before == after) {
-        return name + " checksum " + hexNumber(before, digits) + " was right";
+        return name + " checksum " + modCore::hexNumber(before, digits) + " was right";
     }
-    return name + " checksum " + hexNumber(before, digits) + " is now " + hexNumber(after, digits);
+    return name + " checksum " + modCore::hexNumber(before, digits) + " is now " + modCore::hexNumber(after, digits);
 }
 
 }  // namespace
@@ -27,7 +21,7 @@ std::string checksumReport(std::uint8_t headerBefore, std::uint8_t headerAfter, 
                            std::uint16_t globalAfter, std::size_t bytesWritten)
 {
     if (bytesWritten == 0) {
-        return "Header checksum " + hexNumber(headerBefore, 2) + " and global checksum " + hexNumber(globalBefore, 4) +
+        return "Header checksum " + modCore::hexNumber(headerBefore, 2) + " and global checksum " + modCore::hexNumber(globalBefore, 4) +
                " were right; nothing was written.\n";
     }
     const std::string text = change("Header", headerBefore, headerAfter, 2) + "; " +

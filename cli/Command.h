@@ -39,7 +39,7 @@ constexpr int kExitUsage = 2;
 
 // How a command ends: its exit status and, unless it succeeded, one sentence
 // naming the file that says what went wrong and what was left as it was.
-struct Outcome {
+struct [[nodiscard]] Outcome {
     int status = kExitSuccess;
     std::string message;
     // What the command wrote to files, in one sentence, for when its own

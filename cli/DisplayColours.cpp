@@ -1,6 +1,7 @@
 #include "DisplayColours.h"
 
-#include <cstdio>
+#include "NumberText.h"
+
 #include <utility>
 
 namespace cli {
@@ -9,27 +10,27 @@ namespace {
 
 // #FFFFFF and #000000 are both a display colour and a grey, with the same
 // index either way, so the two rules never disagree.
-constexpr std::array<std::pair<QRgb, int>, 4> kGreys = {{
-    {qRgb(0xFF, 0xFF, 0xFF), 0},
-    {qRgb(0xAA, 0xAA, 0xAA), 1},
-    {qRgb(0x55, 0x55, 0x55), 2},
-    {qRgb(0x00, 0x00, 0x00), 3},
+constexpr std::array<std::pair<formats::Argb, int>, 4> kGreys = {{
+    {formats::argb(0xFF, 0xFF, 0xFF), 0},
+    {formats::argb(0xAA, 0xAA, 0xAA), 1},
+    {formats::argb(0x55, 0x55, 0x55), 2},
+    {formats::argb(0x00, 0x00, 0x00), 3},
 }};
 
-std::optional<int> indexIn(const QList<QRgb>& colours, QRgb pixel)
+std::optional<int> indexIn(const std::vector<formats::Argb>& colours, formats::Argb pixel)
 {
-    for (int index = 0; index < colours.size(); ++index) {
+    for (std::size_t index = 0; index < colours.size(); ++index) {
         if (colours[index] == pixel) {
-            return index;
+            return static_cast<int>(index);
         }
     }
     return std::nullopt;
 }
 
-std::string listed(const QList<QRgb>& colours)
+std::string listed(const std::vector<formats::Argb>& colours)
 {
     std::string text;
-    for (const QRgb colour : colours) {
+    for (const formats::Argb colour : colours) {
         text += (text.empty() ? "" : ", ") + hexColour(colour);
     }
     return text;
@@ -37,29 +38,29 @@ std::string listed(const QList<QRgb>& colours)
 
 }  // namespace
 
-QList<QRgb> defaultColourTable()
+std::vector<formats::Argb> defaultColourTable()
 {
-    QList<QRgb> table;
+    std::vector<formats::Argb> table;
     for (const modCore::Colour colour : modCore::kDefaultPalette) {
-        table.append(modCore::opaqueArgb(colour));
+        table.push_back(modCore::opaqueArgb(colour));
     }
     return table;
 }
 
-QList<QRgb> ColourRule::colourTable() const
+std::vector<formats::Argb> ColourRule::colourTable() const
 {
     if (!palette_) {
         return defaultColourTable();
     }
-    return QList<QRgb>(palette_->begin(), palette_->end());
+    return {palette_->begin(), palette_->end()};
 }
 
-std::optional<int> ColourRule::indexOf(QRgb pixel) const
+std::optional<int> ColourRule::indexOf(formats::Argb pixel) const
 {
-    if (qAlpha(pixel) == 0) {
+    if (formats::alphaOf(pixel) == 0) {
         return 0;
     }
-    if (qAlpha(pixel) != 255) {
+    if (formats::alphaOf(pixel) != 255) {
         return std::nullopt;
     }
     if (const std::optional<int> index = indexIn(colourTable(), pixel); index || palette_) {
@@ -78,21 +79,19 @@ std::string ColourRule::colourNames() const
     if (palette_) {
         return "none of the palette's colours (" + listed(colourTable()) + ")";
     }
-    QList<QRgb> greys;
+    std::vector<formats::Argb> greys;
     for (const auto& [grey, index] : kGreys) {
-        greys.append(grey);
+        greys.push_back(grey);
     }
     return "neither a display colour (" + listed(defaultColourTable()) + ") nor a grey (" + listed(greys) + ")";
 }
 
-std::string hexColour(QRgb colour)
+std::string hexColour(formats::Argb colour)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02X%02X%02X", qRed(colour), qGreen(colour), qBlue(colour));
-    return text;
+    return "#" + modCore::hexDigits(colour & 0xFFFFFFu, 6);
 }
 
-std::optional<int> colourIndexOf(QRgb pixel)
+std::optional<int> colourIndexOf(formats::Argb pixel)
 {
     return ColourRule().indexOf(pixel);
 }

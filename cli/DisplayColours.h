@@ -2,21 +2,21 @@
 
 #include "SpritePalette.h"
 
-#include <QList>
-#include <QRgb>
+#include "Colour.h"
 
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cli {
 
 // Four opaque colours for the colour indices 0 to 3, as a palette gives them.
-using FourColours = std::array<QRgb, 4>;
+using FourColours = std::array<formats::Argb, 4>;
 
 // The editor's four default display colours in index order, the palette
 // of every image exported without a palette of its own.
-QList<QRgb> defaultColourTable();
+std::vector<formats::Argb> defaultColourTable();
 
 // Which colours images are written in and which colours are read as which
 // colour index. Without a palette: written in the default display colours,
@@ -32,11 +32,11 @@ public:
     bool hasPalette() const { return palette_.has_value(); }
 
     // The four colours an image is written in, index 0 first.
-    QList<QRgb> colourTable() const;
+    std::vector<formats::Argb> colourTable() const;
 
     // The colour index a pixel stands for; nothing for any other colour and
     // for every semi-transparent pixel.
-    std::optional<int> indexOf(QRgb pixel) const;
+    std::optional<int> indexOf(formats::Argb pixel) const;
 
     // What a colour that is not read is not, as a message says it:
     // "neither a display colour (...) nor a grey (...)".
@@ -47,9 +47,9 @@ private:
 };
 
 // A colour as #RRGGBB, the way messages, help and palette files show it.
-std::string hexColour(QRgb colour);
+std::string hexColour(formats::Argb colour);
 
 // The colour index of a pixel by the rule without a palette.
-std::optional<int> colourIndexOf(QRgb pixel);
+std::optional<int> colourIndexOf(formats::Argb pixel);
 
 }  // namespace cli

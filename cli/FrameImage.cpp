@@ -16,13 +16,13 @@ std::string pixelName(int x, int y)
 }
 
 // The pixel's place and colour; for a palette image, its entry as well.
-std::string colourRefusal(int x, int y, QRgb pixel, const ColourRule& rule, std::optional<int> entry = {})
+std::string colourRefusal(int x, int y, formats::Argb pixel, const ColourRule& rule, std::optional<int> entry = {})
 {
     std::string text = pixelName(x, y) + " is " +
                        (entry ? "palette entry " + std::to_string(*entry) + " (" + hexColour(pixel) + ")"
                               : hexColour(pixel));
-    if (qAlpha(pixel) != 255) {
-        return text + " with alpha " + std::to_string(qAlpha(pixel)) +
+    if (formats::alphaOf(pixel) != 255) {
+        return text + " with alpha " + std::to_string(formats::alphaOf(pixel)) +
                " of 255; a pixel must be fully opaque or fully transparent";
     }
     return text + ", which is " + rule.colourNames();
@@ -31,7 +31,7 @@ std::string colourRefusal(int x, int y, QRgb pixel, const ColourRule& rule, std:
 // A palette image is read by colour unless, without a palette of the rule's,
 // a pixel uses an entry of a colour that the rule does not know; then the
 // indices themselves are the colour indices.
-bool readsByColour(const PngImage& image, const ColourRule& rule)
+bool readsByColour(const formats::Image& image, const ColourRule& rule)
 {
     if (rule.hasPalette()) {
         return true;
@@ -50,7 +50,7 @@ bool readsByColour(const PngImage& image, const ColourRule& rule)
 
 // The first pixel, in reading order, of a colour the rule does not know: the
 // one that made the image be read by index.
-std::optional<std::pair<int, int>> firstUnknownColour(const PngImage& image, const ColourRule& rule)
+std::optional<std::pair<int, int>> firstUnknownColour(const formats::Image& image, const ColourRule& rule)
 {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -65,7 +65,7 @@ std::optional<std::pair<int, int>> firstUnknownColour(const PngImage& image, con
 // Why the pixel at (x, y), read by index, has no colour index: the pixel of
 // the colour that made the image be read by index comes first, since it is
 // the one to mend.
-std::string indexRefusal(const PngImage& image, const ColourRule& rule, int x, int y)
+std::string indexRefusal(const formats::Image& image, const ColourRule& rule, int x, int y)
 {
     const int entry = image.indexAt(x, y);
     const std::string beyond = "palette entry " + std::to_string(entry) + " (" +
@@ -82,7 +82,7 @@ std::string indexRefusal(const PngImage& image, const ColourRule& rule, int x, i
 }
 
 // The first pixel, in reading order, whose index has no palette entry.
-std::string indexBeyondPalette(const PngImage& image)
+std::string indexBeyondPalette(const formats::Image& image)
 {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -97,7 +97,7 @@ std::string indexBeyondPalette(const PngImage& image)
 }
 
 // The colour index of each pixel, or the refusal of the first one that has none.
-std::string colourIndices(const PngImage& image, const ColourRule& rule, std::vector<int>& indices)
+std::string colourIndices(const formats::Image& image, const ColourRule& rule, std::vector<int>& indices)
 {
     indices.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
     if (!image.indexed) {
@@ -120,7 +120,7 @@ std::string colourIndices(const PngImage& image, const ColourRule& rule, std::ve
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const int entry = image.indexAt(x, y);
-            const QRgb colour = image.palette[static_cast<std::size_t>(entry)];
+            const formats::Argb colour = image.palette[static_cast<std::size_t>(entry)];
             if (byColour) {
                 const std::optional<int> index = rule.indexOf(colour);
                 if (!index) {
@@ -154,21 +154,26 @@ std::string imageSizeProblem(const std::string& name, int width, int height, std
     return text + "a whole sprite needs " + sizeText(kFrameSide, expectedHeight) + ".";
 }
 
-QImage framesToImage(std::span<const modCore::SpriteFrame> frames, const ColourRule& rule)
+formats::Image framesToImage(std::span<const modCore::SpriteFrame> frames, const ColourRule& rule)
 {
-    QImage image(kFrameSide, kFrameSide * static_cast<int>(frames.size()), QImage::Format_Indexed8);
-    image.setColorTable(rule.colourTable());
+    formats::Image image;
+    image.width = kFrameSide;
+    image.height = kFrameSide * static_cast<int>(frames.size());
+    image.indexed = true;
+    image.palette = rule.colourTable();
+    image.indices.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
     for (std::size_t f = 0; f < frames.size(); ++f) {
         for (int y = 0; y < kFrameSide; ++y) {
             for (int x = 0; x < kFrameSide; ++x) {
-                image.setPixel(x, kFrameSide * static_cast<int>(f) + y, static_cast<uint>(frames[f].pixel(x, y)));
+                image.indices[(f * kFrameSide + static_cast<std::size_t>(y)) * kFrameSide + static_cast<std::size_t>(x)] =
+                    frames[f].pixel(x, y);
             }
         }
     }
     return image;
 }
 
-ImageFrames framesFromImage(const PngImage& image, const ColourRule& rule)
+ImageFrames framesFromImage(const formats::Image& image, const ColourRule& rule)
 {
     ImageFrames result;
     std::vector<int> indices;

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "DisplayColours.h"
-#include "PngFile.h"
+#include "Image.h"
 #include "SpriteFrame.h"
-
-#include <QImage>
 
 #include <optional>
 #include <span>
@@ -18,7 +16,7 @@ constexpr int kFrameSide = 16;
 // The frames stacked top to bottom in one 16 x 16n image with an 8-bit
 // palette of exactly the rule's four colours (the default display colours
 // unless a palette is given); each pixel's value is its colour index.
-QImage framesToImage(std::span<const modCore::SpriteFrame> frames, const ColourRule& rule = {});
+formats::Image framesToImage(std::span<const modCore::SpriteFrame> frames, const ColourRule& rule = {});
 
 // Why an image of width x height cannot be written into the frames asked
 // for (one frame with --frame K, else all six), naming it as name; empty when
@@ -27,7 +25,7 @@ std::string imageSizeProblem(const std::string& name, int width, int height, std
 
 // The frames of an image 16 wide and 16n high, or, in refusal, why its
 // pixels cannot be taken and which pixel comes first in reading order.
-struct ImageFrames {
+struct [[nodiscard]] ImageFrames {
     std::vector<modCore::SpriteFrame> frames;
     std::string refusal;
 };
@@ -39,6 +37,6 @@ struct ImageFrames {
 // being the colour index; with one, such a pixel is refused, since the user
 // named the colours the image is painted in. A palette index beyond the
 // palette is refused wherever it stands.
-ImageFrames framesFromImage(const PngImage& image, const ColourRule& rule = {});
+ImageFrames framesFromImage(const formats::Image& image, const ColourRule& rule = {});
 
 }  // namespace cli

@@ -22,7 +22,7 @@ constexpr int kRomPaletteBytes = 8;
 // Four colours as a source gave them, with where each came from, or, in
 // problem, why the source gives none: one sentence that names the file
 // and, for a palette file, the line.
-struct PaletteRead {
+struct [[nodiscard]] PaletteRead {
     FourColours colours{};
     std::string name;                    // the source as messages name it
     std::array<std::string, 4> origins;  // "line 5", "item 2", "byte 16"
@@ -30,20 +30,17 @@ struct PaletteRead {
     std::string problem;
 };
 
-// The colours of a palette file's text: a GIMP palette, a JASC-PAL file or
-// a list of #RRGGBB colours separated by commas or new lines. A file whose
-// name ends in .gpl or .pal must be of that format; any other is taken by
-// its first line. More than four colours give the first four; every line is
-// checked all the same, so that a damaged file is never half taken.
+// The colours of a palette file in the format of formats/palette's table
+// that its name or, failing that, its content gives. More than four colours
+// give the first four; the whole file is checked all the same, so that a
+// damaged file is never half taken.
+PaletteRead paletteFromFile(std::span<const std::uint8_t> bytes, const std::string& fileName);
+
+// The same for a file's text.
 PaletteRead paletteFromText(std::string_view text, const std::string& fileName);
 
 // "#RRGGBB", either case, as an opaque colour; nothing for any other text.
-std::optional<QRgb> hexColourValue(std::string_view text);
-
-// The colour of a Game Boy Color palette entry: two bytes, little-endian,
-// red in bits 0 to 4, green in 5 to 9, blue in 10 to 14, bit 15 unused;
-// each five-bit value c becomes c * 8 + c / 4, so that 31 is 255.
-QRgb gameBoyColour(std::uint8_t low, std::uint8_t high);
+std::optional<formats::Argb> hexColourValue(std::string_view text);
 
 // A byte offset as the user writes it, decimal or 0x and hexadecimal; no
 // sign, no spaces.
@@ -67,7 +64,7 @@ enum class PaletteUse { Writing, Reading };
 
 // The colour rule of a command's --palette: the palette's when the option is
 // given, else the default one. problem says why the palette cannot be used.
-struct ColourRuleChoice {
+struct [[nodiscard]] ColourRuleChoice {
     ColourRule rule;
     std::string problem;
 };

@@ -49,7 +49,7 @@ std::string takePalette(const std::vector<std::string>& parts, FourColours& pale
                " fields; it needs 5, separated by tabs: \"palette\" and four colours #RRGGBB";
     }
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        const std::optional<QRgb> colour = hexColourValue(parts[i + 1]);
+        const std::optional<formats::Argb> colour = hexColourValue(parts[i + 1]);
         if (!colour) {
             return "palette colour " + std::to_string(i) + ", " + modCore::quoted(parts[i + 1]) +
                    ", is not a colour #RRGGBB";
@@ -122,7 +122,7 @@ std::string manifestText(const std::optional<FourColours>& palette)
     std::string text = "# brimvale-sprite sprite folder: index, base offset, label, file name (tab-separated)\n";
     if (palette) {
         text += std::string(kPaletteField);
-        for (const QRgb colour : *palette) {
+        for (const formats::Argb colour : *palette) {
             text += '\t' + hexColour(colour);
         }
         text += '\n';
@@ -151,11 +151,11 @@ Manifest readManifest(const std::string& folder)
         return manifest;
     }
     std::vector<std::uint8_t> bytes;
-    const rom::WholeFileResult read =
-        rom::readWholeFile(path, kMostManifestBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
+    const files::WholeFileResult read =
+        files::readWholeFile(path, kMostManifestBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
         Manifest manifest;
-        manifest.problem = rom::describe(read);
+        manifest.problem = files::describe(read);
         return manifest;
     }
     return manifestFromText(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -31,7 +31,7 @@ struct ManifestEntry {
     std::string file;  // a name inside the folder
 };
 
-struct Manifest {
+struct [[nodiscard]] Manifest {
     std::vector<ManifestEntry> entries;  // in the order of the lines
     std::optional<FourColours> palette;  // the colours the images were written in, when recorded
     std::string problem;                 // empty when it was read

@@ -207,15 +207,28 @@ std::string decimalText(std::int64_t value)
     return std::string(buffer.data(), result.ptr);
 }
 
-std::string hexText(std::uint32_t value)
+std::string hexDigits(std::uint64_t value, int digits)
 {
-    std::array<char, 8> buffer{};
+    std::array<char, 16> buffer{};
     const std::to_chars_result result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, 16);
     std::string text(buffer.data(), result.ptr);
     std::transform(text.begin(), text.end(), text.begin(), [](char ch) {
         return ch >= 'a' && ch <= 'f' ? static_cast<char>(ch - 'a' + 'A') : ch;
     });
+    if (static_cast<int>(text.size()) < digits) {
+        text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+    }
     return text;
+}
+
+std::string hexNumber(std::uint64_t value, int digits)
+{
+    return "0x" + hexDigits(value, digits);
+}
+
+std::string hexText(std::uint32_t value)
+{
+    return hexDigits(value, 1);
 }
 
 }  // namespace modCore

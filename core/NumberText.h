@@ -25,4 +25,11 @@ std::string decimalText(std::int64_t value);
 // Upper-case hexadecimal without leading zeros ("0" for 0).
 std::string hexText(std::uint32_t value);
 
+// Upper-case hexadecimal of at least digits digits, zeros in front: the one
+// way messages and listings show a hexadecimal value ("#" + hexDigits(rgb, 6)).
+std::string hexDigits(std::uint64_t value, int digits);
+
+// "0x" and hexDigits: "0x014D", "0x1F2A0".
+std::string hexNumber(std::uint64_t value, int digits);
+
 }  // namespace modCore

@@ -25,12 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> image(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(split));
     const std::vector<std::uint8_t> patch(rest.begin() + static_cast<std::ptrdiff_t>(split), rest.end());
 
-    const rom::ips::Applied applied = rom::ips::applyPatch(image, patch);
+    const formats::ips::Applied applied = formats::ips::applyPatch(image, patch);
     if (applied.problem.empty()) {
         // The furthest a record reaches is its largest offset and length;
         // a size after "EOF" is three bytes.
         const std::size_t farthest = std::max<std::size_t>(
-            {image.size(), rom::ips::kMostOffset + rom::ips::kMostRecordBytes, std::size_t{0xFFFFFF}});
+            {image.size(), formats::ips::kMostOffset + formats::ips::kMostRecordBytes, std::size_t{0xFFFFFF}});
         fuzzCheck(applied.image.size() <= farthest, "a patched image is no larger than the format can reach", input);
         fuzzCheck(patch.size() >= 8, "an accepted patch holds at least its header and end", input);
     } else {
@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzCheckShown(applied.problem, "a refusal of a patch is shown escaped", input);
     }
 
-    const rom::ips::Made made = rom::ips::makePatch(image, patch);
+    const formats::ips::Made made = formats::ips::makePatch(image, patch);
     if (made.problem.empty()) {
-        const rom::ips::Applied again = rom::ips::applyPatch(image, made.patch);
+        const formats::ips::Applied again = formats::ips::applyPatch(image, made.patch);
         fuzzCheck(again.problem.empty(), "a patch the maker made is accepted", input);
         fuzzCheck(again.image == patch, "a made patch turns the first image into the second", input);
         fuzzCheck(again.records == made.records, "applying a made patch reads the records it was made of", input);

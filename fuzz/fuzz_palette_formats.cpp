@@ -1,15 +1,16 @@
-// Feeds arbitrary bytes to every palette format's reader and recogniser, and
+// Feeds arbitrary bytes to every row of the palette table, reader and recogniser, and
 // to the colours of an image built from them. A read either gives colours,
 // each with its place, or a refusal with its place and reason and no colour;
 // a format that is written gives back, from what it wrote, the colours it
 // read, and recognises what it wrote.
 
-#include "AcoPalette.h"
-#include "ActPalette.h"
 #include "AsmPalette.h"
+#include "ColourListPalette.h"
 #include "FuzzCheck.h"
-#include "GbcPalette.h"
+#include "GimpPalette.h"
 #include "Image.h"
+#include "JascPalette.h"
+#include "PaletteFormats.h"
 #include "PngColours.h"
 
 #include <algorithm>
@@ -28,8 +29,14 @@ using formats::Argb;
 using formats::palette::PaletteFormat;
 using formats::palette::PaletteRead;
 
-const PaletteFormat* const kRows[] = {&formats::palette::kActPalette, &formats::palette::kAcoPalette,
-                                      &formats::palette::kAsmPalette, &formats::palette::kGbcPalette};
+// The rows that recognise a file by its first line or its signature, and
+// so also take a damaged one, so that their readers name the damage.
+bool recognisesByItsStart(const PaletteFormat& format)
+{
+    using namespace formats::palette;
+    return &format == &kAsmPalette || &format == &kGimpPalette || &format == &kJascPalette ||
+           &format == &kColourListPalette || &format == &kPngColoursPalette;
+}
 
 std::vector<Argb> coloursOf(const PaletteRead& read)
 {
@@ -56,10 +63,8 @@ void checkRow(const PaletteFormat& format, std::span<const std::uint8_t> bytes, 
     const bool recognised = format.recognises != nullptr && format.recognises(bytes);
     const PaletteRead read = format.read(bytes);
     checkShape(read, input);
-    // The binary formats are told by content only when the whole file reads;
-    // the text one also takes a damaged file, so that its reader names the
-    // damage.
-    if (&format != &formats::palette::kAsmPalette) {
+    // The binary formats are told by content only when the whole file reads.
+    if (!recognisesByItsStart(format)) {
         fuzzCheck(!recognised || read.ok(), "a binary format recognises only a file that it reads", input);
     }
     if (format.write == nullptr || !read.ok()) return;
@@ -130,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy(data, data + size, copy.get());
     const std::span<const std::uint8_t> bytes(copy.get(), size);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    for (const PaletteFormat* format : kRows) checkRow(*format, bytes, input);
+    for (const PaletteFormat* format : formats::palette::paletteFormats()) checkRow(*format, bytes, input);
     checkImage(bytes, input);
     return 0;
 }

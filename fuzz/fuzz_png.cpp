@@ -5,7 +5,7 @@
 // image holds one index or colour for each of its pixels.
 
 #include "FuzzCheck.h"
-#include "PngFile.h"
+#include "Png.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,15 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     // Larger than any sprite image, so that the decoding of every colour
     // type, depth and interlace is reached, yet small enough to stay quick.
-    const cli::SizeCheck sizeCheck = [](int width, int height) {
+    const formats::SizeCheck sizeCheck = [](int width, int height) {
         return width > 0 && height > 0 && width <= 256 && height <= 256 ? std::string() : std::string("too large");
     };
-    const cli::PngRead read = cli::readPngBytes("in.png", std::span(data, size), sizeCheck);
+    const formats::ImageRead read = formats::readPng("\"in.png\"", std::span(data, size), sizeCheck);
     if (!read.problem.empty()) {
         fuzzCheckShown(read.problem, "a refusal of an image is shown escaped", input);
         return 0;
     }
-    const cli::PngImage& image = read.image;
+    const formats::Image& image = read.image;
     const auto pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     fuzzCheck(image.width > 0 && image.height > 0, "an image read has a width and a height", input);
     if (image.indexed) {

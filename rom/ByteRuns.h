@@ -15,7 +15,7 @@ struct ByteRun {
     std::vector<std::uint8_t> bytes;
 };
 
-struct RunsResult {
+struct [[nodiscard]] RunsResult {
     RomResult fault;                     // the transfer that failed; a success when every run went in
     std::size_t failedRun = 0;           // which run it was, when one failed
     bool wroteAny = false;               // whether any byte went in before the failure, put back or not

@@ -12,7 +12,7 @@ struct FrameDifference {
     int pixels = 0;  // how many of its 256 pixels have another colour index
 };
 
-struct RomDifference {
+struct [[nodiscard]] RomDifference {
     bool equal = true;                    // the same size and the same bytes
     std::vector<FrameDifference> frames;  // in catalogue order
     // Bytes outside the catalogue frames that lie wholly inside both files:

@@ -19,32 +19,30 @@ RomResult fault(RomResult result, RomFault kind, int error = 0)
 {
     result.fault = kind;
     if (error != 0) {
-        result.systemError = io::errorText(error);
+        result.systemError = files::errorText(error);
     }
     return result;
 }
 
 RomFault openFault(int error)
 {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
+    switch (files::openFailure(error)) {
+    case files::OpenFailure::NotFound:
         return RomFault::NotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
+    case files::OpenFailure::AccessDenied:
         return RomFault::AccessDenied;
-    case EISDIR:
+    case files::OpenFailure::NotRegularFile:
         return RomFault::NotRegularFile;
-    default:
-        return RomFault::OpenFailed;
+    case files::OpenFailure::Other:
+        break;
     }
+    return RomFault::OpenFailed;
 }
 
 // Opens the file for a transfer of result.length bytes at result.offset and
 // checks that every one of those bytes exists. On success the descriptor is
 // valid and result.fileSize is set.
-RomResult openForTransfer(RomResult result, io::Descriptor& descriptor)
+RomResult openForTransfer(RomResult result, files::Descriptor& descriptor)
 {
     // Looked at before it is opened, so that a FIFO, socket or device standing
     // where the ROM was is refused without the open blocking on it or acting
@@ -83,7 +81,7 @@ RomResult openForTransfer(RomResult result, io::Descriptor& descriptor)
     return result;
 }
 
-RomResult closeAfterTransfer(RomResult result, io::Descriptor& descriptor)
+RomResult closeAfterTransfer(RomResult result, files::Descriptor& descriptor)
 {
     const int error = descriptor.close();
     if (result && error != 0) {
@@ -104,7 +102,7 @@ RomResult startResult(const std::string& path, Access access, std::int64_t offse
 
 RomResult readInto(RomResult result, int fd, std::span<std::uint8_t> bytes)
 {
-    const int error = io::readFully(fd, result.offset, bytes);
+    const int error = files::readFully(fd, result.offset, bytes);
     if (error != 0) {
         return fault(std::move(result), RomFault::ReadFailed, error > 0 ? error : 0);
     }
@@ -122,7 +120,7 @@ RomResult writeAt(RomResult result, int fd, std::span<const std::uint8_t> bytes)
     }
 
     std::size_t written = 0;
-    const int writeError = io::writeFully(fd, result.offset, bytes, written);
+    const int writeError = files::writeFully(fd, result.offset, bytes, written);
     result.bytesWritten = static_cast<std::int64_t>(written);
     if (writeError != 0) {
         // Only the bytes that went in are put back: the rest never left the
@@ -131,13 +129,13 @@ RomResult writeAt(RomResult result, int fd, std::span<const std::uint8_t> bytes)
         std::size_t rewritten = 0;
         const bool restored =
             written == 0 ||
-            (io::writeFully(fd, result.offset, std::span(original).first(written), rewritten) == 0 &&
-             io::flush(fd) == 0);
+            (files::writeFully(fd, result.offset, std::span(original).first(written), rewritten) == 0 &&
+             files::flush(fd) == 0);
         return fault(std::move(result), restored ? RomFault::WriteFailed : RomFault::WriteFailedUnrestored,
                      writeError > 0 ? writeError : 0);
     }
 
-    const int flushError = io::flush(fd);
+    const int flushError = files::flush(fd);
     if (flushError != 0) {
         return fault(std::move(result), RomFault::FlushFailed, flushError);
     }
@@ -248,7 +246,7 @@ std::string describe(const RomResult& result)
 
 RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes, Access access)
 {
-    io::Descriptor descriptor;
+    files::Descriptor descriptor;
     RomResult result = openForTransfer(startResult(path, access, offset, bytes.size()), descriptor);
     // Read aside first: the caller's buffer changes only once every byte
     // arrived and the file was closed cleanly.
@@ -265,7 +263,7 @@ RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std:
 
 RomResult writeBytes(const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes)
 {
-    io::Descriptor descriptor;
+    files::Descriptor descriptor;
     RomResult result = openForTransfer(startResult(path, Access::ReadWrite, offset, bytes.size()), descriptor);
     if (result) {
         result = writeAt(std::move(result), descriptor.get(), bytes);

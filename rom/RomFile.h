@@ -31,7 +31,7 @@ enum class RomFault {
     CloseFailed,
 };
 
-struct RomResult {
+struct [[nodiscard]] RomResult {
     RomFault fault = RomFault::None;
     std::string path;
     Access access = Access::ReadWrite;

@@ -44,7 +44,7 @@ std::string lockRom(const std::string& path, RomLock& lock, std::chrono::millise
         // Not blocking: a FIFO put in the ROM's place meanwhile must not hang.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) {
-            return file + " cannot be opened to be locked: " + io::errorText(errno) + ".";
+            return file + " cannot be opened to be locked: " + files::errorText(errno) + ".";
         }
         struct stat opened {};
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
@@ -63,7 +63,7 @@ std::string lockRom(const std::string& path, RomLock& lock, std::chrono::millise
                 return file + " is being written by another run of this tool; this one waited " +
                        std::to_string(wait.count()) + " ms for its lock, then gave up.";
             }
-            return file + " could not be locked: " + io::errorText(error) + ".";
+            return file + " could not be locked: " + files::errorText(error) + ".";
         }
         // The run we waited for may have put a new file in the old one's
         // place: then the lock is on a file no name leads to any more.

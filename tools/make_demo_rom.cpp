@@ -247,9 +247,9 @@ int main(int argc, char** argv)
                      error.message().c_str());
         return kExitError;
     }
-    const rom::WholeFileResult result = rom::replaceFile(argv[1], buildRom());
+    const files::WholeFileResult result = files::replaceFile(argv[1], buildRom());
     if (!result) {
-        std::fprintf(stderr, "brimvale-make-demo-rom: %s\n", rom::describe(result).c_str());
+        std::fprintf(stderr, "brimvale-make-demo-rom: %s\n", files::describe(result).c_str());
         return kExitError;
     }
     return 0;

@@ -24,10 +24,13 @@ struct Entry {
 // even past the colours a caller uses, so that a damaged file is never half
 // taken, and allocates nothing that a count in the file claims before the
 // file shows that many bytes.
-struct PaletteRead {
+struct [[nodiscard]] PaletteRead {
     std::vector<Entry> entries;
     std::string where;  // empty when the file was read
     std::string why;
+    // How a message on too few colours names the file's end: "ends at line
+    // 5 with" for a text; empty for "holds".
+    std::string ending;
 
     bool ok() const { return where.empty() && why.empty(); }
 };

@@ -1,5 +1,8 @@
 #include "PngColours.h"
 
+#include "Png.h"
+#include "Quoted.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -9,6 +12,33 @@ namespace formats::palette {
 namespace {
 
 constexpr std::size_t kColoursTaken = 4;
+
+// An image of more pixels than this is no palette: it is refused before its
+// pixels are decoded.
+constexpr std::uint64_t kMostPixels = 4 * 1024 * 1024;
+
+bool recognisesPng(std::span<const std::uint8_t> bytes)
+{
+    const std::span<const std::uint8_t> signature = kPngFormat.signature;
+    return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+PaletteRead readPngColours(std::span<const std::uint8_t> bytes)
+{
+    const ImageRead image = readPng("the file", bytes, [](int width, int height) {
+        const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+        return pixels <= kMostPixels ? std::string()
+                                     : "the image has " + modCore::groupedNumber(pixels) + " pixels, more than the " +
+                                           modCore::groupedNumber(kMostPixels) + " a palette is taken from";
+    });
+    if (!image.problem.empty()) {
+        PaletteRead read;
+        read.where = "as an image";
+        read.why = image.problem.substr(0, image.problem.size() - (image.problem.ends_with('.') ? 1 : 0));
+        return read;
+    }
+    return coloursOfImage(image.image);
+}
 
 }  // namespace
 
@@ -39,5 +69,15 @@ PaletteRead coloursOfImage(const formats::Image& image)
     }
     return read;
 }
+
+extern const PaletteFormat kPngColoursPalette{
+    "PNG image",
+    {".png"},
+    "sprite.png",
+    "the palette of an indexed PNG in order, or the first four distinct colours of any other.",
+    recognisesPng,
+    readPngColours,
+    nullptr,
+};
 
 }  // namespace formats::palette

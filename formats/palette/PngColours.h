@@ -10,4 +10,7 @@ namespace formats::palette {
 // colours in reading order, row by row.
 PaletteRead coloursOfImage(const formats::Image& image);
 
+// A PNG image as a palette file: its colours as coloursOfImage gives them.
+extern const PaletteFormat kPngColoursPalette;
+
 }  // namespace formats::palette

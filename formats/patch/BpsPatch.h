@@ -59,7 +59,7 @@ enum class Refusal {
     targetCrc,          // the target written does not have the patch's target CRC-32
 };
 
-struct Made {
+struct [[nodiscard]] Made {
     std::vector<std::uint8_t> patch;
     std::array<std::size_t, 4> actions{};  // how many of each kind, by Action
     std::string problem;                   // empty when the patch was made
@@ -72,7 +72,7 @@ struct Made {
 // beyond kMostSize is refused.
 [[nodiscard]] Made makePatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target);
 
-struct Applied {
+struct [[nodiscard]] Applied {
     std::vector<std::uint8_t> target;  // empty unless refusal is none
     Refusal refusal = Refusal::none;
     std::string problem;  // which check failed, with both values and, for damage, the action and byte

@@ -3,11 +3,13 @@
 #include "Catalogue.h"
 #include "FrameMath.h"
 
-#include <QByteArray>
-
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -45,49 +47,81 @@ IndexGrid patternGrid(int height, int indexCount)
 
 IndexGrid readIndices(const std::string& path)
 {
-    const QImage image(QString::fromStdString(path), "png");
     IndexGrid grid;
-    grid.width = image.width();
-    grid.height = image.height();
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            grid.indices.push_back(image.pixelIndex(x, y));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << path << " cannot be opened";
+        return grid;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> pixels;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        ADD_FAILURE() << path << " is not a readable PNG file";
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return IndexGrid{0, 0, {}};
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_set_packing(png);
+    png_read_update_info(png, info);
+    grid.width = static_cast<int>(png_get_image_width(png, info));
+    grid.height = static_cast<int>(png_get_image_height(png, info));
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    pixels.resize(rowBytes * static_cast<std::size_t>(grid.height));
+    for (int y = 0; y < grid.height; ++y) {
+        rows.push_back(pixels.data() + static_cast<std::size_t>(y) * rowBytes);
+    }
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    for (int y = 0; y < grid.height; ++y) {
+        for (int x = 0; x < grid.width; ++x) {
+            grid.indices.push_back(rows[static_cast<std::size_t>(y)][x]);
         }
     }
     return grid;
 }
 
-QImage colourImage(const IndexGrid& grid, const QList<QRgb>& colours, QImage::Format format)
+void FixtureImage::setPixel(int x, int y, std::uint32_t value)
 {
-    QImage image(grid.width, grid.height, format);
-    for (int y = 0; y < grid.height; ++y) {
-        for (int x = 0; x < grid.width; ++x) {
-            image.setPixel(x, y, colours.at(grid.at(x, y)));
-        }
+    const auto at = static_cast<std::size_t>(y * image.width + x);
+    if (image.indexed) {
+        image.indices.at(at) = static_cast<int>(value);
+    } else {
+        image.colours.at(at) = value;
     }
-    return image;
 }
 
-QImage paletteImage(const IndexGrid& grid, const QList<QRgb>& colours)
+FixtureImage colourImage(const IndexGrid& grid, const std::vector<Argb>& colours, Pixels pixels)
 {
-    QImage image(grid.width, grid.height, QImage::Format_Indexed8);
-    image.setColorTable(colours);
-    for (int y = 0; y < grid.height; ++y) {
-        for (int x = 0; x < grid.width; ++x) {
-            image.setPixel(x, y, static_cast<uint>(grid.at(x, y)));
-        }
+    FixtureImage fixture;
+    fixture.pixels = pixels;
+    fixture.image.width = grid.width;
+    fixture.image.height = grid.height;
+    for (const int index : grid.indices) {
+        fixture.image.colours.push_back(colours.at(static_cast<std::size_t>(index)));
     }
-    return image;
+    return fixture;
 }
 
-QList<QRgb> displayColours()
+FixtureImage paletteImage(const IndexGrid& grid, const std::vector<Argb>& colours)
 {
-    return {qRgb(0xFF, 0xFF, 0xFF), qRgb(0xFF, 0xC0, 0x80), qRgb(0xFF, 0x00, 0x00), qRgb(0x00, 0x00, 0x00)};
+    FixtureImage fixture;
+    fixture.pixels = Pixels::Palette;
+    fixture.image.width = grid.width;
+    fixture.image.height = grid.height;
+    fixture.image.indexed = true;
+    fixture.image.palette = colours;
+    fixture.image.indices = grid.indices;
+    return fixture;
 }
 
-void savePng(const QImage& image, const std::string& path)
+std::vector<Argb> displayColours()
 {
-    ASSERT_TRUE(image.save(QString::fromStdString(path), "png")) << path;
+    return {argb(0xFF, 0xFF, 0xFF), argb(0xFF, 0xC0, 0x80), argb(0xFF, 0x00, 0x00), argb(0x00, 0x00, 0x00)};
 }
 
 namespace {
@@ -153,8 +187,12 @@ std::vector<PngChunk> pngChunks(const Bytes& png)
     return chunks;
 }
 
-Bytes handMadePng(int width, int height, int bitDepth, int colourType, const std::vector<int>& values,
-                  const std::vector<QRgb>& palette)
+namespace {
+
+// A PNG file of the given header fields and already filtered rows (each row
+// its filter byte, then its bytes), with a palette and its alphas if given.
+Bytes assemblePng(int width, int height, int bitDepth, int colourType, const Bytes& raw,
+                  const std::vector<Argb>& palette)
 {
     Bytes png(kPngSignature.begin(), kPngSignature.end());
 
@@ -166,16 +204,16 @@ Bytes handMadePng(int width, int height, int bitDepth, int colourType, const std
 
     if (!palette.empty()) {
         Bytes entries;
-        for (const QRgb colour : palette) {
-            entries.insert(entries.end(), {static_cast<std::uint8_t>(qRed(colour)),
-                                           static_cast<std::uint8_t>(qGreen(colour)),
-                                           static_cast<std::uint8_t>(qBlue(colour))});
+        for (const Argb colour : palette) {
+            entries.insert(entries.end(), {static_cast<std::uint8_t>(formats::redOf(colour)),
+                                           static_cast<std::uint8_t>(formats::greenOf(colour)),
+                                           static_cast<std::uint8_t>(formats::blueOf(colour))});
         }
         appendChunk(png, "PLTE", entries);
         // Alpha as a tRNS chunk, up to the last entry that is not opaque.
         Bytes alphas;
-        for (const QRgb colour : palette) {
-            alphas.push_back(static_cast<std::uint8_t>(qAlpha(colour)));
+        for (const Argb colour : palette) {
+            alphas.push_back(static_cast<std::uint8_t>(formats::alphaOf(colour)));
         }
         while (!alphas.empty() && alphas.back() == 255) {
             alphas.pop_back();
@@ -185,25 +223,94 @@ Bytes handMadePng(int width, int height, int bitDepth, int colourType, const std
         }
     }
 
+    uLongf compressedSize = compressBound(static_cast<uLong>(raw.size()));
+    Bytes compressed(compressedSize);
+    EXPECT_EQ(compress2(compressed.data(), &compressedSize, raw.data(), static_cast<uLong>(raw.size()),
+                        Z_DEFAULT_COMPRESSION),
+              Z_OK);
+    compressed.resize(compressedSize);
+    appendChunk(png, "IDAT", compressed);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+}  // namespace
+
+Bytes handMadePng(int width, int height, int bitDepth, int colourType, const std::vector<int>& values,
+                  const std::vector<Argb>& palette)
+{
     // Each row: filter type 0, then the values packed most significant first.
-    QByteArray raw;
+    Bytes raw;
     const int perByte = 8 / bitDepth;
     for (int y = 0; y < height; ++y) {
-        raw.append('\0');
+        raw.push_back(0);
         for (int x = 0; x < width; x += perByte) {
             int packed = 0;
             for (int k = 0; k < perByte; ++k) {
                 const int value = x + k < width ? values[static_cast<std::size_t>(y * width + x + k)] : 0;
                 packed |= value << (8 - bitDepth * (k + 1));
             }
-            raw.append(static_cast<char>(packed));
+            raw.push_back(static_cast<std::uint8_t>(packed));
         }
     }
-    // qCompress puts the length in four bytes in front of the zlib stream.
-    const QByteArray compressed = qCompress(raw).mid(4);
-    appendChunk(png, "IDAT", Bytes(compressed.begin(), compressed.end()));
-    appendChunk(png, "IEND", {});
-    return png;
+    return assemblePng(width, height, bitDepth, colourType, raw, palette);
+}
+
+void savePng(const FixtureImage& fixture, const std::string& path)
+{
+    const formats::Image& image = fixture.image;
+    if (fixture.pixels == Pixels::Palette) {
+        writeFile(path, handMadePng(image.width, image.height, image.palette.size() <= 2 ? 1 : 8, 3, image.indices,
+                                    image.palette));
+        return;
+    }
+    Bytes raw;
+    for (int y = 0; y < image.height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < image.width; ++x) {
+            const Argb colour = image.colourAt(x, y);
+            if (fixture.pixels == Pixels::Grey) {
+                raw.push_back(static_cast<std::uint8_t>(formats::redOf(colour)));
+                continue;
+            }
+            raw.insert(raw.end(), {static_cast<std::uint8_t>(formats::redOf(colour)),
+                                   static_cast<std::uint8_t>(formats::greenOf(colour)),
+                                   static_cast<std::uint8_t>(formats::blueOf(colour))});
+            if (fixture.pixels == Pixels::Rgba) {
+                raw.push_back(static_cast<std::uint8_t>(formats::alphaOf(colour)));
+            }
+        }
+    }
+    const int colourType = fixture.pixels == Pixels::Grey ? 0 : fixture.pixels == Pixels::Rgb ? 2 : 6;
+    writeFile(path, assemblePng(image.width, image.height, 8, colourType, raw, {}));
+}
+
+Bytes bitmapFile(int width, int height)
+{
+    const auto little = [](Bytes& bytes, std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    };
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+    const std::uint32_t pixelBytes = rowBytes * static_cast<std::uint32_t>(height);
+    Bytes bitmap = {'B', 'M'};
+    little(bitmap, 54 + pixelBytes, 4);
+    little(bitmap, 0, 4);
+    little(bitmap, 54, 4);                                    // where the pixels begin
+    little(bitmap, 40, 4);                                    // the size of the header that follows
+    little(bitmap, static_cast<std::uint32_t>(width), 4);
+    little(bitmap, static_cast<std::uint32_t>(height), 4);
+    little(bitmap, 1, 2);                                     // one plane
+    little(bitmap, 24, 2);                                    // bits a pixel
+    little(bitmap, 0, 4);                                     // no compression
+    little(bitmap, pixelBytes, 4);
+    little(bitmap, 2835, 4);                                  // 72 dots an inch, across and down
+    little(bitmap, 2835, 4);
+    little(bitmap, 0, 4);
+    little(bitmap, 0, 4);
+    bitmap.resize(bitmap.size() + pixelBytes, 0);
+    return bitmap;
 }
 
 }  // namespace clitest

@@ -3,9 +3,8 @@
 #include "ProgramRun.h"
 #include "TestFiles.h"
 
-#include <QImage>
-#include <QList>
-#include <QRgb>
+#include "Colour.h"
+#include "Image.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +20,8 @@ using testsupport::runProgram;
 using testsupport::TempDir;
 using testsupport::ToolRun;
 using testsupport::writeFile;
+using formats::Argb;
+using formats::argb;
 
 // Large enough for every catalogue sprite: the last one ends at 817151.
 constexpr std::size_t kFullRomSize = 817152;
@@ -45,34 +46,53 @@ struct IndexGrid {
 // Every index occurs in every frame and row, in an order no two frames share.
 IndexGrid patternGrid(int height, int indexCount = 4);
 
-// The palette indices of an exported image, read back through Qt.
+// The palette indices of an exported image, read back with libpng itself.
 IndexGrid readIndices(const std::string& path);
 
-// The grid drawn in the given colour for each index, as a true-colour image.
-QImage colourImage(const IndexGrid& grid, const QList<QRgb>& colours, QImage::Format format = QImage::Format_RGB32);
+// How a fixture's pixels go into its PNG file: as a palette image's indices,
+// or as colours in RGB (alpha dropped), RGBA, or grey (the red channel).
+enum class Pixels { Palette, Rgb, Rgba, Grey };
 
-// The grid as an 8-bit palette image with the given colour table.
-QImage paletteImage(const IndexGrid& grid, const QList<QRgb>& colours);
+// An image to be saved as a fixture.
+struct FixtureImage {
+    formats::Image image;
+    Pixels pixels = Pixels::Rgb;
+
+    // The pixel's palette index in a palette image, else its colour.
+    void setPixel(int x, int y, std::uint32_t value);
+};
+
+// The grid drawn in the given colour for each index, as a true-colour image.
+FixtureImage colourImage(const IndexGrid& grid, const std::vector<Argb>& colours, Pixels pixels = Pixels::Rgb);
+
+// The grid as a palette image with the given colour table: one bit a pixel
+// for two colours or fewer, else eight.
+FixtureImage paletteImage(const IndexGrid& grid, const std::vector<Argb>& colours);
 
 // The editor's default display colours, index 0 to 3.
-QList<QRgb> displayColours();
+std::vector<Argb> displayColours();
 
-// Saves through Qt's PNG writer; a fixture that cannot be saved fails the test.
-void savePng(const QImage& image, const std::string& path);
+// Saves the fixture as a PNG file put together here, apart from the tool's
+// own writer; a fixture that cannot be saved fails the test.
+void savePng(const FixtureImage& image, const std::string& path);
 
 struct PngChunk {
     std::string type;
     Bytes data;
 };
 
-// The chunks of a PNG file, read straight from its bytes, so that what Qt
-// wrote is checked without Qt. Empty when the signature is wrong.
+// The chunks of a PNG file, read straight from its bytes, so that what the
+// tool wrote is checked without a decoder. Empty when the signature is wrong.
 std::vector<PngChunk> pngChunks(const Bytes& png);
 
 // A PNG file put together by hand from its IHDR fields and its raw pixel
-// values (one per pixel, packed at bitDepth), for kinds of file Qt's writer
-// does not make. A palette entry's alpha below 255 goes into a tRNS chunk.
+// values (one per pixel, packed at bitDepth), for kinds of file no paint
+// program is needed for. A palette entry's alpha below 255 goes into a tRNS chunk.
 Bytes handMadePng(int width, int height, int bitDepth, int colourType, const std::vector<int>& values,
-                  const std::vector<QRgb>& palette = {});
+                  const std::vector<Argb>& palette = {});
+
+// A Windows bitmap of the given size, 24 bits a pixel, all black: an image
+// file in another format than PNG.
+Bytes bitmapFile(int width, int height);
 
 }  // namespace clitest

@@ -8,8 +8,11 @@
 namespace cli {
 namespace {
 
+using formats::Argb;
+using formats::argb;
+
 struct ColourCase {
-    QRgb pixel;
+    Argb pixel;
     std::optional<int> index;
 };
 
@@ -17,29 +20,29 @@ TEST(ColourIndexOf, DisplayColoursGreysAndTransparency)
 {
     const std::vector<ColourCase> cases = {
         // The editor's default display colours.
-        {qRgb(0xFF, 0xFF, 0xFF), 0},
-        {qRgb(0xFF, 0xC0, 0x80), 1},
-        {qRgb(0xFF, 0x00, 0x00), 2},
-        {qRgb(0x00, 0x00, 0x00), 3},
+        {argb(0xFF, 0xFF, 0xFF), 0},
+        {argb(0xFF, 0xC0, 0x80), 1},
+        {argb(0xFF, 0x00, 0x00), 2},
+        {argb(0x00, 0x00, 0x00), 3},
         // The greys, brightest first.
-        {qRgb(0xAA, 0xAA, 0xAA), 1},
-        {qRgb(0x55, 0x55, 0x55), 2},
+        {argb(0xAA, 0xAA, 0xAA), 1},
+        {argb(0x55, 0x55, 0x55), 2},
         // Fully transparent is 0 whatever colour lies under it.
-        {qRgba(0x00, 0x00, 0x00, 0), 0},
-        {qRgba(0xFF, 0x00, 0x00, 0), 0},
-        {qRgba(0x12, 0x34, 0x56, 0), 0},
+        {argb(0x00, 0x00, 0x00, 0), 0},
+        {argb(0xFF, 0x00, 0x00, 0), 0},
+        {argb(0x12, 0x34, 0x56, 0), 0},
         // Semi-transparent is refused, even over an allowed colour.
-        {qRgba(0xFF, 0xFF, 0xFF, 254), std::nullopt},
-        {qRgba(0x00, 0x00, 0x00, 1), std::nullopt},
-        {qRgba(0xAA, 0xAA, 0xAA, 128), std::nullopt},
+        {argb(0xFF, 0xFF, 0xFF, 254), std::nullopt},
+        {argb(0x00, 0x00, 0x00, 1), std::nullopt},
+        {argb(0xAA, 0xAA, 0xAA, 128), std::nullopt},
         // Near misses and other colours are refused, not rounded.
-        {qRgb(0xFE, 0xFF, 0xFF), std::nullopt},
-        {qRgb(0xAB, 0xAB, 0xAB), std::nullopt},
-        {qRgb(0x54, 0x55, 0x55), std::nullopt},
-        {qRgb(0xFF, 0xC0, 0x81), std::nullopt},
-        {qRgb(0x80, 0xC0, 0xFF), std::nullopt},  // orange with red and blue swapped
-        {qRgb(0x00, 0x00, 0xFF), std::nullopt},  // red with red and blue swapped
-        {qRgb(0x00, 0xFF, 0x00), std::nullopt},
+        {argb(0xFE, 0xFF, 0xFF), std::nullopt},
+        {argb(0xAB, 0xAB, 0xAB), std::nullopt},
+        {argb(0x54, 0x55, 0x55), std::nullopt},
+        {argb(0xFF, 0xC0, 0x81), std::nullopt},
+        {argb(0x80, 0xC0, 0xFF), std::nullopt},  // orange with red and blue swapped
+        {argb(0x00, 0x00, 0xFF), std::nullopt},  // red with red and blue swapped
+        {argb(0x00, 0xFF, 0x00), std::nullopt},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "0x" << c.pixel);
@@ -49,8 +52,8 @@ TEST(ColourIndexOf, DisplayColoursGreysAndTransparency)
 
 TEST(DefaultColourTable, IsTheEditorsPaletteInIndexOrder)
 {
-    const QList<QRgb> expected = {qRgb(0xFF, 0xFF, 0xFF), qRgb(0xFF, 0xC0, 0x80), qRgb(0xFF, 0x00, 0x00),
-                                  qRgb(0x00, 0x00, 0x00)};
+    const std::vector<Argb> expected = {argb(0xFF, 0xFF, 0xFF), argb(0xFF, 0xC0, 0x80), argb(0xFF, 0x00, 0x00),
+                                  argb(0x00, 0x00, 0x00)};
     EXPECT_EQ(defaultColourTable(), expected);
 }
 

@@ -1,11 +1,10 @@
-// Export, import and the palette command with palettes of the user's, run as
-// a script runs them.
+// Export and import with palettes of the user's, run as a script runs them.
 
 #include "CliTestSupport.h"
+#include "PaletteFixtures.h"
 
 #include "Catalogue.h"
 #include "FrameMath.h"
-#include "PngFile.h"
 #include "SpriteFrame.h"
 
 #include <gtest/gtest.h>
@@ -16,54 +15,20 @@
 namespace clitest {
 namespace {
 
-// The ROM's palette at kPaletteOffset, worked out by hand:
-//   0xFFFF -> #FFFFFF (bit 15 set), 0x001F -> #FF0000,
-//   0xFA01 -> red 1, green 16, blue 30 with bit 15 set -> #0884F7, 0x7C00 -> #0000FF.
-constexpr std::size_t kPaletteOffset = 0x100;
-const Bytes kPaletteBytes = {0xFF, 0xFF, 0x1F, 0x00, 0x01, 0xFA, 0x00, 0x7C};
-const QList<QRgb> kRomColours = {qRgb(0xFF, 0xFF, 0xFF), qRgb(0xFF, 0x00, 0x00), qRgb(0x08, 0x84, 0xF7),
-                                 qRgb(0x00, 0x00, 0xFF)};
-// At kRepeatOffset, 0x7FFF and 0xFFFF: the same white once bit 15 is left out.
-constexpr std::size_t kRepeatOffset = 0x200;
-const Bytes kRepeatBytes = {0xFF, 0x7F, 0xFF, 0xFF, 0x00, 0x00, 0x1F, 0x00};
-const QList<QRgb> kGreen = {qRgb(0xE0, 0xF8, 0xD0), qRgb(0x88, 0xC0, 0x70), qRgb(0x34, 0x68, 0x56),
-                            qRgb(0x08, 0x18, 0x20)};
+const std::vector<Argb> kGreen = {argb(0xE0, 0xF8, 0xD0), argb(0x88, 0xC0, 0x70), argb(0x34, 0x68, 0x56),
+                            argb(0x08, 0x18, 0x20)};
 constexpr std::string_view kGreenList = "#E0F8D0,#88C070,#346856,#081820";
-
-Bytes romWithPalette(std::uint8_t seed)
-{
-    Bytes rom = patternBytes(kFullRomSize, seed);
-    std::copy(kPaletteBytes.begin(), kPaletteBytes.end(), rom.begin() + kPaletteOffset);
-    std::copy(kRepeatBytes.begin(), kRepeatBytes.end(), rom.begin() + kRepeatOffset);
-    return rom;
-}
 
 Bytes textBytes(std::string_view text)
 {
     return Bytes(text.begin(), text.end());
 }
 
-// The PLTE chunk's colours.
-QList<QRgb> pngPalette(const std::string& path)
-{
-    QList<QRgb> colours;
-    for (const PngChunk& chunk : pngChunks(readFile(path))) {
-        if (chunk.type == "PLTE") {
-            for (std::size_t at = 0; at + 2 < chunk.data.size(); at += 3) {
-                colours.append(qRgb(chunk.data[at], chunk.data[at + 1], chunk.data[at + 2]));
-            }
-        }
-    }
-    return colours;
-}
-
-// Each pixel's palette index as the file holds it; Qt's reader would give
-// the first of two entries of the same colour.
+// Each pixel's palette index as the file holds it, even where two entries
+// share a colour.
 std::vector<int> fileIndices(const std::string& path)
 {
-    const cli::PngRead read = cli::readPng(path, [](int, int) { return std::string(); });
-    EXPECT_EQ(read.problem, "");
-    return read.image.indices;
+    return readIndices(path).indices;
 }
 
 // The ROM bytes of a whole sprite whose pixels are the grid's indices.
@@ -81,89 +46,6 @@ Bytes gridBytes(const IndexGrid& grid)
         bytes.insert(bytes.end(), frameBytes.begin(), frameBytes.end());
     }
     return bytes;
-}
-
-TEST(PaletteCommand, PrintsTheFourColoursAndTheBytesTheyComeFrom)
-{
-    const TempDir dir;
-    const std::string romPath = dir.file("game.gbc");
-    writeFile(romPath, romWithPalette(3));
-    for (const std::string offset : {"256", "0x100", "0x0100"}) {
-        SCOPED_TRACE(offset);
-        const ToolRun run = runSprite({"palette", romPath, offset});
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, "0\t#FFFFFF\t0xFFFF\n1\t#FF0000\t0x001F\n2\t#0884F7\t0xFA01\n3\t#0000FF\t0x7C00\n");
-    }
-    const ToolRun help = runSprite({"palette", "--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: brimvale-sprite palette ROM OFFSET [--out FILE]");
-}
-
-TEST(PaletteCommand, OutWritesAGimpPaletteThatPaletteReadsBack)
-{
-    const TempDir dir;
-    const std::string romPath = dir.file("game.gbc");
-    const Bytes rom = romWithPalette(3);
-    writeFile(romPath, rom);
-    const std::string gpl = dir.file("game.gpl");
-
-    const ToolRun saved = runSprite({"palette", romPath, "0x100", "--out", gpl});
-    ASSERT_EQ(saved.exitCode, 0) << saved.err;
-    EXPECT_EQ(saved.out, "");
-    const Bytes text = readFile(gpl);
-    EXPECT_EQ(std::string(text.begin(), text.end()),
-              "GIMP Palette\nName: ROM palette at 0x100\nColumns: 4\n#\n"
-              "255 255 255\tColour 0 (0xFFFF)\n255   0   0\tColour 1 (0x001F)\n  8 132 247\tColour 2 (0xFA01)\n"
-              "  0   0 255\tColour 3 (0x7C00)\n");
-    EXPECT_EQ(readFile(romPath), rom);
-
-    // Export in the saved file's colours is export in the ROM's colours.
-    const std::string fromFile = dir.file("from-file.png");
-    const std::string fromRom = dir.file("from-rom.png");
-    ASSERT_EQ(runSprite({"export", romPath, "5", fromFile, "--palette", gpl}).exitCode, 0);
-    ASSERT_EQ(runSprite({"export", romPath, "5", fromRom, "--palette=rom:256"}).exitCode, 0);
-    EXPECT_EQ(pngPalette(fromFile), kRomColours);
-    EXPECT_EQ(readFile(fromFile), readFile(fromRom));
-}
-
-struct CommandRefusal {
-    std::string name;
-    std::vector<std::string> arguments;  // ROM and OUT stand for the files
-    std::string message;
-    int exitCode = 1;
-};
-
-TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
-{
-    const TempDir dir;
-    const std::string romPath = dir.file("game.gbc");
-    const Bytes rom = romWithPalette(3);
-    writeFile(romPath, rom);
-    const std::string out = dir.file("out.gpl");
-    const std::vector<CommandRefusal> cases = {
-        {"offset in words", {"palette", romPath, "ten", "--out", out},
-         "OFFSET must be a byte offset in decimal or 0x and hexadecimal, not \"ten\"; nothing was read. No palette "
-         "file was written.",
-         2},
-        {"offset past the end", {"palette", romPath, std::to_string(kFullRomSize - 7)},
-         "\"" + romPath + "\" is too short: the transfer needs bytes 817145 to 817152, the file has 817152 bytes."},
-        {"the ROM as --out", {"palette", romPath, "0x100", "--out", dir.file("./game.gbc")},
-         "is the ROM itself; the palette must go to another file. The ROM was left as it was."},
-        {"no ROM", {"palette", dir.file("missing.gbc"), "0", "--out", out},
-         "missing.gbc\" does not exist. No palette file was written."},
-    };
-    for (const CommandRefusal& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ToolRun run = runSprite(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(readFile(romPath), rom);
-        EXPECT_FALSE(fileExists(out));
-    }
-    const ToolRun lastByte = runSprite({"palette", romPath, std::to_string(kFullRomSize - 8)});
-    EXPECT_EQ(lastByte.exitCode, 0) << lastByte.err;
 }
 
 TEST(ExportWithPalette, WritesThePalettesColoursAndTheSameIndices)
@@ -195,7 +77,7 @@ TEST(ExportWithPalette, WritesThePalettesColoursAndTheSameIndices)
         runSprite({"export", romPath, "30", dir.file("grey.png"), "--palette", "#000000,#000000,#808080,#000000"});
     EXPECT_EQ(repeated.exitCode, 0) << repeated.err;
     EXPECT_EQ(pngPalette(dir.file("grey.png")),
-              (QList<QRgb>{qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0x80, 0x80, 0x80), qRgb(0, 0, 0)}));
+              (std::vector<Argb>{argb(0, 0, 0), argb(0, 0, 0), argb(0x80, 0x80, 0x80), argb(0, 0, 0)}));
     EXPECT_EQ(fileIndices(dir.file("grey.png")), fileIndices(dir.file("plain.png")));
 }
 
@@ -266,16 +148,16 @@ TEST(ImportWithPalette, ReadsThePalettesColoursWhateverTheImagesPaletteOrder)
     for (const int index : grid.indices) {
         values.push_back(std::vector<int>{2, 4, 0, 3}[static_cast<std::size_t>(index)]);
     }
-    const std::vector<QRgb> shuffled = {kGreen[2], qRgb(0xFF, 0xC0, 0x80), kGreen[0], kGreen[3], kGreen[1]};
+    const std::vector<Argb> shuffled = {kGreen[2], argb(0xFF, 0xC0, 0x80), kGreen[0], kGreen[3], kGreen[1]};
     IndexGrid holes = grid;
-    QImage transparent = colourImage(grid, kGreen, QImage::Format_ARGB32);
+    FixtureImage transparent = colourImage(grid, kGreen, Pixels::Rgba);
     for (int y = 0; y < 96; y += 7) {
-        transparent.setPixel(y % 16, y, qRgba(0x12, 0x34, 0x56, 0));
+        transparent.setPixel(y % 16, y, argb(0x12, 0x34, 0x56, 0));
         holes.indices[static_cast<std::size_t>(y * 16 + y % 16)] = 0;
     }
 
     const TempDir dir;
-    savePng(colourImage(grid, kGreen, QImage::Format_RGB32), dir.file("rgb.png"));
+    savePng(colourImage(grid, kGreen, Pixels::Rgb), dir.file("rgb.png"));
     writeFile(dir.file("shuffled.png"), handMadePng(16, 96, 8, 3, values, shuffled));
     savePng(transparent, dir.file("transparent.png"));
     const std::vector<std::pair<std::string, Bytes>> images = {
@@ -311,13 +193,13 @@ TEST(ImportWithPalette, RefusesColoursOutsideThePaletteAndPalettesThatRepeatACol
     // In the default display colours: the greens cannot read it, however
     // close it is to an export.
     savePng(paletteImage(grid, displayColours()), dir.file("display.png"));
-    QImage faded = colourImage(grid, kGreen, QImage::Format_ARGB32);
-    faded.setPixel(3, 50, qRgba(0x34, 0x68, 0x56, 200));
+    FixtureImage faded = colourImage(grid, kGreen, Pixels::Rgba);
+    faded.setPixel(3, 50, argb(0x34, 0x68, 0x56, 200));
     savePng(faded, dir.file("faded.png"));
-    QImage stray = colourImage(grid, kGreen, QImage::Format_RGB32);
-    stray.setPixel(9, 70, qRgb(0x34, 0x68, 0x57));
+    FixtureImage stray = colourImage(grid, kGreen, Pixels::Rgb);
+    stray.setPixel(9, 70, argb(0x34, 0x68, 0x57));
     savePng(stray, dir.file("stray.png"));
-    savePng(colourImage(grid, kGreen, QImage::Format_RGB32), dir.file("green.png"));
+    savePng(colourImage(grid, kGreen, Pixels::Rgb), dir.file("green.png"));
     writeFile(dir.file("short.gpl"), textBytes("GIMP Palette\n224 248 208\n136 192 112\n52 104 86\n"));
 
     const std::string greenList(kGreenList);

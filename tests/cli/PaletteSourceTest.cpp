@@ -3,6 +3,8 @@
 
 #include "PaletteSource.h"
 
+#include "Colour.h"
+
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +18,10 @@ namespace {
 using testsupport::Bytes;
 using testsupport::TempDir;
 using testsupport::writeFile;
+using formats::argb;
 
-const FourColours kGreen = {qRgb(0xE0, 0xF8, 0xD0), qRgb(0x88, 0xC0, 0x70), qRgb(0x34, 0x68, 0x56),
-                            qRgb(0x08, 0x18, 0x20)};
+const FourColours kGreen = {argb(0xE0, 0xF8, 0xD0), argb(0x88, 0xC0, 0x70), argb(0x34, 0x68, 0x56),
+                            argb(0x08, 0x18, 0x20)};
 
 struct FormatCase {
     std::string name;
@@ -143,6 +146,29 @@ TEST(ReadPaletteSource, ColoursInTheArgumentItself)
     }
 }
 
+// Every row of the palette table is a source: a binary colour table by its
+// extension, a PNG by its content; a short one is refused with its name.
+TEST(ReadPaletteSource, EveryFormatOfTheTableIsASource)
+{
+    const TempDir dir;
+    Bytes table(768, 0);
+    const std::vector<formats::Argb> green(kGreen.begin(), kGreen.end());
+    for (std::size_t i = 0; i < green.size(); ++i) {
+        table[3 * i] = static_cast<std::uint8_t>(formats::redOf(green[i]));
+        table[3 * i + 1] = static_cast<std::uint8_t>(formats::greenOf(green[i]));
+        table[3 * i + 2] = static_cast<std::uint8_t>(formats::blueOf(green[i]));
+    }
+    writeFile(dir.file("game.act"), table);
+    const PaletteRead act = readPaletteSource(dir.file("game.act"), "unused.gbc");
+    EXPECT_EQ(act.problem, "");
+    EXPECT_EQ(act.colours, kGreen);
+    EXPECT_EQ(act.origins, (std::array<std::string, 4>{"byte 0", "byte 3", "byte 6", "byte 9"}));
+
+    writeFile(dir.file("two.gbcpal"), {0xFF, 0x7F, 0x00, 0x00});
+    EXPECT_EQ(readPaletteSource(dir.file("two.gbcpal"), "unused.gbc").problem,
+              "\"" + dir.file("two.gbcpal") + "\" holds only 2 colours; a palette needs four.");
+}
+
 TEST(ReadPaletteSource, PaletteFilesAreReadWholeAndTheirFaultsNamed)
 {
     const TempDir dir;
@@ -159,34 +185,6 @@ TEST(ReadPaletteSource, PaletteFilesAreReadWholeAndTheirFaultsNamed)
               "\"" + missing + "\" cannot be read: it does not exist.");
 }
 
-// Each colour worked out by hand from its bits: c * 8 + c / 4 for each
-// five-bit value, bit 15 left out.
-struct WordCase {
-    std::uint8_t low;
-    std::uint8_t high;
-    QRgb colour;
-};
-
-TEST(GameBoyColour, ExpandsEachFiveBitValueAndIgnoresBit15)
-{
-    const std::vector<WordCase> cases = {
-        {0x00, 0x00, qRgb(0, 0, 0)},
-        {0xFF, 0x7F, qRgb(255, 255, 255)},
-        {0xFF, 0xFF, qRgb(255, 255, 255)},  // bit 15 set
-        {0x00, 0x80, qRgb(0, 0, 0)},        // only bit 15
-        {0x1F, 0x00, qRgb(255, 0, 0)},      // red is bits 0 to 4
-        {0xE0, 0x03, qRgb(0, 255, 0)},      // green is bits 5 to 9, across both bytes
-        {0x00, 0x7C, qRgb(0, 0, 255)},      // blue is bits 10 to 14
-        {0x21, 0x04, qRgb(8, 8, 8)},        // 1 in each: 8 + 0
-        {0x01, 0xFA, qRgb(8, 132, 247)},    // red 1, green 16 (128 + 4), blue 30 (240 + 7), bit 15 set
-        {0x63, 0x10, qRgb(24, 24, 33)},     // red 3 (24 + 0), green 3, blue 4 (32 + 1)
-    };
-    for (const WordCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << "0x" << int(c.high) << int(c.low));
-        EXPECT_EQ(gameBoyColour(c.low, c.high), c.colour);
-    }
-}
-
 TEST(ReadPaletteSource, RomOffsetInDecimalOrHexReadsFourLittleEndianColours)
 {
     const TempDir dir;
@@ -195,7 +193,7 @@ TEST(ReadPaletteSource, RomOffsetInDecimalOrHexReadsFourLittleEndianColours)
     const Bytes palette = {0xFF, 0xFF, 0x1F, 0x00, 0x01, 0xFA, 0x00, 0x7C};
     std::copy(palette.begin(), palette.end(), rom.begin() + 21);
     writeFile(romPath, rom);
-    const FourColours expected = {qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(8, 132, 247), qRgb(0, 0, 255)};
+    const FourColours expected = {argb(255, 255, 255), argb(255, 0, 0), argb(8, 132, 247), argb(0, 0, 255)};
 
     for (const std::string source : {"rom:21", "rom:0x15", "rom:0X15", "rom:021"}) {
         SCOPED_TRACE(source);

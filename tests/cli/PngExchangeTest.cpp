@@ -53,10 +53,10 @@ std::vector<std::string> folderNames(const TempDir& dir)
 
 // The same pixels as an exported image, with the palette in another order
 // and unused entries after it, as a paint program may save it.
-Bytes reorderedPalettePng(const IndexGrid& exported, const std::vector<int>& order, const std::vector<QRgb>& extra)
+Bytes reorderedPalettePng(const IndexGrid& exported, const std::vector<int>& order, const std::vector<Argb>& extra)
 {
-    const QList<QRgb> display = displayColours();
-    std::vector<QRgb> palette;
+    const std::vector<Argb> display = displayColours();
+    std::vector<Argb> palette;
     std::vector<int> entryOf(4);
     for (std::size_t entry = 0; entry < order.size(); ++entry) {
         palette.push_back(display[order[entry]]);
@@ -87,7 +87,7 @@ TEST(PngExchange, ImagesThatLookLikeTheExportGiveBackTheRomByteForByte)
 
         writeFile(dir.file("reversed.png"), reorderedPalettePng(grid, {3, 2, 1, 0}, {}));
         writeFile(dir.file("shuffled.png"),
-                  reorderedPalettePng(grid, {2, 0, 3, 1}, {qRgb(0, 255, 0), qRgb(0xAA, 0xAA, 0xAA), qRgb(1, 2, 3)}));
+                  reorderedPalettePng(grid, {2, 0, 3, 1}, {argb(0, 255, 0), argb(0xAA, 0xAA, 0xAA), argb(1, 2, 3)}));
         for (const std::string name : {"reversed.png", "shuffled.png"}) {
             SCOPED_TRACE(name);
             const ToolRun run = runSprite({"import", romPath, std::to_string(sprite), dir.file(name)});
@@ -127,7 +127,7 @@ TEST(PngExchange, APaletteIndexBeyondThePaletteIsRefusedWithItsPlace)
     std::vector<int> values(16 * 16, 1);
     values[9 * 16 + 5] = 3;
     writeFile(dir.file("in.png"),
-              handMadePng(16, 16, 2, 3, values, {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(255, 0, 0)}));
+              handMadePng(16, 16, 2, 3, values, {argb(255, 255, 255), argb(0, 0, 0), argb(255, 0, 0)}));
 
     const ToolRun run = runSprite({"import", romPath, "4", dir.file("in.png"), "--frame", "2"});
     EXPECT_EQ(run.exitCode, 1);
@@ -146,7 +146,7 @@ TEST(PngExchange, TransparencyOfAPaletteEntryIsRead)
     const std::string romPath = patternRom(dir, 21);
     std::vector<int> values(16 * 16, 0);
     values[4 * 16 + 3] = 1;
-    const std::vector<QRgb> palette = {qRgb(0, 0, 0), qRgba(255, 0, 0, 0), qRgb(255, 192, 128), qRgb(255, 255, 255)};
+    const std::vector<Argb> palette = {argb(0, 0, 0), argb(255, 0, 0, 0), argb(255, 192, 128), argb(255, 255, 255)};
     writeFile(dir.file("clear.png"), handMadePng(16, 16, 8, 3, values, palette));
     const ToolRun clear = runSprite({"import", romPath, "4", dir.file("clear.png"), "--frame", "2"});
     ASSERT_EQ(clear.exitCode, 0) << clear.err;
@@ -162,8 +162,8 @@ TEST(PngExchange, TransparencyOfAPaletteEntryIsRead)
 
     // Half transparent, the entry is no colour of the rule: the image is then
     // read by palette index, as an image of other colours is.
-    std::vector<QRgb> half = palette;
-    half[1] = qRgba(255, 0, 0, 128);
+    std::vector<Argb> half = palette;
+    half[1] = argb(255, 0, 0, 128);
     writeFile(dir.file("half.png"), handMadePng(16, 16, 8, 3, values, half));
     const ToolRun byIndex = runSprite({"import", romPath, "4", dir.file("half.png"), "--frame", "2"});
     ASSERT_EQ(byIndex.exitCode, 0) << byIndex.err;

@@ -73,19 +73,19 @@ struct ImageKind {
 
 std::vector<ImageKind> imageKinds()
 {
-    const QList<QRgb> greys = {qRgb(0xFF, 0xFF, 0xFF), qRgb(0xAA, 0xAA, 0xAA), qRgb(0x55, 0x55, 0x55),
-                               qRgb(0x00, 0x00, 0x00)};
+    const std::vector<Argb> greys = {argb(0xFF, 0xFF, 0xFF), argb(0xAA, 0xAA, 0xAA), argb(0x55, 0x55, 0x55),
+                               argb(0x00, 0x00, 0x00)};
     return {
         {"palette of four other colours", 4,
          [](const IndexGrid& grid, const std::string& path) {
-             savePng(paletteImage(grid, {qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(255, 0, 255), qRgb(255, 255, 0)}),
+             savePng(paletteImage(grid, {argb(0, 0, 255), argb(0, 255, 0), argb(255, 0, 255), argb(255, 255, 0)}),
                      path);
          },
          3},
         // Read by colour, as it looks: pixel value 3 - k shows display colour k.
         {"palette of the display colours in reverse", 4,
          [](const IndexGrid& grid, const std::string& path) {
-             QList<QRgb> reversed = displayColours();
+             std::vector<Argb> reversed = displayColours();
              std::reverse(reversed.begin(), reversed.end());
              IndexGrid values = grid;
              for (int& value : values.indices) {
@@ -96,22 +96,22 @@ std::vector<ImageKind> imageKinds()
          3},
         {"palette of two colours, one bit a pixel", 2,
          [](const IndexGrid& grid, const std::string& path) {
-             savePng(paletteImage(grid, {qRgb(10, 20, 30), qRgb(200, 100, 0)}), path);
+             savePng(paletteImage(grid, {argb(10, 20, 30), argb(200, 100, 0)}), path);
          },
          3},
         {"palette of four, two bits a pixel, made by hand", 4,
          [](const IndexGrid& grid, const std::string& path) {
              writeFile(path, handMadePng(grid.width, grid.height, 2, 3, grid.indices,
-                                         {qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9), qRgb(10, 11, 12)}));
+                                         {argb(1, 2, 3), argb(4, 5, 6), argb(7, 8, 9), argb(10, 11, 12)}));
          },
          3},
         // More than four entries: each pixel goes by its colour, so the greys
         // at entries 4 and 5 stand for indices 1 and 2.
         {"palette of six entries", 4,
          [greys](const IndexGrid& grid, const std::string& path) {
-             QList<QRgb> colours = displayColours();
-             colours.append({greys[1], greys[2]});
-             QImage image = paletteImage(grid, colours);
+             std::vector<Argb> colours = displayColours();
+             colours.insert(colours.end(), {greys[1], greys[2]});
+             FixtureImage image = paletteImage(grid, colours);
              for (int y = 0; y < grid.height; ++y) {
                  for (int x = 1; x < grid.width; x += 2) {
                      if (grid.at(x, y) == 1 || grid.at(x, y) == 2) {
@@ -129,7 +129,7 @@ std::vector<ImageKind> imageKinds()
          [greys](const IndexGrid& grid, const std::string& path) { savePng(colourImage(grid, greys), path); }, 2},
         {"greys and display colours mixed", 4,
          [greys](const IndexGrid& grid, const std::string& path) {
-             QImage image = colourImage(grid, displayColours());
+             FixtureImage image = colourImage(grid, displayColours());
              for (int y = 0; y < grid.height; y += 2) {
                  for (int x = 0; x < grid.width; ++x) {
                      image.setPixel(x, y, greys[grid.at(x, y)]);
@@ -140,14 +140,14 @@ std::vector<ImageKind> imageKinds()
          2},
         {"transparent background", 4,
          [](const IndexGrid& grid, const std::string& path) {
-             QList<QRgb> colours = displayColours();
-             colours[0] = qRgba(0x12, 0x34, 0x56, 0);
-             savePng(colourImage(grid, colours, QImage::Format_ARGB32), path);
+             std::vector<Argb> colours = displayColours();
+             colours[0] = argb(0x12, 0x34, 0x56, 0);
+             savePng(colourImage(grid, colours, Pixels::Rgba), path);
          },
          6},
         {"eight-bit grey", 4,
          [greys](const IndexGrid& grid, const std::string& path) {
-             savePng(colourImage(grid, greys).convertToFormat(QImage::Format_Grayscale8), path);
+             savePng(colourImage(grid, greys, Pixels::Grey), path);
          },
          0},
         // Grey 3 is white, so index 0; a palette reading would take it as 3.

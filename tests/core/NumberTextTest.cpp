@@ -197,5 +197,23 @@ TEST(HexText, WritesUpperCaseWithoutLeadingZeros)
     }
 }
 
+// Zeros in front up to the width asked for, never a digit cut off.
+TEST(HexNumber, PadsToTheWidthAndNeverCuts)
+{
+    const struct {
+        std::uint64_t value;
+        int digits;
+        const char* number;
+    } cases[] = {
+        {0, 1, "0x0"},           {0, 4, "0x0000"},       {0x4D, 2, "0x4D"},
+        {0x4D, 4, "0x004D"},     {0x1F2A0, 1, "0x1F2A0"}, {0x1F2A0, 4, "0x1F2A0"},
+        {0xABCDEF, 6, "0xABCDEF"}, {std::numeric_limits<std::uint64_t>::max(), 2, "0xFFFFFFFFFFFFFFFF"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hexNumber(c.value, c.digits), c.number) << c.value << " in " << c.digits;
+        EXPECT_EQ("0x" + hexDigits(c.value, c.digits), c.number);
+    }
+}
+
 }  // namespace
 }  // namespace modCore

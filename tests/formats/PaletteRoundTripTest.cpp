@@ -2,6 +2,7 @@
 #include "ActPalette.h"
 #include "AsmPalette.h"
 #include "GbcPalette.h"
+#include "PaletteFormats.h"
 #include "PaletteTestBytes.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,10 @@ const std::vector<std::string> kNames = {"lightest", "light", "dark", "darkest"}
 
 TEST(PaletteFormatRoundTrip, FourColoursWrittenAreReadBackAndRecognised)
 {
-    for (const PaletteFormat* format : {&formats::palette::kActPalette, &formats::palette::kAcoPalette,
-                                        &formats::palette::kAsmPalette, &formats::palette::kGbcPalette}) {
+    for (const PaletteFormat* format : formats::palette::paletteFormats()) {
+        if (format->write == nullptr) {
+            continue;
+        }
         SCOPED_TRACE(format->name);
         const Bytes file = format->write(kFour, kNames, "Sprite 0");
         const auto read = format->read(file);
@@ -30,6 +33,22 @@ TEST(PaletteFormatRoundTrip, FourColoursWrittenAreReadBackAndRecognised)
         if (format->recognises != nullptr) {
             EXPECT_TRUE(format->recognises(file));
         }
+    }
+}
+
+// A line end in a title or a name must not start a line of its own, which a
+// text format would read as a colour or as damage.
+TEST(PaletteFormatRoundTrip, LineEndsInTitlesAndNamesStayInTheirLine)
+{
+    const std::vector<std::string> names = {"one\n255 0 0", "two\r\n", "three", "#four\n"};
+    for (const PaletteFormat* format : formats::palette::paletteFormats()) {
+        if (format->write == nullptr) {
+            continue;
+        }
+        SCOPED_TRACE(format->name);
+        const auto read = format->read(format->write(kFour, names, "A title\n1 2 3"));
+        ASSERT_TRUE(read.ok()) << read.where << ": " << read.why;
+        EXPECT_EQ(coloursOf(read), kFour);
     }
 }
 

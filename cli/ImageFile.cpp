@@ -1,0 +1,62 @@
+#include "ImageFile.h"
+
+#include "ImageFormats.h"
+#include "Quoted.h"
+#include "WholeFile.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+// A 16 x 96 sprite image is a few kilobytes; paint programs add metadata, but
+// nothing near this.
+constexpr std::size_t kMostBytesRead = 4 * 1024 * 1024;
+
+}  // namespace
+
+std::string imageInputName(const std::string& path)
+{
+    return path == kStandardStream ? std::string("standard input") : modCore::quoted(path);
+}
+
+formats::ImageRead readImageFile(const std::string& path, const formats::SizeCheck& sizeCheck)
+{
+    const formats::ImageFormat& format = formats::imageFormatFor(path == kStandardStream ? "" : path);
+    std::vector<std::uint8_t> bytes;
+    // Enough to see the signature is all it takes to turn away what is not the format.
+    const files::KeepReading keepReading = [&format](std::span<const std::uint8_t> soFar) {
+        const std::size_t compared = std::min(soFar.size(), format.signature.size());
+        return std::equal(soFar.begin(), soFar.begin() + static_cast<std::ptrdiff_t>(compared),
+                          format.signature.begin());
+    };
+    const files::WholeFileResult result =
+        path == kStandardStream ? files::readWholeStream(STDIN_FILENO, "standard input", kMostBytesRead, bytes, keepReading)
+                                : files::readWholeFile(path, kMostBytesRead, bytes, keepReading);
+    if (!result) {
+        formats::ImageRead read;
+        read.problem = files::describe(result);
+        return read;
+    }
+    return format.read(imageInputName(path), bytes, sizeCheck);
+}
+
+std::string writeImageFile(const std::string& path, const formats::Image& image)
+{
+    const bool toStream = path == kStandardStream;
+    const formats::ImageFormat& format = formats::imageFormatFor(toStream ? "" : path);
+    // Encoded in memory first: whatever fails there fails before any file is touched.
+    const formats::ImageWrite encoded = format.write(image);
+    if (!encoded.problem.empty()) {
+        return (toStream ? std::string("standard output") : modCore::quoted(path)) +
+               " could not be written: the image could not be encoded (" + modCore::shownText(encoded.problem) +
+               ")." + (toStream ? "" : " The file was not touched.");
+    }
+    const files::WholeFileResult result = toStream ? files::writeToStream(STDOUT_FILENO, "standard output", encoded.bytes)
+                                                   : files::replaceFile(path, encoded.bytes);
+    return files::describe(result);
+}
+
+}  // namespace cli

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ImageFormat.h"
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// "-" in place of a file name: standard input or standard output.
+constexpr std::string_view kStandardStream = "-";
+
+// An image file as messages name it: quoted, or "standard input" for "-".
+std::string imageInputName(const std::string& path);
+
+// Reads an image file in the format its extension names (PNG for any other
+// name); "-" reads standard input. No more than a bounded number of bytes
+// is read, and reading stops as soon as the first bytes are not the
+// format's signature, so that an endless stream or a huge file is refused
+// at once.
+[[nodiscard]] formats::ImageRead readImageFile(const std::string& path, const formats::SizeCheck& sizeCheck);
+
+// Writes the image in the format its extension names: to standard output
+// for "-", else in place of path as a whole or not at all. Empty on success,
+// else what went wrong, naming the file and what became of the one that was
+// there.
+[[nodiscard]] std::string writeImageFile(const std::string& path, const formats::Image& image);
+
+}  // namespace cli

@@ -1,0 +1,106 @@
+#include "Command.h"
+
+#include "ImageFile.h"
+#include "PatchFormats.h"
+#include "Quoted.h"
+#include "RomImage.h"
+#include "SameFile.h"
+#include "WholeFile.h"
+
+#include <unistd.h>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+// A patch of a 16 MiB ROM made by this tool is a little over 16 MiB; one
+// that rewrites bytes many times over may be larger.
+constexpr std::size_t kMostPatchBytes = 64 * 1024 * 1024;
+
+std::string applyDetails()
+{
+    return "Applies the IPS or BPS patch PATCH to a copy of ROM and writes the result\n"
+           "to OUT; ROM and PATCH are only read. The patch's first bytes say its format:\n"
+           "\"BPS1\" a BPS patch, any other an IPS patch. A BPS patch is applied only to\n"
+           "the ROM it was made for, by its size and CRC-32, and its target is checked\n"
+           "by its CRC-32. An IPS patch is read whole and checked first: one\n"
+           "that does not begin with \"PATCH\", ends inside a record or before its end\n"
+           "marker \"EOF\", or has anything but a three-byte size after it, is refused\n"
+           "with where it is damaged, and nothing is written. Records beyond the end\n"
+           "of the ROM grow the copy, with zeros in any gap; a size after \"EOF\" gives\n"
+           "the copy that size. OUT is replaced as a whole or not at all, as export\n"
+           "writes an image; it must be another file than ROM and PATCH. \"-\" writes\n"
+           "the patched ROM to standard output, and nothing else. A result larger than\n"
+           "16 MiB, the most any command reads as a ROM, is refused.\n";
+}
+
+std::string runApply(const Invocation& invocation, std::ostream& out, std::string& written)
+{
+    const std::string& romPath = invocation.operand("ROM");
+    const std::string& patchPath = invocation.operand("PATCH");
+    const std::string& outPath = invocation.operand("OUT");
+    for (const std::string* input : {&romPath, &patchPath}) {
+        if (outPath != kStandardStream && sameFile(*input, outPath)) {
+            return modCore::quoted(outPath) + " is " + (input == &romPath ? "the ROM" : "the patch") +
+                   " itself; the patched ROM must go to another file. Nothing was written.";
+        }
+    }
+    std::vector<std::uint8_t> image;
+    if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
+        return problem + " Nothing was written.";
+    }
+    std::vector<std::uint8_t> patch;
+    const files::WholeFileResult read =
+        files::readWholeFile(patchPath, kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
+    if (!read) {
+        return files::describe(read) + " Nothing was written.";
+    }
+    const formats::PatchFormat& format = formats::patchFormatOf(patch);
+    const formats::PatchApplied applied = format.apply(image, patch);
+    if (!applied.problem.empty()) {
+        // A format that checks the source may refuse a whole patch made for another ROM.
+        const std::string refused = format.checksSource ? " cannot be applied to " + modCore::quoted(romPath) + " as a "
+                                                        : " is not a whole ";
+        return modCore::quoted(patchPath) + refused + std::string(format.name) + " patch: " + applied.problem +
+               ". Nothing was written.";
+    }
+    if (applied.target.size() > static_cast<std::size_t>(rom::kMostRomBytes)) {
+        return modCore::quoted(patchPath) + " would make a ROM of " + std::to_string(applied.target.size()) +
+               " bytes, more than the " + std::to_string(rom::kMostRomBytes) +
+               " that are read as a ROM image. Nothing was written.";
+    }
+    // "-": the patched ROM alone goes to standard output, for a pipe.
+    if (outPath == kStandardStream) {
+        const files::WholeFileResult streamed = files::writeToStream(STDOUT_FILENO, "standard output", applied.target);
+        return streamed ? std::string() : files::describe(streamed);
+    }
+    const files::WholeFileResult replaced = files::replaceFile(outPath, applied.target);
+    if (!replaced) {
+        return files::describe(replaced);
+    }
+    written = modCore::quoted(outPath) + " was written: the patched ROM, " + std::to_string(applied.target.size()) +
+              " bytes.";
+    out << applied.summary << "; "
+        << modCore::quoted(outPath) << " holds " << applied.target.size() << " bytes.\n";
+    return {};
+}
+
+}  // namespace
+
+extern const Command kApplyCommand;
+const Command kApplyCommand = {
+    .name = "apply",
+    .operands = {{"ROM"}, {"PATCH"}, {"OUT"}},
+    .options = {},
+    .summary = "write a copy of the ROM with an IPS or BPS patch applied",
+    .details = applyDetails,
+    .run =
+        [](const Invocation& invocation, std::ostream& out) {
+            std::string written;
+            std::string problem = runApply(invocation, out, written);
+            return outcomeOf(std::move(problem), std::move(written));
+        },
+};
+
+}  // namespace cli

@@ -1,0 +1,159 @@
+#include "Command.h"
+
+#include "Catalogue.h"
+#include "PatchFormats.h"
+#include "JsonText.h"
+#include "ImageFile.h"
+#include "Quoted.h"
+#include "RomDiff.h"
+#include "RomImage.h"
+#include "SameFile.h"
+#include "WholeFile.h"
+
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+// As cmp and diff have them.
+constexpr int kEqual = 0;
+constexpr int kDiffer = 1;
+constexpr int kTrouble = 2;
+
+std::string plural(std::int64_t count, const std::string& one, const std::string& many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+void printPlain(const std::string& firstPath, std::span<const std::uint8_t> first, const std::string& secondPath,
+                std::span<const std::uint8_t> second, const rom::RomDifference& difference, std::ostream& out)
+{
+    std::vector<int> sprites;
+    for (const rom::FrameDifference& frame : difference.frames) {
+        out << frame.sprite << '\t' << rom::catalogue()[static_cast<std::size_t>(frame.sprite)].label << "\tframe "
+            << frame.frame << '\t' << plural(frame.pixels, "pixel", "pixels") << " changed\n";
+        if (sprites.empty() || sprites.back() != frame.sprite) {
+            sprites.push_back(frame.sprite);
+        }
+    }
+    const auto frames = static_cast<std::int64_t>(difference.frames.size());
+    out << plural(frames, "frame", "frames") << " of " << plural(static_cast<std::int64_t>(sprites.size()), "sprite", "sprites")
+        << (frames == 1 ? " differs; " : " differ; ") << plural(difference.bytesOutsideCatalogue, "byte", "bytes")
+        << " outside the catalogue" << (difference.bytesOutsideCatalogue == 1 ? " differs.\n" : " differ.\n");
+    if (first.size() != second.size()) {
+        out << modCore::quoted(firstPath) << " has " << first.size() << " bytes, " << modCore::quoted(secondPath)
+            << " has " << second.size() << ".\n";
+    }
+}
+
+void printJson(const std::string& firstPath, std::span<const std::uint8_t> first, const std::string& secondPath,
+               std::span<const std::uint8_t> second, const rom::RomDifference& difference,
+               const std::optional<std::string>& patch, std::ostream& out)
+{
+    out << "{\n"
+        << "  \"first\": {\"file\": " << jsonString(firstPath) << ", \"size\": " << first.size() << "},\n"
+        << "  \"second\": {\"file\": " << jsonString(secondPath) << ", \"size\": " << second.size() << "},\n"
+        << "  \"equal\": " << (difference.equal ? "true" : "false") << ",\n"
+        << "  \"frames\": [";
+    for (std::size_t i = 0; i < difference.frames.size(); ++i) {
+        const rom::FrameDifference& frame = difference.frames[i];
+        out << (i == 0 ? "\n" : ",\n") << "    {\"index\": " << frame.sprite
+            << ", \"label\": " << jsonString(rom::catalogue()[static_cast<std::size_t>(frame.sprite)].label)
+            << ", \"frame\": " << frame.frame << ", \"pixels\": " << frame.pixels << '}';
+    }
+    out << (difference.frames.empty() ? "" : "\n  ") << "],\n"
+        << "  \"bytesOutsideCatalogue\": " << difference.bytesOutsideCatalogue;
+    if (patch) {
+        out << ",\n  \"patch\": " << jsonString(*patch);
+    }
+    out << "\n}\n";
+}
+
+std::string diffDetails()
+{
+    return "Compares two ROM images. Prints each catalogue frame that differs, one a\n"
+           "line: the index, a tab, the label, a tab, \"frame K\", a tab and how many of\n"
+           "its 256 pixels changed; then how many frames differ and, apart, how many\n"
+           "bytes outside the catalogue (a frame that does not lie wholly inside both\n"
+           "files counts there), and the sizes if they differ. Equal files print\n"
+           "nothing. --json prints the same as one JSON object, also for equal files.\n"
+           "--ips PATCH also writes an IPS patch that turns ROM_A into ROM_B: every byte\n"
+           "that differs, not only the catalogue's, and the size. It goes to a new\n"
+           "file beside PATCH and takes its name once it is flushed, as export writes\n"
+           "an image. Neither ROM is changed.\n"
+           "Exit status, as cmp and diff have it: 0 when the files are equal, 1 when\n"
+           "they differ, 2 for wrong usage, a file that cannot be read, or a patch or\n"
+           "standard output that cannot be written. \"-\" as PATCH is refused: the\n"
+           "listing takes standard output.\n";
+}
+
+Outcome trouble(std::string message)
+{
+    return Outcome{kTrouble, std::move(message)};
+}
+
+Outcome runDiff(const Invocation& invocation, std::ostream& out)
+{
+    const std::string& firstPath = invocation.operand("ROM_A");
+    const std::string& secondPath = invocation.operand("ROM_B");
+    const std::optional<std::string> patchPath = invocation.value("--ips");
+    // The listing takes standard output, so a patch cannot go there too.
+    if (patchPath && *patchPath == kStandardStream) {
+        return trouble("--ips \"-\" would mix the patch into the listing on standard output; give the patch a file "
+                       "name. Nothing was written.");
+    }
+    std::vector<std::uint8_t> first;
+    std::vector<std::uint8_t> second;
+    if (std::string problem = rom::readRomImage(firstPath, first); !problem.empty()) {
+        return trouble(problem + (patchPath ? " No patch was written." : ""));
+    }
+    if (std::string problem = rom::readRomImage(secondPath, second); !problem.empty()) {
+        return trouble(problem + (patchPath ? " No patch was written." : ""));
+    }
+    const rom::RomDifference difference = rom::compareRoms(first, second);
+
+    if (patchPath) {
+        // Replacing a ROM with the patch would lose it.
+        for (const std::string* romPath : {&firstPath, &secondPath}) {
+            if (sameFile(*romPath, *patchPath)) {
+                return trouble(modCore::quoted(*patchPath) +
+                               " is one of the ROMs; the patch must go to another file. Both ROMs were left as they "
+                               "were.");
+            }
+        }
+        const formats::PatchFormat& format = *formats::patchFormatNamed("IPS");
+        const formats::PatchMade made = format.make(first, second);
+        if (!made.problem.empty()) {
+            return trouble("No " + std::string(format.name) + " patch can turn " + modCore::quoted(firstPath) + " into " +
+                           modCore::quoted(secondPath) + ": " + made.problem + ". No patch was written.");
+        }
+        const files::WholeFileResult written = files::replaceFile(*patchPath, made.patch);
+        if (!written) {
+            return trouble(files::describe(written));
+        }
+    }
+
+    if (invocation.has("--json")) {
+        printJson(firstPath, first, secondPath, second, difference, patchPath, out);
+    } else if (!difference.equal) {
+        printPlain(firstPath, first, secondPath, second, difference, out);
+    }
+    return Outcome{difference.equal ? kEqual : kDiffer, {},
+                   patchPath ? "The patch " + modCore::quoted(*patchPath) + " was written." : std::string()};
+}
+
+}  // namespace
+
+extern const Command kDiffCommand;
+const Command kDiffCommand = {
+    .name = "diff",
+    .operands = {{"ROM_A"}, {"ROM_B"}},
+    .options = {{"--json", "", OptionKind::Flag}, {"--ips", "PATCH", OptionKind::Text}},
+    .summary = "show the frames and bytes that differ; --ips writes a patch",
+    .details = diffDetails,
+    .run = runDiff,
+    .outputFaultStatus = kTrouble,
+};
+
+}  // namespace cli

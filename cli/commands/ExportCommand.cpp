@@ -1,0 +1,80 @@
+#include "Command.h"
+
+#include "Catalogue.h"
+#include "FrameImage.h"
+#include "PaletteSource.h"
+#include "ImageFile.h"
+#include "Quoted.h"
+#include "RomFile.h"
+#include "SameFile.h"
+#include "SpriteFrames.h"
+
+#include <span>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+std::string exportDetails()
+{
+    return "Writes the six frames of catalogue entry SPRITE (0 to " + std::to_string(rom::catalogue().size() - 1) +
+           ") as one 16x96\n"
+           "image, frame 0 at the top; with --frame K (0 to 5) only that frame, 16x16.\n"
+           "The image has a palette of four colours, the editor's default display\n"
+           "colours, and each pixel's value is its two-bit colour index:\n"
+           "  0 #FFFFFF  1 #FFC080  2 #FF0000  3 #000000\n" +
+           paletteHelp() +
+           "Any four colours may be written; to import the image again with the same\n"
+           "--palette, they must all differ.\n"
+           "The ROM is only read. OUT.png is replaced as a whole or not at all: the\n"
+           "image goes to a new file beside it, is flushed to the disk and then takes\n"
+           "its name, keeping its permissions; on any failure the earlier file stays as\n"
+           "it was. OUT.png must be a regular file or not exist yet; \"-\" writes the\n"
+           "image to standard output.\n";
+}
+
+std::string runExport(const Invocation& invocation, std::ostream&)
+{
+    const std::string& romPath = invocation.operand("ROM");
+    const std::string& imagePath = invocation.operand("OUT.png");
+    // Replacing the ROM with the image would lose the ROM, which an export
+    // must never change.
+    if (imagePath != kStandardStream && sameFile(romPath, imagePath)) {
+        return modCore::quoted(imagePath) +
+               " is the ROM itself; the image must go to another file. The ROM was left as it was.";
+    }
+
+    const ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Writing);
+    if (!colours.problem.empty()) {
+        return colours.problem + " No image was written.";
+    }
+
+    const SpriteFrames frames = spriteFrames(invocation.sprite, invocation.frame);
+    std::vector<std::uint8_t> bytes(frames.byteCount());
+    const rom::RomResult result = rom::readBytes(romPath, frames.offset(), bytes, rom::Access::ReadOnly);
+    if (!result) {
+        return romProblem(result, frames) + " No image was written.";
+    }
+
+    std::vector<modCore::SpriteFrame> decoded;
+    for (std::size_t at = 0; at < bytes.size(); at += modCore::kFrameBytes) {
+        decoded.push_back(modCore::SpriteFrame::fromBytes(
+            std::span<const std::uint8_t, modCore::kFrameBytes>(bytes.data() + at, modCore::kFrameBytes)));
+    }
+    return writeImageFile(imagePath, framesToImage(decoded, colours.rule));
+}
+
+}  // namespace
+
+extern const Command kExportCommand;
+const Command kExportCommand = {
+    .name = "export",
+    .operands = {{"ROM"}, {"SPRITE", OperandKind::Sprite}, {"OUT.png"}},
+    .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption},
+    .summary = "write a sprite's frames as a PNG image",
+    .details = exportDetails,
+    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runExport(invocation, out)); },
+};
+
+}  // namespace cli

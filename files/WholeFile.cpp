@@ -1,0 +1,381 @@
+#include "WholeFile.h"
+
+#include "FileIo.h"
+#include "Quoted.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <string_view>
+#include <utility>
+
+namespace files {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr int kTemporaryNameTries = 100;
+
+WholeFileResult fault(WholeFileResult result, WholeFileFault kind, int error = 0)
+{
+    result.fault = kind;
+    if (error > 0) {
+        result.systemError = errorText(error);
+    }
+    return result;
+}
+
+WholeFileFault openFault(int error)
+{
+    switch (openFailure(error)) {
+    case OpenFailure::NotFound:
+        return WholeFileFault::NotFound;
+    case OpenFailure::AccessDenied:
+        return WholeFileFault::AccessDenied;
+    case OpenFailure::NotRegularFile:
+        return WholeFileFault::NotRegularFile;
+    case OpenFailure::Other:
+        break;
+    }
+    return WholeFileFault::OpenFailed;
+}
+
+// The file a replacement lands in: a link stands for the file it names, so
+// that the link stays a link; a link to nothing is replaced itself.
+std::string replacementTarget(const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return path;
+    }
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) {
+        return path;
+    }
+    return resolved;
+}
+
+// What a path names, for a refusal: "... is a FIFO, not a file".
+std::string kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    return "not a regular file";
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new, empty file beside target that no other process has opened; its
+// name starts with a dot so that folder listings pass over it meanwhile.
+int createTemporary(const std::string& target, std::string& temporary, int& error)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string folder = folderOf(target);
+    const std::size_t slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+        temporary = folder + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter.fetch_add(1));
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0) {
+            return fd;
+        }
+        error = errno;
+        if (error != EEXIST) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+// The temporary files that runs killed half-way left beside target: the
+// number after "tmp-" names the process that made each, and only those of
+// processes that are gone are removed, so that a write in progress keeps
+// its file.
+void removeStaleTemporaries(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    const std::size_t slash = target.find_last_of('/');
+    const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp-";
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix) {
+            continue;
+        }
+        const std::string_view rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        const std::string_view pid = rest.substr(0, dash);
+        const bool digits = !pid.empty() && pid.size() < 10 &&
+                            std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits || dash == std::string_view::npos) {
+            continue;
+        }
+        const auto process = static_cast<pid_t>(std::stol(std::string(pid)));
+        if (process > 0 && ::kill(process, 0) != 0 && errno == ESRCH) {
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+        }
+    }
+    ::closedir(listing);
+}
+
+// The old file's owner and group for the new one: true when it has them. The
+// owner can only be given by a privileged process, and the group only to a
+// group the process is in; where the system says no, the new file keeps the
+// process's own, as any editor's saved file would.
+bool giveOwnership(int fd, const struct stat& old)
+{
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
+// 0 or errno. After giveOwnership, since a change of owner clears the
+// set-user and set-group bits.
+int keepMode(int fd, const struct stat& old)
+{
+    return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// 0 or errno. A file system that cannot flush a folder says EINVAL; there is
+// nothing more to do there.
+int flushFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    Descriptor descriptor(fd);
+    int error = flush(fd);
+    if (error == EINVAL) {
+        error = 0;
+    }
+    const int closeError = descriptor.close();
+    return error != 0 ? error : closeError;
+}
+
+}  // namespace
+
+std::string describe(const WholeFileResult& result)
+{
+    const std::string file = result.stream ? result.path : modCore::quoted(result.path);
+    const auto reason = [&result](const char* whenSilent) {
+        return result.systemError.empty() ? std::string(whenSilent) : result.systemError;
+    };
+    std::string kept;
+    if (!result.stream) {
+        kept = result.targetExisted ? " " + file + " was left as it was." : " No file was made.";
+    }
+
+    switch (result.fault) {
+    case WholeFileFault::None:
+        return {};
+    case WholeFileFault::NotFound:
+        return file + " cannot be read: it does not exist.";
+    case WholeFileFault::NotRegularFile:
+        if (!result.kind.empty()) {
+            return file + " is " + result.kind + ", not a file: nothing was read.";
+        }
+        return file + " is not a regular file, so it is not replaced; it was left as it is.";
+    case WholeFileFault::AccessDenied:
+        if (result.targetExisted) {
+            return file + " may not be written (" + reason("access denied") + "), so it is not replaced; it was " +
+                   "left as it is.";
+        }
+        return file + " cannot be opened: " + reason("access denied") + ".";
+    case WholeFileFault::OpenFailed:
+        return file + " cannot be opened: " + reason("unknown error") + ".";
+    case WholeFileFault::ReadFailed:
+        return file + " could not be read: " + reason("unknown error") + ".";
+    case WholeFileFault::TooLarge:
+        return file + " holds more than " + std::to_string(result.limit) + " bytes, the most that is read.";
+    case WholeFileFault::CreateFailed:
+        if (result.folderMissing) {
+            return file + " cannot be written: its folder does not exist." + kept;
+        }
+        return file + " cannot be written: no new file can be made in its folder (" + reason("unknown error") +
+               ")." + kept;
+    case WholeFileFault::ModeFailed:
+        return file + " could not be written: the new file could not take the old one's permissions (" +
+               reason("unknown error") + ")." + kept;
+    case WholeFileFault::WriteFailed:
+        return file + " could not be written: " + reason("no more bytes were accepted") + "." + kept;
+    case WholeFileFault::FlushFailed:
+        return file + " could not be written: the new bytes could not be flushed to the storage device (" +
+               reason("unknown error") + ")." + kept;
+    case WholeFileFault::CloseFailed:
+        return file + " could not be written: the new file could not be closed (" + reason("unknown error") + ")." +
+               kept;
+    case WholeFileFault::RenameFailed:
+        return file + " could not be written: the new file could not take its name (" + reason("unknown error") +
+               ")." + kept;
+    case WholeFileFault::FolderFlushFailed:
+        return file + " was written, but its folder could not be flushed to the storage device (" +
+               reason("unknown error") + "), so after a crash the folder may not show the new file.";
+    }
+    return file + " met an unknown fault.";
+}
+
+WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    WholeFileResult result;
+    result.path = path;
+    const std::string target = replacementTarget(path);
+
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) {
+        result.targetExisted = true;
+        if (!S_ISREG(old.st_mode)) {
+            return fault(std::move(result), WholeFileFault::NotRegularFile);
+        }
+        // A file its owner made read-only is kept, though its folder would
+        // let a new one take its name.
+        if (::access(target.c_str(), W_OK) != 0) {
+            const int error = errno;
+            return fault(std::move(result), WholeFileFault::AccessDenied, error);
+        }
+    } else if (errno != ENOENT) {
+        const int error = errno;
+        return fault(std::move(result), WholeFileFault::CreateFailed, error);
+    }
+
+    removeStaleTemporaries(target);
+    std::string temporary;
+    int error = 0;
+    const int fd = createTemporary(target, temporary, error);
+    if (fd < 0) {
+        result.folderMissing = error == ENOENT;
+        return fault(std::move(result), WholeFileFault::CreateFailed, error);
+    }
+    Descriptor descriptor(fd);
+    const auto failed = [&](WholeFileFault kind, int failure) {
+        descriptor.close();
+        ::unlink(temporary.c_str());
+        return fault(std::move(result), kind, failure);
+    };
+
+    // A private file must not come back readable by others.
+    if (result.targetExisted) {
+        giveOwnership(fd, old);
+        if (const int failure = keepMode(fd, old); failure != 0) {
+            return failed(WholeFileFault::ModeFailed, failure);
+        }
+    }
+
+    std::size_t written = 0;
+    if (const int failure = writeFully(fd, 0, bytes, written); failure != 0) {
+        return failed(WholeFileFault::WriteFailed, failure);
+    }
+    if (const int failure = flush(fd); failure != 0) {
+        return failed(WholeFileFault::FlushFailed, failure);
+    }
+    if (const int failure = descriptor.close(); failure != 0) {
+        return failed(WholeFileFault::CloseFailed, failure);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        return failed(WholeFileFault::RenameFailed, errno);
+    }
+    if (const int failure = flushFolder(folderOf(target)); failure != 0) {
+        return fault(std::move(result), WholeFileFault::FolderFlushFailed, failure);
+    }
+    return result;
+}
+
+WholeFileResult writeToStream(int fd, const std::string& name, std::span<const std::uint8_t> bytes)
+{
+    WholeFileResult result;
+    result.path = name;
+    result.stream = true;
+    if (const int failure = writeStream(fd, bytes); failure != 0) {
+        return fault(std::move(result), WholeFileFault::WriteFailed, failure);
+    }
+    return result;
+}
+
+WholeFileResult readWholeStream(int fd, const std::string& name, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                                const KeepReading& keepReading)
+{
+    WholeFileResult result;
+    result.path = name;
+    result.stream = true;
+    result.limit = limit;
+    bytes.clear();
+    std::vector<std::uint8_t> chunk(kReadChunk);
+    while (true) {
+        // One byte past the limit is enough to tell a file that is too large.
+        const std::size_t room = std::min(chunk.size(), limit + 1 - bytes.size());
+        const std::int64_t got = readSome(fd, std::span(chunk).first(room));
+        if (got < 0) {
+            bytes.clear();
+            return fault(std::move(result), WholeFileFault::ReadFailed, static_cast<int>(-got));
+        }
+        if (got == 0) {
+            return result;
+        }
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+        if (bytes.size() > limit) {
+            bytes.clear();
+            return fault(std::move(result), WholeFileFault::TooLarge);
+        }
+        if (!keepReading(bytes)) {
+            return result;
+        }
+    }
+}
+
+WholeFileResult readWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                              const KeepReading& keepReading)
+{
+    WholeFileResult refused;
+    refused.path = path;
+    bytes.clear();
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+    // come. A file under another process's lease refuses a non-blocking open
+    // instead; that wait ends when the lease is given up, so it is taken.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 && errno == EWOULDBLOCK) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    }
+    if (fd < 0) {
+        const int error = errno;
+        return fault(std::move(refused), openFault(error), error);
+    }
+    Descriptor descriptor(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        return fault(std::move(refused), WholeFileFault::OpenFailed, error);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        refused.kind = kindOf(status.st_mode);
+        return fault(std::move(refused), WholeFileFault::NotRegularFile);
+    }
+    WholeFileResult result = readWholeStream(fd, path, limit, bytes, keepReading);
+    result.stream = false;
+    const int closeError = descriptor.close();
+    if (result && closeError != 0) {
+        bytes.clear();
+        return fault(std::move(result), WholeFileFault::ReadFailed, closeError);
+    }
+    return result;
+}
+
+}  // namespace files

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Files that are read or written whole, such as the images and the demo ROM,
+// as opposed to the ROM's frames, which are transferred in place.
+namespace files {
+
+enum class WholeFileFault {
+    None,
+    NotFound,         // no file at the path
+    NotRegularFile,   // a target that is a directory, device, FIFO or socket
+    AccessDenied,
+    OpenFailed,       // any other reason the file could not be opened
+    ReadFailed,
+    TooLarge,         // more bytes than the reader takes
+    CreateFailed,     // the temporary file beside the target
+    ModeFailed,       // the old file's permission bits could not be given to the new one
+    WriteFailed,
+    FlushFailed,
+    CloseFailed,
+    RenameFailed,
+    FolderFlushFailed,  // the new file is in place, its folder entry not yet on the device
+};
+
+struct [[nodiscard]] WholeFileResult {
+    WholeFileFault fault = WholeFileFault::None;
+    std::string path;          // as the caller named it, or a name such as "standard input"
+    std::string systemError;   // strerror text, when the system gave one
+    std::size_t limit = 0;     // for TooLarge
+    bool targetExisted = false;  // for a replacement: there was a file to keep
+    bool folderMissing = false;  // for CreateFailed: the folder it would go in does not exist
+    bool stream = false;         // an open stream, named by what it is rather than by a path
+    std::string kind;            // for NotRegularFile on a read: what the path names ("a FIFO")
+
+    explicit operator bool() const { return fault == WholeFileFault::None; }
+};
+
+// One sentence naming the file: what went wrong, and what became of the file
+// that was there:
+//   "keep.png" could not be written: Input/output error. "keep.png" was left as it was.
+std::string describe(const WholeFileResult& result);
+
+// Replaces the file at path (the system's own bytes) with bytes, so that it
+// holds either what it held or all of the new bytes, never a part: the bytes
+// go to a new file beside it, every write checked, flushed to the storage
+// device, then renamed over it. An existing file that is not a regular file
+// is refused and left alone; a link is followed to the file it names. The
+// new file keeps the permission bits of the old one, and its owner and group
+// where this process may give them. No temporary file outlives the call;
+// those that killed runs left beside path, of processes that are gone, are
+// removed.
+WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Writes bytes to an open stream, such as standard output, checking every write.
+WholeFileResult writeToStream(int fd, const std::string& name, std::span<const std::uint8_t> bytes);
+
+// Reads a file, or an open stream, whole into bytes, refusing more than limit
+// bytes. A path must name a regular file: it is opened without waiting for a
+// writer and checked before the first read, so that a FIFO, a device or a
+// folder is refused at once. keepReading sees the bytes read so far after every read; when it
+// says no, reading stops there and the call succeeds with what it has, so a
+// caller can turn away a stream whose first bytes are wrong without waiting
+// for its end.
+using KeepReading = std::function<bool(std::span<const std::uint8_t> soFar)>;
+WholeFileResult readWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                              const KeepReading& keepReading);
+WholeFileResult readWholeStream(int fd, const std::string& name, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                                const KeepReading& keepReading);
+
+}  // namespace files

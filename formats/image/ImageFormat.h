@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Image.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace formats {
+
+// An image read, or in problem one sentence on why not, naming the file.
+struct [[nodiscard]] ImageRead {
+    Image image;
+    std::string problem;  // empty when the image was read
+};
+
+// The bytes of an encoded image, or in problem why it could not be encoded.
+struct [[nodiscard]] ImageWrite {
+    std::vector<std::uint8_t> bytes;
+    std::string problem;  // empty when the image was encoded
+};
+
+// Says, from the header's width and height, why the image cannot be used,
+// or nothing; no pixel is decoded for an image it turns away.
+using SizeCheck = std::function<std::string(int width, int height)>;
+
+// An image file format as a row: the extension that names its files, the
+// bytes every such file begins with, and its reader and writer of plain
+// bytes. A reader names the file by the name it is given, as messages show
+// it (already quoted).
+struct ImageFormat {
+    std::string_view name;       // as help and messages say it: "PNG"
+    std::string_view extension;  // without the dot, lower case: "png"
+    std::span<const std::uint8_t> signature;
+    ImageRead (*read)(const std::string& shownName, std::span<const std::uint8_t> bytes, const SizeCheck& sizeCheck);
+    ImageWrite (*write)(const Image& image);
+};
+
+}  // namespace formats

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ImageFormat.h"
+
+#include <string_view>
+#include <vector>
+
+namespace formats {
+
+// Every image format, the default (PNG) first.
+const std::vector<const ImageFormat*>& imageFormats();
+
+// The format a file name's extension names, compared without regard to
+// case; the default format for any other name, and for standard input and
+// output, which have no extension.
+const ImageFormat& imageFormatFor(std::string_view fileName);
+
+}  // namespace formats

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "PaletteFormat.h"
+
+namespace formats::palette {
+
+// GIMP's palette (.gpl): the line "GIMP Palette", Name: and Columns: lines,
+// comments from "#", and one colour a line, red, green, blue from 0 to 255
+// and an optional name.
+extern const PaletteFormat kGimpPalette;
+
+}  // namespace formats::palette

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "PaletteFormat.h"
+
+namespace formats::palette {
+
+// The JASC-PAL format (.pal): "JASC-PAL", the version "0100", the number of
+// colours, then exactly that many lines of red, green and blue. Read only.
+extern const PaletteFormat kJascPalette;
+
+}  // namespace formats::palette

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// IPS patches: "PATCH", then records of a three-byte offset and a two-byte
+// length followed by that many bytes (or, for length 0, a two-byte count and
+// one byte to repeat), then "EOF" and, where the file shrinks, its new size
+// in three bytes. All numbers are big-endian.
+namespace formats::ips {
+
+// An offset that would read as the end marker "EOF".
+constexpr std::int64_t kEofOffset = 0x454F46;
+constexpr std::int64_t kMostOffset = 0xFFFFFF;
+constexpr std::size_t kMostRecordBytes = 0xFFFF;
+
+struct [[nodiscard]] Made {
+    std::vector<std::uint8_t> patch;
+    std::size_t records = 0;
+    std::string problem;  // empty when the patch was made
+};
+
+// A patch that turns before into after: every byte that differs, and the
+// size. No record starts at the offset that reads as "EOF" (it starts a
+// byte earlier instead), none holds more than 65,535 bytes, and runs of one
+// byte long enough to gain by it become repeat records.
+Made makePatch(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+
+struct [[nodiscard]] Applied {
+    std::vector<std::uint8_t> image;
+    std::size_t records = 0;
+    std::string problem;  // empty when the patch could be read whole; else where it is damaged
+};
+
+// The image with every record of the patch written into it, in order;
+// records beyond the end grow it, with zeros in any gap, and a size after
+// "EOF" cuts or grows it to that size. A patch that does not begin with
+// "PATCH", that ends inside a record or before "EOF", that has a repeat
+// record of no bytes, or anything but a size after "EOF", is refused whole.
+Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uint8_t> patch);
+
+}  // namespace formats::ips

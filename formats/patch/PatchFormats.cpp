@@ -1,0 +1,120 @@
+#include "PatchFormats.h"
+
+#include "BpsPatch.h"
+#include "IpsPatch.h"
+
+#include <algorithm>
+
+namespace formats {
+
+namespace {
+
+std::string counted(std::size_t count, std::string_view one)
+{
+    return std::to_string(count) + " " + std::string(one) + (count == 1 ? "" : "s");
+}
+
+PatchMade makeIps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target)
+{
+    ips::Made made = ips::makePatch(source, target);
+    return {std::move(made.patch), std::move(made.problem)};
+}
+
+PatchApplied applyIps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch)
+{
+    ips::Applied applied = ips::applyPatch(source, patch);
+    return {std::move(applied.image), counted(applied.records, "record") + " applied", std::move(applied.problem)};
+}
+
+// An IPS patch names no source, so it is described by what it makes of an
+// empty one: how many records, and how long a file they need.
+std::string describeIps(std::span<const std::uint8_t> patch)
+{
+    const ips::Applied applied = ips::applyPatch({}, patch);
+    if (!applied.problem.empty()) {
+        return "not a whole IPS patch: " + applied.problem + "\n";
+    }
+    return "IPS patch: " + counted(applied.records, "record") + ", reaching " +
+           counted(applied.image.size(), "byte") + " into the file\n";
+}
+
+PatchMade makeBps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target)
+{
+    bps::Made made = bps::makePatch(source, target);
+    return {std::move(made.patch), std::move(made.problem)};
+}
+
+PatchApplied applyBps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch)
+{
+    bps::Applied applied = bps::applyPatch(source, patch);
+    if (!applied.ok()) {
+        return {{}, {}, std::move(applied.problem)};
+    }
+    const bps::Description description = bps::describe(patch);
+    std::size_t actions = 0;
+    for (const std::size_t count : description.counts) {
+        actions += count;
+    }
+    return {std::move(applied.target), counted(actions, "action") + " applied", {}};
+}
+
+std::string describeBps(std::span<const std::uint8_t> patch)
+{
+    const bps::Description description = bps::describe(patch);
+    if (!description.ok()) {
+        return "not a whole BPS patch: " + description.problem + "\n";
+    }
+    std::string text = "BPS patch: source " + counted(description.sourceSize, "byte") + ", target " +
+                       counted(description.targetSize, "byte") + "\n";
+    for (std::size_t kind = 0; kind < description.counts.size(); ++kind) {
+        text += "  " + std::string(bps::actionName(static_cast<bps::Action>(kind))) + ": " +
+                counted(description.counts[kind], "action") + ", " + counted(description.bytes[kind], "byte") + "\n";
+    }
+    return text;
+}
+
+const PatchFormat kIpsFormat = {
+    .name = "IPS",
+    .magic = "PATCH",
+    .checksSource = false,
+    .make = makeIps,
+    .apply = applyIps,
+    .describe = describeIps,
+};
+
+const PatchFormat kBpsFormat = {
+    .name = bps::kName,
+    .magic = bps::kMagic,
+    .checksSource = true,
+    .make = makeBps,
+    .apply = applyBps,
+    .describe = describeBps,
+};
+
+}  // namespace
+
+const std::vector<const PatchFormat*>& patchFormats()
+{
+    static const std::vector<const PatchFormat*> formats = {&kIpsFormat, &kBpsFormat};
+    return formats;
+}
+
+const PatchFormat& patchFormatOf(std::span<const std::uint8_t> patch)
+{
+    for (const PatchFormat* format : patchFormats()) {
+        if (patch.size() >= format->magic.size() &&
+            std::equal(format->magic.begin(), format->magic.end(), patch.begin(),
+                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; })) {
+            return *format;
+        }
+    }
+    return *patchFormats().front();
+}
+
+const PatchFormat* patchFormatNamed(std::string_view name)
+{
+    const auto found = std::ranges::find(patchFormats(), name, &PatchFormat::name);
+    return found == patchFormats().end() ? nullptr : *found;
+}
+
+}  // namespace formats

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "PatchFormat.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace formats {
+
+// Every patch format, IPS first: it is the one taken for a file that begins
+// with no format's magic, so that such a file is refused in its words.
+[[nodiscard]] const std::vector<const PatchFormat*>& patchFormats();
+
+// The format whose magic the patch begins with; IPS when none.
+[[nodiscard]] const PatchFormat& patchFormatOf(std::span<const std::uint8_t> patch);
+
+// The format of that name ("IPS", "BPS"), or nullptr.
+[[nodiscard]] const PatchFormat* patchFormatNamed(std::string_view name);
+
+}  // namespace formats

@@ -1,0 +1,177 @@
+#include "DemoRom.h"
+
+#include "BpsPatch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace clitest {
+namespace {
+
+TEST(ApplyCommand, ADamagedPatchOrAnOutputThatIsAnInputIsRefused)
+{
+    TempDir dir;
+    const std::string rom = demoRom(dir, "a.gbc");
+    const Bytes original = readFile(rom);
+    const std::string patch = dir.file("cut.ips");
+    const std::string out = dir.file("out.gbc");
+    writeFile(out, {1, 2, 3});
+    writeFile(patch, {'P', 'A', 'T', 'C', 'H', 0x00, 0x10, 0x00, 0x00, 0x04, 0xAA});
+    const ToolRun cut = runSprite({"apply", rom, patch, out});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_NE(cut.err.find("cut.ips\" is not a whole IPS patch: record 1 (at byte 5) needs 4 bytes, but the patch "
+                           "ends after 1. Nothing was written."),
+              std::string::npos)
+        << cut.err;
+    EXPECT_EQ(readFile(out), (Bytes{1, 2, 3}));
+
+    writeFile(patch, {'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F'});
+    const ToolRun inPlace = runSprite({"apply", rom, patch, rom});
+    EXPECT_EQ(inPlace.exitCode, 1);
+    EXPECT_NE(inPlace.err.find("is the ROM itself; the patched ROM must go to another file. Nothing was written."),
+              std::string::npos)
+        << inPlace.err;
+    EXPECT_EQ(readFile(rom), original);
+    const ToolRun empty = runSprite({"apply", rom, patch, out});
+    EXPECT_EQ(empty.exitCode, 0) << empty.err;
+    EXPECT_EQ(empty.out, "0 records applied; \"" + out + "\" holds 1048576 bytes.\n");
+    EXPECT_EQ(readFile(out), original);
+}
+
+// A patch that begins with "BPS1" is applied as a BPS patch, to the ROM it
+// was made for only; another ROM is refused by its size or CRC-32, and
+// nothing is written.
+TEST(ApplyCommand, ABpsPatchIsKnownByItsMagicAndAppliedToItsOwnSourceOnly)
+{
+    TempDir dir;
+    const std::string rom = demoRom(dir, "a.gbc");
+    const Bytes original = readFile(rom);
+    Bytes changed = original;
+    changed[frameByte(3, 2, 5)] ^= 0x5A;
+    changed.resize(changed.size() + 100, 0x42);
+    const formats::bps::Made made = formats::bps::makePatch(original, changed);
+    ASSERT_EQ(made.problem, "");
+    const std::string patch = dir.file("hack.bps");
+    writeFile(patch, made.patch);
+
+    const std::string out = dir.file("out.gbc");
+    const ToolRun applied = runSprite({"apply", rom, patch, out});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_NE(applied.out.find("applied; \"" + out + "\" holds 1048676 bytes.\n"), std::string::npos) << applied.out;
+    EXPECT_EQ(readFile(out), changed);
+
+    const std::string other = dir.file("other.gbc");
+    Bytes otherBytes = original;
+    otherBytes[0x200] ^= 1;
+    writeFile(other, otherBytes);
+    writeFile(out, {7});
+    const ToolRun refused = runSprite({"apply", other, patch, out});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("hack.bps\" cannot be applied to \"" + other +
+                               "\" as a BPS patch: the patch was made for a source of CRC-32 "),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("Nothing was written."), std::string::npos) << refused.err;
+    EXPECT_EQ(readFile(out), Bytes{7});
+}
+
+// Neither command writes over one of its inputs, whichever it is: the patch
+// replacing either ROM, the patched ROM replacing the ROM or the patch.
+TEST(ApplyCommand, NoOutputReplacesAnInputInEitherPlace)
+{
+    TempDir dir;
+    const std::string first = demoRom(dir, "a.gbc");
+    const std::string second = dir.file("b.gbc");
+    Bytes changed = readFile(first);
+    changed[0x100] ^= 0xFF;
+    writeFile(second, changed);
+    const Bytes original = readFile(first);
+    for (const std::string& target : {first, second}) {
+        const ToolRun run = runSprite({"diff", first, second, "--ips", target});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("is one of the ROMs"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(readFile(first), original);
+    EXPECT_EQ(readFile(second), changed);
+
+    const std::string patch = dir.file("p.ips");
+    ASSERT_EQ(runSprite({"diff", first, second, "--ips", patch}).exitCode, 1);
+    const Bytes patchBytes = readFile(patch);
+    const ToolRun overPatch = runSprite({"apply", first, patch, patch});
+    EXPECT_EQ(overPatch.exitCode, 1);
+    EXPECT_NE(overPatch.err.find("is the patch itself; the patched ROM must go to another file."), std::string::npos)
+        << overPatch.err;
+    EXPECT_EQ(readFile(patch), patchBytes);
+}
+
+// "-" is standard output where a stream makes sense, and wrong usage where
+// it does not; no file named "-" is ever made.
+TEST(ApplyCommand, ADashIsStandardOutputOrRefused)
+{
+    ASSERT_FALSE(fileExists("-")) << "a file named \"-\" is left from before, so this test could not tell";
+    TempDir dir;
+    const std::string first = demoRom(dir, "a.gbc");
+    const std::string second = dir.file("b.gbc");
+    Bytes changed = readFile(first);
+    changed[0x2000] ^= 0x0F;
+    writeFile(second, changed);
+    const std::string patch = dir.file("p.ips");
+    ASSERT_EQ(runSprite({"diff", first, second, "--ips", patch}).exitCode, 1);
+
+    const std::string piped = dir.file("piped.gbc");
+    const ToolRun applied = runSprite({"apply", first, patch, "-"}, piped);
+    EXPECT_EQ(applied.exitCode, 0) << applied.err;
+    EXPECT_EQ(readFile(piped), changed);
+
+    const ToolRun diffDash = runSprite({"diff", first, second, "--ips", "-"});
+    EXPECT_EQ(diffDash.exitCode, 2);
+    EXPECT_NE(diffDash.err.find("--ips \"-\" would mix the patch into the listing"), std::string::npos)
+        << diffDash.err;
+    EXPECT_EQ(diffDash.out, "");
+
+    const ToolRun palette = runSprite({"palette", first, "0x100", "--out", "-"});
+    EXPECT_EQ(palette.exitCode, 0) << palette.err;
+    EXPECT_EQ(palette.out.rfind("GIMP Palette\nName: ROM palette at 0x100\n", 0), 0u) << palette.out;
+    // A stray "-" is removed once reported, so that it fails this run only.
+    const bool madeDash = fileExists("-");
+    EXPECT_FALSE(madeDash) << "a file named \"-\" was made";
+    if (madeDash) {
+        std::filesystem::remove("-");
+    }
+}
+
+// The largest ROM any command reads is 16 MiB: a patch that would make a
+// larger one is refused, one that reaches exactly 16 MiB is applied.
+TEST(ApplyCommand, APatchThatWouldMakeARomLargerThan16MiBIsRefused)
+{
+    TempDir dir;
+    const std::string rom = dir.file("small.gbc");
+    writeFile(rom, patternBytes(1024, 7));
+    const std::string patch = dir.file("far.ips");
+    const std::string out = dir.file("out.gbc");
+    const auto record = [](std::uint8_t low) {
+        return Bytes{'P', 'A', 'T', 'C', 'H', 0xFF, 0xFF, low, 0x00, 0x02, 0xAB, 0xCD, 'E', 'O', 'F'};
+    };
+    writeFile(patch, record(0xFF));
+    const ToolRun tooLarge = runSprite({"apply", rom, patch, out});
+    EXPECT_EQ(tooLarge.exitCode, 1);
+    EXPECT_NE(tooLarge.err.find("far.ips\" would make a ROM of 16777217 bytes, more than the 16777216 that are read "
+                                "as a ROM image. Nothing was written."),
+              std::string::npos)
+        << tooLarge.err;
+    EXPECT_FALSE(fileExists(out));
+
+    writeFile(patch, record(0xFE));
+    const ToolRun largest = runSprite({"apply", rom, patch, out});
+    EXPECT_EQ(largest.exitCode, 0) << largest.err;
+    EXPECT_EQ(largest.out, "1 record applied; \"" + out + "\" holds 16777216 bytes.\n");
+    EXPECT_EQ(runSprite({"info", out}).exitCode, 0);
+}
+
+}  // namespace
+}  // namespace clitest

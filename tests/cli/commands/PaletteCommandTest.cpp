@@ -1,0 +1,98 @@
+// The palette command: the four colours at an offset of the ROM, printed or
+// written as a GIMP palette, and its refusals.
+
+#include "PaletteFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace clitest {
+namespace {
+
+TEST(PaletteCommand, PrintsTheFourColoursAndTheBytesTheyComeFrom)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("game.gbc");
+    writeFile(romPath, romWithPalette(3));
+    for (const std::string offset : {"256", "0x100", "0x0100"}) {
+        SCOPED_TRACE(offset);
+        const ToolRun run = runSprite({"palette", romPath, offset});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "0\t#FFFFFF\t0xFFFF\n1\t#FF0000\t0x001F\n2\t#0884F7\t0xFA01\n3\t#0000FF\t0x7C00\n");
+    }
+    const ToolRun help = runSprite({"palette", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: brimvale-sprite palette ROM OFFSET [--out FILE]");
+}
+
+TEST(PaletteCommand, OutWritesAGimpPaletteThatPaletteReadsBack)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("game.gbc");
+    const Bytes rom = romWithPalette(3);
+    writeFile(romPath, rom);
+    const std::string gpl = dir.file("game.gpl");
+
+    const ToolRun saved = runSprite({"palette", romPath, "0x100", "--out", gpl});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.out, "");
+    const Bytes text = readFile(gpl);
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              "GIMP Palette\nName: ROM palette at 0x100\nColumns: 4\n#\n"
+              "255 255 255\tColour 0 (0xFFFF)\n255   0   0\tColour 1 (0x001F)\n  8 132 247\tColour 2 (0xFA01)\n"
+              "  0   0 255\tColour 3 (0x7C00)\n");
+    EXPECT_EQ(readFile(romPath), rom);
+
+    // Export in the saved file's colours is export in the ROM's colours.
+    const std::string fromFile = dir.file("from-file.png");
+    const std::string fromRom = dir.file("from-rom.png");
+    ASSERT_EQ(runSprite({"export", romPath, "5", fromFile, "--palette", gpl}).exitCode, 0);
+    ASSERT_EQ(runSprite({"export", romPath, "5", fromRom, "--palette=rom:256"}).exitCode, 0);
+    EXPECT_EQ(pngPalette(fromFile), kRomColours);
+    EXPECT_EQ(readFile(fromFile), readFile(fromRom));
+}
+
+struct CommandRefusal {
+    std::string name;
+    std::vector<std::string> arguments;  // ROM and OUT stand for the files
+    std::string message;
+    int exitCode = 1;
+};
+
+TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("game.gbc");
+    const Bytes rom = romWithPalette(3);
+    writeFile(romPath, rom);
+    const std::string out = dir.file("out.gpl");
+    const std::vector<CommandRefusal> cases = {
+        {"offset in words", {"palette", romPath, "ten", "--out", out},
+         "OFFSET must be a byte offset in decimal or 0x and hexadecimal, not \"ten\"; nothing was read. No palette "
+         "file was written.",
+         2},
+        {"offset past the end", {"palette", romPath, std::to_string(kFullRomSize - 7)},
+         "\"" + romPath + "\" is too short: the transfer needs bytes 817145 to 817152, the file has 817152 bytes."},
+        {"the ROM as --out", {"palette", romPath, "0x100", "--out", dir.file("./game.gbc")},
+         "is the ROM itself; the palette must go to another file. The ROM was left as it was."},
+        {"no ROM", {"palette", dir.file("missing.gbc"), "0", "--out", out},
+         "missing.gbc\" does not exist. No palette file was written."},
+    };
+    for (const CommandRefusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = runSprite(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(romPath), rom);
+        EXPECT_FALSE(fileExists(out));
+    }
+    const ToolRun lastByte = runSprite({"palette", romPath, std::to_string(kFullRomSize - 8)});
+    EXPECT_EQ(lastByte.exitCode, 0) << lastByte.err;
+}
+
+}  // namespace
+}  // namespace clitest
