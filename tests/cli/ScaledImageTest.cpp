@@ -53,6 +53,28 @@ TEST(ScaledImages, AnExportAtEveryScaleIsTheOneAt1xEnlargedAndImportsBackByteFor
     }
 }
 
+TEST(ScaledImages, OneFrameEnlargedImportsBackIntoThatFrameAlone)
+{
+    const TempDir dir;
+    const std::string romPath = demoRom(dir);
+    const Bytes rom = readFile(romPath);
+    const std::string image = dir.file("frame.png");
+    ASSERT_EQ(runSprite({"export", romPath, "9", image, "--frame", "4", "--scale", "5"}).exitCode, 0);
+    const IndexGrid grid = readIndices(image);
+    EXPECT_EQ(grid.width, 80);
+    EXPECT_EQ(grid.height, 80);
+
+    const std::string target = clearedCopy(dir, rom, {9}, "target.gbc");
+    const ToolRun imported = runSprite({"import", target, "9", image, "--frame", "4"});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    const Bytes after = readFile(target);
+    for (std::size_t at = 0; at < rom.size(); ++at) {
+        const bool inFrame = at >= frameByte(9, 4, 0) && at < frameByte(9, 4, 64);
+        ASSERT_EQ(after[at], inFrame ? rom[at] : (at >= frameByte(9, 0, 0) && at < frameByte(9, 5, 64) ? 0 : rom[at]))
+            << "byte " << at;
+    }
+}
+
 TEST(ScaledImages, AFolderExportedEnlargedImportsBackByteForByte)
 {
     const TempDir dir;
