@@ -39,7 +39,8 @@ std::string scaledSizeProblem(const std::string& name, int width, int height, st
 ImageFrames framesFromScaledImage(const formats::Image& image, const ColourRule& rule)
 {
     // The width says the factor: the frames are one column of 16-pixel frames.
-    const std::optional<int> factor = image.width % kFrameSide == 0 && image.height % kFrameSide == 0
+    const std::optional<int> factor = image.width >= kFrameSide && image.width % kFrameSide == 0 &&
+                                              image.height % kFrameSide == 0
                                           ? formats::scaleFactorOf(image.width, image.height, kFrameSide,
                                                                    image.height * kFrameSide / image.width)
                                           : std::nullopt;

@@ -73,6 +73,9 @@ TEST(SheetCommand, EachSpritesFramesStandWhereTheListingSays)
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(jsonProblem(dir, run.out), "");
         const IndexGrid grid = readIndices(sheet);
+        const int columns = std::stoi(c.columns);
+        EXPECT_EQ(grid.width, columns * 96 * scale + (columns - 1) * scale);
+        EXPECT_NE(run.out.find("\"columns\": " + c.columns + ","), std::string::npos) << run.out;
         const std::vector<ListedSprite> sprites = listedSprites(run.out);
         ASSERT_EQ(sprites.size(), rom::catalogue().size());
 
