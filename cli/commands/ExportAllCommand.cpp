@@ -120,7 +120,8 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
                    writtenSoFar(images, folder) + " The ROM was left as it was.";
         }
         const std::vector<modCore::SpriteFrame> frames = spriteFramesOf(image, entry.index);
-        if (std::string problem = writeImageFile(path, formats::scaledUp(framesToImage(frames, colours.rule), scaleOf(invocation))); !problem.empty()) {
+        const formats::Image enlarged = formats::scaledUp(framesToImage(frames, colours.rule), scaleOf(invocation));
+        if (std::string problem = writeImageFile(path, enlarged); !problem.empty()) {
             return problem + writtenSoFar(images, folder);
         }
         ++images;
