@@ -66,14 +66,14 @@ TEST(ScaledImages, OneFrameEnlargedImportsBackIntoThatFrameAlone)
     EXPECT_EQ(grid.height, 80);
 
     const std::string target = clearedCopy(dir, rom, {9}, "target.gbc");
+    const std::string cleared = clearedCopy(dir, rom, {9}, "cleared.gbc");
     const ToolRun imported = runSprite({"import", target, "9", image, "--frame", "4"});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
-    const Bytes after = readFile(target);
-    for (std::size_t at = 0; at < rom.size(); ++at) {
-        const bool inFrame = at >= frameByte(9, 4, 0) && at < frameByte(9, 4, 64);
-        ASSERT_EQ(after[at], inFrame ? rom[at] : (at >= frameByte(9, 0, 0) && at < frameByte(9, 5, 64) ? 0 : rom[at]))
-            << "byte " << at;
-    }
+    // The cleared sprite with its frame 4 back, and nothing else changed.
+    Bytes expected = readFile(cleared);
+    std::copy_n(rom.begin() + static_cast<std::ptrdiff_t>(frameByte(9, 4, 0)), 64,
+                expected.begin() + static_cast<std::ptrdiff_t>(frameByte(9, 4, 0)));
+    EXPECT_EQ(readFile(target), expected);
 }
 
 TEST(ScaledImages, AFolderExportedEnlargedImportsBackByteForByte)
