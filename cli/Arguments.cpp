@@ -120,6 +120,11 @@ std::string takeOption(const Option& option, std::string_view value, Invocation&
             return std::string(option.name) + " needs a value " + std::string(option.valueName) +
                    ", not an empty one";
         }
+        if (option.check != nullptr) {
+            if (std::string problem = option.check(value); !problem.empty()) {
+                return problem;
+            }
+        }
         invocation.options.emplace_back(option.name, std::string(value));
         return {};
     case OptionKind::Flag:

@@ -31,6 +31,10 @@ struct Option {
     std::string_view name;       // "--frame"
     std::string_view valueName;  // "K"; empty for a flag
     OptionKind kind = OptionKind::Frame;
+    // For a text option that takes only some texts (a number in a range, a
+    // list): why the value cannot be taken, or empty. Checked while the
+    // command line is read, so that a bad value is wrong usage.
+    std::string (*check)(std::string_view value) = nullptr;
 };
 
 constexpr int kExitSuccess = 0;

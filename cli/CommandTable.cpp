@@ -16,6 +16,8 @@ extern const Command kExportAllCommand;
 extern const Command kImportAllCommand;
 extern const Command kDiffCommand;
 extern const Command kApplyCommand;
+extern const Command kSheetCommand;
+extern const Command kPreviewCommand;
 
 namespace {
 
@@ -30,6 +32,8 @@ const auto kCommands = std::to_array<const Command*>({
     &kImportAllCommand,
     &kDiffCommand,
     &kApplyCommand,
+    &kSheetCommand,
+    &kPreviewCommand,
 });
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "Quoted.h"
 #include "RomImage.h"
 #include "SameFile.h"
+#include "ScaledImages.h"
+#include "Scaling.h"
 #include "SpriteFolder.h"
 #include "WholeFile.h"
 
@@ -34,7 +36,7 @@ std::string exportAllDetails()
            "last, and records the palette when --palette is given, so that import-all\n"
            "reads the images in it. A link, FIFO, device or socket in the place of one\n"
            "of the files is refused before anything is written. The ROM is only read.\n" +
-           paletteHelp();
+           scaleHelp() + paletteHelp();
 }
 
 // Empty when folder is a folder, made now if it was missing.
@@ -118,7 +120,8 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
                    writtenSoFar(images, folder) + " The ROM was left as it was.";
         }
         const std::vector<modCore::SpriteFrame> frames = spriteFramesOf(image, entry.index);
-        if (std::string problem = writeImageFile(path, framesToImage(frames, colours.rule)); !problem.empty()) {
+        const formats::Image enlarged = formats::scaledUp(framesToImage(frames, colours.rule), scaleOf(invocation));
+        if (std::string problem = writeImageFile(path, enlarged); !problem.empty()) {
             return problem + writtenSoFar(images, folder);
         }
         ++images;
@@ -152,7 +155,7 @@ extern const Command kExportAllCommand;
 const Command kExportAllCommand = {
     .name = "export-all",
     .operands = {{"ROM"}, {"DIR"}},
-    .options = {kPaletteOption},
+    .options = {kPaletteOption, kScaleOption},
     .summary = "write every sprite as a PNG image into a folder, with a manifest",
     .details = exportAllDetails,
     .run =

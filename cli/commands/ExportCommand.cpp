@@ -7,6 +7,8 @@
 #include "Quoted.h"
 #include "RomFile.h"
 #include "SameFile.h"
+#include "ScaledImages.h"
+#include "Scaling.h"
 #include "SpriteFrames.h"
 
 #include <span>
@@ -24,7 +26,7 @@ std::string exportDetails()
            "The image has a palette of four colours, the editor's default display\n"
            "colours, and each pixel's value is its two-bit colour index:\n"
            "  0 #FFFFFF  1 #FFC080  2 #FF0000  3 #000000\n" +
-           paletteHelp() +
+           scaleHelp() + paletteHelp() +
            "Any four colours may be written; to import the image again with the same\n"
            "--palette, they must all differ.\n"
            "The ROM is only read. OUT.png is replaced as a whole or not at all: the\n"
@@ -62,7 +64,7 @@ std::string runExport(const Invocation& invocation, std::ostream&)
         decoded.push_back(modCore::SpriteFrame::fromBytes(
             std::span<const std::uint8_t, modCore::kFrameBytes>(bytes.data() + at, modCore::kFrameBytes)));
     }
-    return writeImageFile(imagePath, framesToImage(decoded, colours.rule));
+    return writeImageFile(imagePath, formats::scaledUp(framesToImage(decoded, colours.rule), scaleOf(invocation)));
 }
 
 }  // namespace
@@ -71,7 +73,7 @@ extern const Command kExportCommand;
 const Command kExportCommand = {
     .name = "export",
     .operands = {{"ROM"}, {"SPRITE", OperandKind::Sprite}, {"OUT.png"}},
-    .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption},
+    .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption, kScaleOption},
     .summary = "write a sprite's frames as a PNG image",
     .details = exportDetails,
     .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runExport(invocation, out)); },

@@ -12,6 +12,7 @@
 #include "RomHeader.h"
 #include "RomImage.h"
 #include "RomLock.h"
+#include "ScaledImages.h"
 #include "SpriteFolder.h"
 #include "WholeFile.h"
 
@@ -28,13 +29,13 @@ namespace header = rom::header;
 std::vector<modCore::SpriteFrame> imageFrames(const std::string& path, const ColourRule& rule, std::string& problem)
 {
     const formats::ImageRead png = readImageFile(path, [&path](int width, int height) {
-        return imageSizeProblem(modCore::quoted(path), width, height, std::nullopt);
+        return scaledSizeProblem(modCore::quoted(path), width, height, std::nullopt);
     });
     if (!png.problem.empty()) {
         problem = png.problem;
         return {};
     }
-    ImageFrames image = framesFromImage(png.image, rule);
+    ImageFrames image = framesFromScaledImage(png.image, rule);
     if (!image.refusal.empty()) {
         problem = modCore::quoted(path) + ": " + image.refusal + ".";
         return {};
@@ -54,7 +55,8 @@ std::string importAllDetails()
            ",\n"
            "names the images; a line may be taken out to leave that sprite alone.\n"
            "Every image is read and checked first, as import checks one (16x96, each\n"
-           "pixel read by its colour as import reads it), and when any is refused,\n"
+           "pixel read by its colour as import reads it, an enlarged image block by\n"
+           "block), and when any is refused,\n"
            "every refusal is shown and nothing is written. Every file of the folder\n"
            "must be a regular file: a link, FIFO or device is refused unopened. Only\n"
            "the frames that differ from the ROM change, and either all of them go in\n"

@@ -11,6 +11,7 @@
 #include "RomHeader.h"
 #include "RomImage.h"
 #include "RomLock.h"
+#include "ScaledImages.h"
 #include "SpriteFrames.h"
 #include "WholeFile.h"
 
@@ -27,7 +28,7 @@ constexpr std::string_view kNothingWritten = " Nothing was written.";
 // without --frame is told how to write it.
 std::string sizeProblem(const Invocation& invocation, int width, int height)
 {
-    std::string problem = imageSizeProblem(imageInputName(invocation.operand("IN.png")), width, height, invocation.frame);
+    std::string problem = scaledSizeProblem(imageInputName(invocation.operand("IN.png")), width, height, invocation.frame);
     if (!problem.empty() && !invocation.frame && width == kFrameSide && height == kFrameSide) {
         problem.insert(problem.size() - 1, " (a single 16x16 frame needs --frame K)");
     }
@@ -78,6 +79,9 @@ std::string importDetails()
            "(0 to " + std::to_string(rom::catalogue().size() - 1) +
            "), or with --frame K (0 to 5) a 16x16 image into frame K, in place;\n"
            "\"-\" reads the image from standard input.\n"
+           "An image enlarged 2 to 16 times, as export --scale writes it (32x192 for a\n"
+           "whole sprite at 2), is read back one pixel a block: every N x N block must\n"
+           "be one value, and the first that is not is refused with its place.\n"
            "Each pixel is read as it looks: one of the display colours #FFFFFF, #FFC080,\n"
            "#FF0000, #000000 (indices 0 to 3), one of the greys #FFFFFF, #AAAAAA,\n"
            "#555555, #000000 (brightest is 0), or fully transparent (index 0), whatever\n"
@@ -110,7 +114,7 @@ std::string runImport(const Invocation& invocation, std::ostream& out, std::stri
     if (!png.problem.empty()) {
         return png.problem + std::string(kNothingWritten);
     }
-    const ImageFrames image = framesFromImage(png.image, colours.rule);
+    const ImageFrames image = framesFromScaledImage(png.image, colours.rule);
     if (!image.refusal.empty()) {
         return imageInputName(invocation.operand("IN.png")) + ": " + image.refusal + "." + std::string(kNothingWritten);
     }

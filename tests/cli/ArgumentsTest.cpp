@@ -62,7 +62,7 @@ TEST(ParseArguments, HelpForTheToolAndEachCommand)
         {{"-h"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
         {{"--help", "export"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
         {{"list", "--help"}, "Usage: brimvale-sprite list [--json]\n"},
-        {{"export", "--help"}, "Usage: brimvale-sprite export ROM SPRITE OUT.png [--frame K] [--palette SOURCE]\n"},
+        {{"export", "--help"}, "Usage: brimvale-sprite export ROM SPRITE OUT.png [--frame K] [--palette SOURCE] [--scale N]\n"},
         {{"import", "a.gbc", "99", "--help"},
          "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K] [--palette SOURCE] [--fix-checksum]\n"},
         {{"import", "-h"},
@@ -70,10 +70,14 @@ TEST(ParseArguments, HelpForTheToolAndEachCommand)
         {{"palette", "--help"}, "Usage: brimvale-sprite palette ROM OFFSET [--out FILE]\n"},
         {{"info", "--help"}, "Usage: brimvale-sprite info ROM [--json]\n"},
         {{"fix-checksum", "--help"}, "Usage: brimvale-sprite fix-checksum ROM\n"},
-        {{"export-all", "--help"}, "Usage: brimvale-sprite export-all ROM DIR [--palette SOURCE]\n"},
+        {{"export-all", "--help"}, "Usage: brimvale-sprite export-all ROM DIR [--palette SOURCE] [--scale N]\n"},
         {{"import-all", "--help"}, "Usage: brimvale-sprite import-all ROM DIR [--palette SOURCE] [--fix-checksum]\n"},
         {{"diff", "a", "--ips", "p", "--help"}, "Usage: brimvale-sprite diff ROM_A ROM_B [--json] [--ips PATCH]\n"},
         {{"apply", "--help"}, "Usage: brimvale-sprite apply ROM PATCH OUT\n"},
+        {{"sheet", "--help"}, "Usage: brimvale-sprite sheet ROM OUT.png [--scale N] [--palette SOURCE] [--columns C] [--json]\n"},
+        {{"preview", "--help"},
+         "Usage: brimvale-sprite preview ROM SPRITE OUT [--scale N] [--palette SOURCE] [--delay MS] [--frames LIST] "
+         "[--format FORMAT]\n"},
     };
     for (const HelpCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -127,6 +131,23 @@ TEST(ParseArguments, RefusesWrongUsageSayingWhy)
         {{"diff", "a.gbc", "b.gbc", "--json=yes"}, "--json takes no value"},
         {{"export-all", "a.gbc", "art", "--fix-checksum"}, "export-all takes no --fix-checksum"},
         {{"apply", "a.gbc", "p.ips"}, "apply needs ROM, PATCH and OUT, but was given 2 arguments"},
+        {{"export", "a.gbc", "1", "o.png", "--scale", "0"}, "--scale must be a whole number from 1 to 16, not \"0\""},
+        {{"export", "a.gbc", "1", "o.png", "--scale=17"}, "--scale must be a whole number from 1 to 16, not \"17\""},
+        {{"export-all", "a.gbc", "art", "--scale", "two"}, "--scale must be a whole number from 1 to 16, not \"two\""},
+        {{"sheet", "a.gbc", "s.png", "--scale", "+2"}, "not \"+2\""},
+        {{"sheet", "a.gbc", "s.png", "--columns", "0"}, "--columns must be a whole number from 1 to 68, not \"0\""},
+        {{"sheet", "a.gbc", "s.png", "--columns", "69"}, "--columns must be a whole number from 1 to 68, not \"69\""},
+        {{"import", "a.gbc", "1", "in.png", "--scale", "2"}, "import takes no --scale"},
+        {{"preview", "a.gbc", "1", "p.gif", "--frames", "0,1,,2"}, "item 3 is empty"},
+        {{"preview", "a.gbc", "1", "p.gif", "--frames", ",0"}, "item 1 is empty"},
+        {{"preview", "a.gbc", "1", "p.gif", "--frames", "0,"}, "item 2 is empty"},
+        {{"preview", "a.gbc", "1", "p.gif", "--frames", "0,6"}, "item 2 is \"6\""},
+        {{"preview", "a.gbc", "1", "p.gif", "--frames", "0, 1"}, "item 2 is \" 1\""},
+        {{"preview", "a.gbc", "1", "p.gif", "--frames", "00"}, "item 1 is \"00\""},
+        {{"preview", "a.gbc", "1", "p.gif", "--delay", "-5"}, "--delay must be a whole number of milliseconds"},
+        {{"preview", "a.gbc", "1", "p.gif", "--delay", "1e3"}, "not \"1e3\""},
+        {{"preview", "a.gbc", "1", "p.gif", "--delay", "-0"}, "--delay must be a whole number of milliseconds, not \"-0\""},
+        {{"preview", "a.gbc", "1", "p.gif", "--format", "png"}, "--format must be gif or apng, not \"png\""},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

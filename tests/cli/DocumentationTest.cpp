@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -126,6 +127,29 @@ TEST(Documentation, ReadmePaletteExampleRunsOnTheDemoRom)
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, shown);
     EXPECT_EQ(colours.size(), 4u) << shown;
+}
+
+// The README's pictures are the tool's own output: its command lines that
+// write into docs/images/, run now on a demo ROM made now, give them byte
+// for byte, and each picture they make is shown in the README.
+TEST(Documentation, ReadmePicturesAreTheToolsOwnOutputOnTheDemoRom)
+{
+    const std::string readme = readText(BRIMVALE_README);
+    const TempDir dir;
+    const ToolRun run = runProgram(BRIMVALE_README_IMAGES,
+                                   {BRIMVALE_SPRITE, BRIMVALE_MAKE_DEMO_ROM, BRIMVALE_README, dir.file("images")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    std::size_t pictures = 0;
+    for (const auto& made : std::filesystem::directory_iterator(dir.file("images"))) {
+        const std::string name = made.path().filename().string();
+        SCOPED_TRACE(name);
+        EXPECT_EQ(readFile(made.path().string()), readFile(std::string(BRIMVALE_DOCS_IMAGES) + "/" + name))
+            << "docs/images/" << name << " is not what the README's command makes; run scripts/readme-images.sh";
+        EXPECT_NE(readme.find("](docs/images/" + name + ")"), std::string::npos) << "the README does not show it";
+        ++pictures;
+    }
+    EXPECT_GE(pictures, 2u) << "a sheet and a preview";
 }
 
 }  // namespace

@@ -51,14 +51,14 @@ std::vector<RefusalCase> refusalCases()
     const ImageMaker single = imageWith(16, 16);
     return {
         {"one frame without --frame", single, {"0", "in.png"}, kFullRomSize, 1,
-         {"in.png\" is 16x16 pixels; a whole sprite needs 16x96 (a single 16x16 frame needs --frame K)."}},
+         {"in.png\" is 16x16 pixels; a whole sprite needs 16x96, or that enlarged 2 to 16 times (a single 16x16 frame needs --frame K)."}},
         {"whole sprite with --frame", whole, {"0", "in.png", "--frame", "3"}, kFullRomSize, 1,
-         {"in.png\" is 16x96 pixels; --frame 3 needs a single frame of 16x16."}},
+         {"in.png\" is 16x96 pixels; --frame 3 needs a single frame of 16x16, or that enlarged 2 to 16 times."}},
         {"too wide", imageWith(17, 96), {"0", "in.png"}, kFullRomSize, 1,
-         {"in.png\" is 17x96 pixels; a whole sprite needs 16x96."}},
+         {"in.png\" is 17x96 pixels; a whole sprite needs 16x96, or that enlarged 2 to 16 times."}},
         {"one row short", imageWith(16, 95), {"0", "in.png"}, kFullRomSize, 1, {"is 16x95 pixels"}},
         {"one frame too high", imageWith(16, 17), {"0", "in.png", "--frame", "0"}, kFullRomSize, 1,
-         {"is 16x17 pixels; --frame 0 needs a single frame of 16x16."}},
+         {"is 16x17 pixels; --frame 0 needs a single frame of 16x16, or that enlarged 2 to 16 times."}},
         {"a colour of no rule", imageWith(16, 96, {{5, 40, argb(0x12, 0x34, 0x56)}}), {"7", "in.png"},
          kFullRomSize, 1,
          {"in.png\": pixel (5, 40) is #123456, which is neither a display colour (#FFFFFF, #FFC080, #FF0000, "

@@ -1,0 +1,58 @@
+#include "ScaledImages.h"
+
+#include "FrameMath.h"
+#include "NumberOption.h"
+#include "Scaling.h"
+
+namespace cli {
+
+std::string scaleCheck(std::string_view value)
+{
+    return wholeNumber(value, formats::kMinScale, formats::kMaxScale)
+               ? std::string()
+               : numberProblem(kScaleOption.name, value, formats::kMinScale, formats::kMaxScale);
+}
+
+int scaleOf(const Invocation& invocation)
+{
+    const std::optional<std::string> value = invocation.value(kScaleOption.name);
+    return value ? wholeNumber(*value, formats::kMinScale, formats::kMaxScale).value_or(formats::kMinScale)
+                 : formats::kMinScale;
+}
+
+std::string scaleHelp()
+{
+    return "--scale N (1 to 16) enlarges the image N times, each pixel N x N.\n";
+}
+
+std::string scaledSizeProblem(const std::string& name, int width, int height, std::optional<int> frame)
+{
+    const int baseHeight = kFrameSide * (frame ? 1 : rom::kFramesPerSprite);
+    if (formats::scaleFactorOf(width, height, kFrameSide, baseHeight)) {
+        return {};
+    }
+    std::string problem = imageSizeProblem(name, width, height, frame);
+    problem.insert(problem.size() - 1, ", or that enlarged 2 to 16 times");
+    return problem;
+}
+
+ImageFrames framesFromScaledImage(const formats::Image& image, const ColourRule& rule)
+{
+    // The width says the factor: the frames are one column of 16-pixel frames.
+    const std::optional<int> factor = image.width >= kFrameSide && image.width % kFrameSide == 0 &&
+                                              image.height % kFrameSide == 0
+                                          ? formats::scaleFactorOf(image.width, image.height, kFrameSide,
+                                                                   image.height * kFrameSide / image.width)
+                                          : std::nullopt;
+    if (!factor) {
+        return ImageFrames{{}, "its size, " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                                   ", is no whole multiple of a 16-pixel-wide column of frames"};
+    }
+    formats::ScaledDown down = formats::scaledDown(image, *factor);
+    if (!down.ok()) {
+        return ImageFrames{{}, std::move(down.refusal)};
+    }
+    return framesFromImage(down.image, rule);
+}
+
+}  // namespace cli

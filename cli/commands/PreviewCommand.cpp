@@ -1,0 +1,182 @@
+#include "Command.h"
+
+#include "ApngAnimation.h"
+#include "Catalogue.h"
+#include "FrameImage.h"
+#include "FrameMath.h"
+#include "GifAnimation.h"
+#include "ImageFile.h"
+#include "NumberOption.h"
+#include "PaletteSource.h"
+#include "Quoted.h"
+#include "RomFile.h"
+#include "SameFile.h"
+#include "ScaledImages.h"
+#include "Scaling.h"
+#include "SpriteFrames.h"
+#include "WholeFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <span>
+#include <unistd.h>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+constexpr int kDefaultDelayMs = 150;
+
+// The frame order of --frames: frame numbers 0 to 5, one or more, separated
+// by commas, each written as a single digit; or, in problem, the first item
+// that is not one, by its place.
+struct FrameOrder {
+    std::vector<int> frames;
+    std::string problem;
+};
+
+FrameOrder frameOrderOf(std::string_view text)
+{
+    FrameOrder order;
+    std::size_t item = 1;
+    for (std::size_t start = 0;; ++item) {
+        const std::size_t comma = text.find(',', start);
+        const std::string_view part = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        const std::optional<int> frame = wholeNumber(part, 0, rom::kLastFrame);
+        if (part.empty()) {
+            order.problem = "--frames needs frame numbers from 0 to " + std::to_string(rom::kLastFrame) +
+                            " separated by commas, but item " + std::to_string(item) + " is empty";
+            return order;
+        }
+        if (!frame || part.size() != 1) {
+            order.problem = "--frames needs frame numbers from 0 to " + std::to_string(rom::kLastFrame) +
+                            " separated by commas, but item " + std::to_string(item) + " is " + modCore::quoted(part);
+            return order;
+        }
+        order.frames.push_back(*frame);
+        if (comma == std::string_view::npos) {
+            return order;
+        }
+        start = comma + 1;
+    }
+}
+
+std::string framesCheck(std::string_view value)
+{
+    return frameOrderOf(value).problem;
+}
+
+std::string delayCheck(std::string_view value)
+{
+    return wholeNumber(value, 0, INT_MAX) ? std::string()
+                                          : "--delay must be a whole number of milliseconds, not " +
+                                                modCore::quoted(value);
+}
+
+std::string formatCheck(std::string_view value)
+{
+    return value == "gif" || value == "apng" ? std::string()
+                                              : "--format must be gif or apng, not " + modCore::quoted(value);
+}
+
+constexpr Option kDelayOption = {"--delay", "MS", OptionKind::Text, delayCheck};
+constexpr Option kFramesOption = {"--frames", "LIST", OptionKind::Text, framesCheck};
+constexpr Option kFormatOption = {"--format", "FORMAT", OptionKind::Text, formatCheck};
+
+// An animated PNG when asked for, or when OUT ends in .png in either case;
+// a GIF otherwise.
+bool wantsApng(const Invocation& invocation, const std::string& out)
+{
+    if (const std::optional<std::string> format = invocation.value(kFormatOption.name)) {
+        return *format == "apng";
+    }
+    constexpr std::string_view png = ".png";
+    return out.size() >= png.size() &&
+           std::equal(png.begin(), png.end(), out.end() - static_cast<std::ptrdiff_t>(png.size()),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+std::string previewDetails()
+{
+    return "Writes catalogue entry SPRITE (0 to " + std::to_string(rom::catalogue().size() - 1) +
+           ") as a looping animation: an animated GIF, or an\n"
+           "animated PNG when OUT ends in .png or with --format apng (--format gif\n"
+           "writes a GIF whatever the name).\n"
+           "--frames LIST gives the frames in the order shown, frame numbers 0 to 5\n"
+           "separated by commas (0,1,2,1); a frame may come more than once. Without it\n"
+           "the six frames are shown in order.\n"
+           "--delay MS is how long each frame stays, " + std::to_string(kDefaultDelayMs) +
+           " ms without it: 10 to 655350 ms in a\n"
+           "GIF, which keeps hundredths of a second (the nearest is stored), 1 to\n"
+           "655350 ms in an animated PNG.\n" +
+           scaleHelp() + paletteHelp() +
+           "The ROM is only read. OUT is replaced as a whole or not at all, as export\n"
+           "replaces its image; \"-\" writes the animation to standard output.\n";
+}
+
+Outcome runPreview(const Invocation& invocation)
+{
+    const std::string& romPath = invocation.operand("ROM");
+    const std::string& outPath = invocation.operand("OUT");
+    const bool toStream = outPath == kStandardStream;
+    const bool apng = wantsApng(invocation, outPath);
+
+    const int delay = wholeNumber(invocation.value(kDelayOption.name).value_or(""), 0, INT_MAX).value_or(kDefaultDelayMs);
+    if (std::string problem = apng ? formats::apngDelayProblem(delay) : formats::gifDelayProblem(delay);
+        !problem.empty()) {
+        return {kExitUsage, "--delay " + std::to_string(delay) + ": " + problem + ". Nothing was written.", {}};
+    }
+    std::vector<int> order = {0, 1, 2, 3, 4, 5};
+    if (const std::optional<std::string> frames = invocation.value(kFramesOption.name)) {
+        order = frameOrderOf(*frames).frames;
+    }
+
+    // Replacing the ROM with the animation would lose the ROM.
+    if (!toStream && sameFile(romPath, outPath)) {
+        return outcomeOf(modCore::quoted(outPath) +
+                         " is the ROM itself; the animation must go to another file. The ROM was left as it was.");
+    }
+    const ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Writing);
+    if (!colours.problem.empty()) {
+        return outcomeOf(colours.problem + " Nothing was written.");
+    }
+    const SpriteFrames frames = spriteFrames(invocation.sprite, std::nullopt);
+    std::vector<std::uint8_t> bytes(frames.byteCount());
+    if (const rom::RomResult result = rom::readBytes(romPath, frames.offset(), bytes, rom::Access::ReadOnly); !result) {
+        return outcomeOf(romProblem(result, frames) + " Nothing was written.");
+    }
+
+    const int scale = scaleOf(invocation);
+    formats::Animation animation;
+    for (const int frame : order) {
+        const auto at = bytes.data() + static_cast<std::size_t>(frame) * modCore::kFrameBytes;
+        const modCore::SpriteFrame decoded =
+            modCore::SpriteFrame::fromBytes(std::span<const std::uint8_t, modCore::kFrameBytes>(at, modCore::kFrameBytes));
+        animation.frames.push_back({formats::scaledUp(framesToImage(std::span(&decoded, 1), colours.rule), scale), delay});
+    }
+    const formats::EncodedAnimation encoded = apng ? formats::encodeApng(animation) : formats::encodeGif(animation);
+    const std::string shownName = toStream ? std::string("standard output") : modCore::quoted(outPath);
+    if (!encoded.ok()) {
+        return outcomeOf(shownName + " could not be written: the animation could not be encoded (" +
+                         modCore::shownText(encoded.problem) + ")." + (toStream ? "" : " The file was not touched."));
+    }
+    const files::WholeFileResult result = toStream
+                                              ? files::writeToStream(STDOUT_FILENO, "standard output", encoded.bytes)
+                                              : files::replaceFile(outPath, encoded.bytes);
+    return outcomeOf(files::describe(result));
+}
+
+}  // namespace
+
+extern const Command kPreviewCommand;
+const Command kPreviewCommand = {
+    .name = "preview",
+    .operands = {{"ROM"}, {"SPRITE", OperandKind::Sprite}, {"OUT"}},
+    .options = {kScaleOption, kPaletteOption, kDelayOption, kFramesOption, kFormatOption},
+    .summary = "write a sprite's frames as a looping animated GIF or PNG",
+    .details = previewDetails,
+    .run = [](const Invocation& invocation, std::ostream&) { return runPreview(invocation); },
+};
+
+}  // namespace cli

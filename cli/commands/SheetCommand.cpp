@@ -1,0 +1,185 @@
+#include "Command.h"
+
+#include "Catalogue.h"
+#include "FrameImage.h"
+#include "FrameMath.h"
+#include "ImageFile.h"
+#include "ImageSprites.h"
+#include "JsonText.h"
+#include "NumberOption.h"
+#include "PaletteSource.h"
+#include "Quoted.h"
+#include "RomImage.h"
+#include "SameFile.h"
+#include "ScaledImages.h"
+#include "Sheet.h"
+
+#include <algorithm>
+#include <iostream>
+#include <numeric>
+#include <sstream>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+int spriteCount()
+{
+    return static_cast<int>(rom::catalogue().size());
+}
+
+std::string columnsCheck(std::string_view value)
+{
+    return wholeNumber(value, 1, spriteCount()) ? std::string() : numberProblem("--columns", value, 1, spriteCount());
+}
+
+constexpr Option kColumnsOption = {"--columns", "C", OptionKind::Text, columnsCheck};
+constexpr Option kJsonOption = {"--json", "", OptionKind::Flag};
+
+// The divider is a colour none of the frames is drawn in, so that it never
+// reads as part of a sprite: the first of these that the palette lacks.
+constexpr std::array<formats::Argb, 5> kDividerChoices = {0xFF5A6988, 0xFFFF00FF, 0xFF00FFFF, 0xFF00FF00, 0xFF0000FF};
+
+formats::Argb dividerFor(const std::vector<formats::Argb>& frameColours)
+{
+    for (const formats::Argb choice : kDividerChoices) {
+        if (std::find(frameColours.begin(), frameColours.end(), choice) == frameColours.end()) {
+            return choice;
+        }
+    }
+    return kDividerChoices.front();  // five choices, four colours: never reached
+}
+
+std::string sheetDetails()
+{
+    return "Writes one PNG image of the whole catalogue: each sprite's six frames side\n"
+           "by side as a strip, frame 0 on the left, the strips in catalogue order,\n"
+           "C a row (--columns C, 1 to " + std::to_string(spriteCount()) + ", " +
+           std::to_string(formats::kDefaultSheetColumns) +
+           " without it), left to right and then top to bottom,\n"
+           "with a one-pixel divider between strips in a colour of its own, one that\n"
+           "no frame is drawn in (#5A6988, or another when the palette holds it).\n"
+           "Prints where each sprite lies in the sheet, one line a sprite: its index\n"
+           "and label, its strip's size and top-left corner, and the left edge of each\n"
+           "frame; with --json the same as one JSON object.\n" +
+           scaleHelp() + "The dividers are enlarged with the frames.\n" + paletteHelp() +
+           "The ROM is only read. OUT.png is replaced as a whole or not at all, as\n"
+           "export replaces its image; \"-\" writes the sheet to standard output, and\n"
+           "the listing then goes to standard error.\n";
+}
+
+std::string listingText(const formats::SheetLayout& layout, formats::Argb divider)
+{
+    std::ostringstream text;
+    text << "Sheet of " << layout.width << "x" << layout.height << " pixels: " << layout.sprites.size()
+         << " sprites, " << layout.columns << " a row, scale " << layout.scale << ", divider " << hexColour(divider)
+         << ".\n";
+    for (const formats::SheetSprite& sprite : layout.sprites) {
+        text << rom::catalogue()[static_cast<std::size_t>(sprite.sprite)].label << ": " << sprite.area.width << "x"
+             << sprite.area.height << " at " << sprite.area.x << "," << sprite.area.y << "; frames at x";
+        for (const formats::SheetRect& frame : sprite.frames) {
+            text << ' ' << frame.x;
+        }
+        text << "\n";
+    }
+    return text.str();
+}
+
+std::string rectJson(const formats::SheetRect& rect)
+{
+    return "\"x\": " + std::to_string(rect.x) + ", \"y\": " + std::to_string(rect.y) +
+           ", \"width\": " + std::to_string(rect.width) + ", \"height\": " + std::to_string(rect.height);
+}
+
+std::string listingJson(const formats::SheetLayout& layout, formats::Argb divider)
+{
+    std::string json = "{\"width\": " + std::to_string(layout.width) + ", \"height\": " + std::to_string(layout.height) +
+                       ", \"scale\": " + std::to_string(layout.scale) + ", \"columns\": " +
+                       std::to_string(layout.columns) + ", \"rows\": " + std::to_string(layout.rows) +
+                       ", \"divider\": " + jsonString(hexColour(divider)) + ", \"sprites\": [";
+    for (std::size_t s = 0; s < layout.sprites.size(); ++s) {
+        const formats::SheetSprite& sprite = layout.sprites[s];
+        const rom::CatalogueEntry& entry = rom::catalogue()[static_cast<std::size_t>(sprite.sprite)];
+        json += std::string(s == 0 ? "" : ",") + "\n  {\"index\": " + std::to_string(entry.index) +
+                ", \"label\": " + jsonString(entry.label) + ", " + rectJson(sprite.area) + ", \"frames\": [";
+        for (std::size_t f = 0; f < sprite.frames.size(); ++f) {
+            json += std::string(f == 0 ? "" : ", ") + "{" + rectJson(sprite.frames[f]) + "}";
+        }
+        json += "]}";
+    }
+    return json + "\n]}\n";
+}
+
+Outcome runSheet(const Invocation& invocation, std::ostream& out)
+{
+    const std::string& romPath = invocation.operand("ROM");
+    const std::string& outPath = invocation.operand("OUT.png");
+    const bool toStream = outPath == kStandardStream;
+    if (!toStream && sameFile(romPath, outPath)) {
+        return outcomeOf(modCore::quoted(outPath) +
+                         " is the ROM itself; the sheet must go to another file. The ROM was left as it was.");
+    }
+    std::vector<std::uint8_t> image;
+    if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
+        return outcomeOf(problem + " No sheet was written.");
+    }
+    const ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Writing);
+    if (!colours.problem.empty()) {
+        return outcomeOf(colours.problem + " No sheet was written.");
+    }
+    std::vector<int> sprites(rom::catalogue().size());
+    std::iota(sprites.begin(), sprites.end(), 0);
+    if (std::string problem = spritesOutside(romPath, image, sprites); !problem.empty()) {
+        return outcomeOf(problem + " No sheet was written.");
+    }
+
+    formats::SheetOptions options;
+    options.scale = scaleOf(invocation);
+    if (const std::optional<std::string> columns = invocation.value(kColumnsOption.name)) {
+        options.columns = wholeNumber(*columns, 1, spriteCount()).value_or(formats::kDefaultSheetColumns);
+    }
+    const formats::SheetLayout layout = formats::sheetLayout(spriteCount(), rom::kFramesPerSprite, options);
+
+    std::vector<formats::FrameIndices> frames;
+    for (const int sprite : sprites) {
+        for (const modCore::SpriteFrame& frame : spriteFramesOf(image, sprite)) {
+            formats::FrameIndices indices{};
+            for (int y = 0; y < formats::kSheetFrameSide; ++y) {
+                for (int x = 0; x < formats::kSheetFrameSide; ++x) {
+                    indices[static_cast<std::size_t>(y * formats::kSheetFrameSide + x)] =
+                        static_cast<std::uint8_t>(frame.pixel(x, y));
+                }
+            }
+            frames.push_back(indices);
+        }
+    }
+    const std::vector<formats::Argb> table = colours.rule.colourTable();
+    formats::SheetColours sheetColours;
+    std::copy_n(table.begin(), sheetColours.frames.size(), sheetColours.frames.begin());
+    sheetColours.divider = dividerFor(table);
+    if (std::string problem = writeImageFile(outPath, formats::composeSheet(layout, frames, sheetColours));
+        !problem.empty()) {
+        return outcomeOf(std::move(problem));
+    }
+
+    const std::string listing =
+        invocation.has(kJsonOption.name) ? listingJson(layout, sheetColours.divider) : listingText(layout, sheetColours.divider);
+    // With the sheet on standard output, the listing must not mix with its bytes.
+    (toStream ? std::cerr : out) << listing;
+    return outcomeOf({}, toStream ? std::string() : "The sheet was written to " + modCore::quoted(outPath) + ".");
+}
+
+}  // namespace
+
+extern const Command kSheetCommand;
+const Command kSheetCommand = {
+    .name = "sheet",
+    .operands = {{"ROM"}, {"OUT.png"}},
+    .options = {kScaleOption, kPaletteOption, kColumnsOption, kJsonOption},
+    .summary = "write one PNG image of every sprite, with where each lies",
+    .details = sheetDetails,
+    .run = runSheet,
+};
+
+}  // namespace cli
