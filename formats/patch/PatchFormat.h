@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,12 +15,22 @@ struct [[nodiscard]] PatchMade {
     std::string problem;  // empty when the patch was made
 };
 
+// A whole patch refused because the source is not the one it was made for:
+// what the patch says of its source ("CRC-32 0x1A2B3C4D", "1048576 bytes")
+// and what the source given has in the same terms ("0x5E6F7081", "524288").
+struct SourceMismatch {
+    std::string madeFor;
+    std::string given;
+};
+
 // The target a patch makes, with a few words on what it did ("3 records
-// applied"), or in problem which check refused it.
+// applied"), or in problem which check refused it; wrongSource is set when
+// that check was of the source.
 struct [[nodiscard]] PatchApplied {
     std::vector<std::uint8_t> target;
     std::string summary;
     std::string problem;  // empty when the patch was applied
+    std::optional<SourceMismatch> wrongSource;
 };
 
 // A patch format as a row of the table in PatchFormats.h: its name, the

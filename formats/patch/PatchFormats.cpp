@@ -2,6 +2,7 @@
 
 #include "BpsPatch.h"
 #include "IpsPatch.h"
+#include "NumberText.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ PatchMade makeIps(std::span<const std::uint8_t> source, std::span<const std::uin
 PatchApplied applyIps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch)
 {
     ips::Applied applied = ips::applyPatch(source, patch);
-    return {std::move(applied.image), counted(applied.records, "record") + " applied", std::move(applied.problem)};
+    return {std::move(applied.image), counted(applied.records, "record") + " applied", std::move(applied.problem), {}};
 }
 
 // An IPS patch names no source, so it is described by what it makes of an
@@ -47,15 +48,24 @@ PatchMade makeBps(std::span<const std::uint8_t> source, std::span<const std::uin
 PatchApplied applyBps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch)
 {
     bps::Applied applied = bps::applyPatch(source, patch);
+    if (applied.refusal == bps::Refusal::sourceSize) {
+        return {{}, {}, std::move(applied.problem),
+                SourceMismatch{counted(applied.madeForSize, "byte"), std::to_string(source.size())}};
+    }
+    if (applied.refusal == bps::Refusal::sourceCrc) {
+        return {{}, {}, std::move(applied.problem),
+                SourceMismatch{"CRC-32 " + modCore::hexNumber(applied.madeForCrc, 8),
+                               modCore::hexNumber(applied.givenCrc, 8)}};
+    }
     if (!applied.ok()) {
-        return {{}, {}, std::move(applied.problem)};
+        return {{}, {}, std::move(applied.problem), {}};
     }
     const bps::Description description = bps::describe(patch);
     std::size_t actions = 0;
     for (const std::size_t count : description.counts) {
         actions += count;
     }
-    return {std::move(applied.target), counted(actions, "action") + " applied", {}};
+    return {std::move(applied.target), counted(actions, "action") + " applied", {}, {}};
 }
 
 std::string describeBps(std::span<const std::uint8_t> patch)
