@@ -67,12 +67,12 @@ TEST(ParseArguments, HelpForTheToolAndEachCommand)
          "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K] [--palette SOURCE] [--fix-checksum]\n"},
         {{"import", "-h"},
          "Usage: brimvale-sprite import ROM SPRITE IN.png [--frame K] [--palette SOURCE] [--fix-checksum]\n"},
-        {{"palette", "--help"}, "Usage: brimvale-sprite palette ROM OFFSET [--out FILE]\n"},
+        {{"palette", "--help"}, "Usage: brimvale-sprite palette ROM OFFSET [--out FILE] [--format NAME]\n"},
         {{"info", "--help"}, "Usage: brimvale-sprite info ROM [--json]\n"},
         {{"fix-checksum", "--help"}, "Usage: brimvale-sprite fix-checksum ROM\n"},
         {{"export-all", "--help"}, "Usage: brimvale-sprite export-all ROM DIR [--palette SOURCE]\n"},
         {{"import-all", "--help"}, "Usage: brimvale-sprite import-all ROM DIR [--palette SOURCE] [--fix-checksum]\n"},
-        {{"diff", "a", "--ips", "p", "--help"}, "Usage: brimvale-sprite diff ROM_A ROM_B [--json] [--ips PATCH]\n"},
+        {{"diff", "a", "--ips", "p", "--help"}, "Usage: brimvale-sprite diff ROM_A ROM_B [--json] [--ips PATCH] [--bps PATCH]\n"},
         {{"apply", "--help"}, "Usage: brimvale-sprite apply ROM PATCH OUT\n"},
     };
     for (const HelpCase& c : cases) {
