@@ -16,6 +16,7 @@ extern const Command kExportAllCommand;
 extern const Command kImportAllCommand;
 extern const Command kDiffCommand;
 extern const Command kApplyCommand;
+extern const Command kPatchInfoCommand;
 
 namespace {
 
@@ -30,6 +31,7 @@ const auto kCommands = std::to_array<const Command*>({
     &kImportAllCommand,
     &kDiffCommand,
     &kApplyCommand,
+    &kPatchInfoCommand,
 });
 
 }  // namespace

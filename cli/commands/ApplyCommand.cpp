@@ -14,10 +14,6 @@ namespace cli {
 
 namespace {
 
-// A patch of a 16 MiB ROM made by this tool is a little over 16 MiB; one
-// that rewrites bytes many times over may be larger.
-constexpr std::size_t kMostPatchBytes = 64 * 1024 * 1024;
-
 std::string applyDetails()
 {
     return "Applies the IPS or BPS patch PATCH to a copy of ROM and writes the result\n"
@@ -55,7 +51,7 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
     }
     std::vector<std::uint8_t> patch;
     const files::WholeFileResult read =
-        files::readWholeFile(patchPath, kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
+        files::readWholeFile(patchPath, formats::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
         return files::describe(read) + " Nothing was written.";
     }
