@@ -67,8 +67,9 @@ TEST(PatchInfoCommand, ABpsPatchShowsItsSizesCrcsAndEachAction)
 TEST(PatchInfoCommand, AnIpsPatchShowsItsRecordsAndAHugeOneIsCutShort)
 {
     TempDir dir;
-    const Bytes small = {'P', 'A', 'T', 'C', 'H', 0x00, 0x01, 0x00, 0x00, 0x02, 0xAA, 0xBB,
-                         0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x10, 0xCC, 'E', 'O', 'F', 0x00, 0x40, 0x00};
+    // The furthest record first: the reach is the end of the furthest, not of the last.
+    const Bytes small = {'P', 'A', 'T', 'C', 'H', 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x10, 0xCC,
+                         0x00, 0x01, 0x00, 0x00, 0x02, 0xAA, 0xBB, 'E', 'O', 'F', 0x00, 0x40, 0x00};
     const std::string path = dir.file("small.ips");
     writeFile(path, small);
     const ToolRun run = runSprite({"patch-info", path});
@@ -77,8 +78,8 @@ TEST(PatchInfoCommand, AnIpsPatchShowsItsRecordsAndAHugeOneIsCutShort)
                        "Reach   8208 bytes into the file\n"
                        "Size    16384 bytes, set after \"EOF\"\n"
                        "2 records: record 1 (2 bytes), repeat record 1 (16 bytes)\n"
-                       "1\tbyte 5\trecord\t2 bytes at 256\n"
-                       "2\tbyte 12\trepeat record\t16 bytes at 8192\n");
+                       "1\tbyte 5\trepeat record\t16 bytes at 8192\n"
+                       "2\tbyte 13\trecord\t2 bytes at 256\n");
 
     Bytes huge = {'P', 'A', 'T', 'C', 'H'};
     for (std::size_t record = 0; record < 1500; ++record) {
