@@ -266,6 +266,12 @@ TEST(DiffCommand, TheBpsPatchIsNamedInJsonAndGuardedAsTheIpsPatchIs)
     }
     EXPECT_FALSE(fileExists(unwritten));
     EXPECT_FALSE(fileExists(dir.file("q.ips")));
+    // A "-" made here is removed once reported, so that it fails this test only.
+    const bool madeDash = fileExists("-");
+    EXPECT_FALSE(madeDash) << "a file named \"-\" was made";
+    if (madeDash) {
+        std::filesystem::remove("-");
+    }
     EXPECT_TRUE(readFile(first) == original);
     EXPECT_TRUE(readFile(second) == changed);
 }
