@@ -16,6 +16,7 @@ extern const Command kExportAllCommand;
 extern const Command kImportAllCommand;
 extern const Command kDiffCommand;
 extern const Command kApplyCommand;
+extern const Command kPatchInfoCommand;
 extern const Command kSheetCommand;
 extern const Command kPreviewCommand;
 
@@ -32,6 +33,7 @@ const auto kCommands = std::to_array<const Command*>({
     &kImportAllCommand,
     &kDiffCommand,
     &kApplyCommand,
+    &kPatchInfoCommand,
     &kSheetCommand,
     &kPreviewCommand,
 });

@@ -1,7 +1,6 @@
 #include "PaletteSource.h"
 
 #include "ColourListPalette.h"
-#include "GimpPalette.h"
 #include "PaletteFormats.h"
 #include "PaletteText.h"
 #include "Quoted.h"
@@ -166,12 +165,6 @@ ColourRuleChoice colourRuleOf(const Invocation& invocation, const std::string& r
     return {ColourRule(palette.colours), {}};
 }
 
-std::string gimpPaletteText(std::string_view title, const FourColours& colours,
-                            const std::array<std::string, 4>& colourNames)
-{
-    const std::vector<std::uint8_t> file = formats::palette::kGimpPalette.write(colours, colourNames, title);
-    return {file.begin(), file.end()};
-}
 std::string paletteHelp()
 {
     return "With --palette SOURCE, the image is in that palette's four colours, index 0\n"

@@ -70,10 +70,6 @@ struct [[nodiscard]] ColourRuleChoice {
 };
 ColourRuleChoice colourRuleOf(const Invocation& invocation, const std::string& romPath, PaletteUse use);
 
-// The palette as a GIMP palette file; each colour's line carries its name.
-std::string gimpPaletteText(std::string_view title, const FourColours& colours,
-                            const std::array<std::string, 4>& colourNames);
-
 // The help of --palette, the same in every command that takes it.
 std::string paletteHelp();
 

@@ -14,25 +14,24 @@ namespace cli {
 
 namespace {
 
-// A patch of a 16 MiB ROM made by this tool is a little over 16 MiB; one
-// that rewrites bytes many times over may be larger.
-constexpr std::size_t kMostPatchBytes = 64 * 1024 * 1024;
-
 std::string applyDetails()
 {
     return "Applies the IPS or BPS patch PATCH to a copy of ROM and writes the result\n"
            "to OUT; ROM and PATCH are only read. The patch's first bytes say its format:\n"
-           "\"BPS1\" a BPS patch, any other an IPS patch. A BPS patch is applied only to\n"
-           "the ROM it was made for, by its size and CRC-32, and its target is checked\n"
-           "by its CRC-32. An IPS patch is read whole and checked first: one\n"
-           "that does not begin with \"PATCH\", ends inside a record or before its end\n"
-           "marker \"EOF\", or has anything but a three-byte size after it, is refused\n"
-           "with where it is damaged, and nothing is written. Records beyond the end\n"
-           "of the ROM grow the copy, with zeros in any gap; a size after \"EOF\" gives\n"
-           "the copy that size. OUT is replaced as a whole or not at all, as export\n"
-           "writes an image; it must be another file than ROM and PATCH. \"-\" writes\n"
-           "the patched ROM to standard output, and nothing else. A result larger than\n"
-           "16 MiB, the most any command reads as a ROM, is refused.\n";
+           "\"BPS1\" a BPS patch, any other an IPS patch. A BPS patch's own CRC-32 is\n"
+           "checked first; it is then applied only to the ROM it was made for, by its\n"
+           "size and CRC-32 (a message gives both values), every action is checked to\n"
+           "stay inside the source, the target and the patch, and the ROM it makes is\n"
+           "checked by its CRC-32 before OUT is made; a damaged patch is refused with\n"
+           "the action and byte where it fails. An IPS patch is read whole and checked\n"
+           "first: one that does not begin with \"PATCH\", ends inside a record or\n"
+           "before its end marker \"EOF\", or has anything but a three-byte size after\n"
+           "it, is refused with where it is damaged, and nothing is written. Records\n"
+           "beyond the end of the ROM grow the copy, with zeros in any gap; a size\n"
+           "after \"EOF\" gives the copy that size. OUT is replaced as a whole or not\n"
+           "at all, as export writes an image; it must be another file than ROM and\n"
+           "PATCH. \"-\" writes the patched ROM to standard output, and nothing else. A\n"
+           "result larger than 16 MiB, the most any command reads as a ROM, is refused.\n";
 }
 
 std::string runApply(const Invocation& invocation, std::ostream& out, std::string& written)
@@ -52,12 +51,16 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
     }
     std::vector<std::uint8_t> patch;
     const files::WholeFileResult read =
-        files::readWholeFile(patchPath, kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
+        files::readWholeFile(patchPath, formats::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
         return files::describe(read) + " Nothing was written.";
     }
     const formats::PatchFormat& format = formats::patchFormatOf(patch);
     const formats::PatchApplied applied = format.apply(image, patch);
+    if (applied.wrongSource) {
+        return modCore::quoted(patchPath) + " was made for a ROM of " + applied.wrongSource->madeFor + "; " +
+               modCore::quoted(romPath) + " has " + applied.wrongSource->given + ": nothing was written.";
+    }
     if (!applied.problem.empty()) {
         // A format that checks the source may refuse a whole patch made for another ROM.
         const std::string refused = format.checksSource ? " cannot be applied to " + modCore::quoted(romPath) + " as a "

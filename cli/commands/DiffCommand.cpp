@@ -10,11 +10,25 @@
 #include "SameFile.h"
 #include "WholeFile.h"
 
+#include <array>
 #include <vector>
 
 namespace cli {
 
 namespace {
+
+// The options that write a patch, each with the row of the format it writes.
+struct PatchOption {
+    std::string_view option;
+    std::string_view format;
+};
+constexpr std::array<PatchOption, 2> kPatchOptions = {{{"--ips", "IPS"}, {"--bps", "BPS"}}};
+
+// The patch asked for: its file and its format's row.
+struct PatchAsked {
+    std::string path;
+    const formats::PatchFormat* format = nullptr;
+};
 
 // As cmp and diff have them.
 constexpr int kEqual = 0;
@@ -49,7 +63,7 @@ void printPlain(const std::string& firstPath, std::span<const std::uint8_t> firs
 
 void printJson(const std::string& firstPath, std::span<const std::uint8_t> first, const std::string& secondPath,
                std::span<const std::uint8_t> second, const rom::RomDifference& difference,
-               const std::optional<std::string>& patch, std::ostream& out)
+               const std::optional<PatchAsked>& patch, std::ostream& out)
 {
     out << "{\n"
         << "  \"first\": {\"file\": " << jsonString(firstPath) << ", \"size\": " << first.size() << "},\n"
@@ -65,7 +79,8 @@ void printJson(const std::string& firstPath, std::span<const std::uint8_t> first
     out << (difference.frames.empty() ? "" : "\n  ") << "],\n"
         << "  \"bytesOutsideCatalogue\": " << difference.bytesOutsideCatalogue;
     if (patch) {
-        out << ",\n  \"patch\": " << jsonString(*patch);
+        out << ",\n  \"patch\": " << jsonString(patch->path) << ",\n  \"patchFormat\": "
+            << jsonString(std::string(patch->format->name));
     }
     out << "\n}\n";
 }
@@ -79,9 +94,14 @@ std::string diffDetails()
            "files counts there), and the sizes if they differ. Equal files print\n"
            "nothing. --json prints the same as one JSON object, also for equal files.\n"
            "--ips PATCH also writes an IPS patch that turns ROM_A into ROM_B: every byte\n"
-           "that differs, not only the catalogue's, and the size. It goes to a new\n"
-           "file beside PATCH and takes its name once it is flushed, as export writes\n"
-           "an image. Neither ROM is changed.\n"
+           "that differs, not only the catalogue's, and the size. --bps PATCH writes a\n"
+           "BPS patch instead: the sizes, the whole difference as actions that read\n"
+           "the source in place, hold new bytes, or copy bytes from elsewhere in the\n"
+           "source or from earlier in the target, and the CRC-32s of the source, the\n"
+           "target and the patch, so that it is applied to ROM_A alone. One of the two\n"
+           "may be given. The patch goes to a new file beside PATCH and takes its name\n"
+           "once it is flushed, as export writes an image; --json names it and its\n"
+           "format (\"patch\", \"patchFormat\"). Neither ROM is changed.\n"
            "Exit status, as cmp and diff have it: 0 when the files are equal, 1 when\n"
            "they differ, 2 for wrong usage, a file that cannot be read, or a patch or\n"
            "standard output that cannot be written. \"-\" as PATCH is refused: the\n"
@@ -97,50 +117,61 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
 {
     const std::string& firstPath = invocation.operand("ROM_A");
     const std::string& secondPath = invocation.operand("ROM_B");
-    const std::optional<std::string> patchPath = invocation.value("--ips");
-    // The listing takes standard output, so a patch cannot go there too.
-    if (patchPath && *patchPath == kStandardStream) {
-        return trouble("--ips \"-\" would mix the patch into the listing on standard output; give the patch a file "
-                       "name. Nothing was written.");
+    std::optional<PatchAsked> patch;
+    for (const PatchOption& option : kPatchOptions) {
+        const std::optional<std::string> path = invocation.value(option.option);
+        if (!path) {
+            continue;
+        }
+        if (patch) {
+            return trouble("--ips and --bps each name the one patch to write; give one of them. Nothing was written.");
+        }
+        // The listing takes standard output, so a patch cannot go there too.
+        if (*path == kStandardStream) {
+            return trouble(std::string(option.option) +
+                           " \"-\" would mix the patch into the listing on standard output; give the patch a file "
+                           "name. Nothing was written.");
+        }
+        patch = PatchAsked{*path, formats::patchFormatNamed(option.format)};
     }
     std::vector<std::uint8_t> first;
     std::vector<std::uint8_t> second;
     if (std::string problem = rom::readRomImage(firstPath, first); !problem.empty()) {
-        return trouble(problem + (patchPath ? " No patch was written." : ""));
+        return trouble(problem + (patch ? " No patch was written." : ""));
     }
     if (std::string problem = rom::readRomImage(secondPath, second); !problem.empty()) {
-        return trouble(problem + (patchPath ? " No patch was written." : ""));
+        return trouble(problem + (patch ? " No patch was written." : ""));
     }
     const rom::RomDifference difference = rom::compareRoms(first, second);
 
-    if (patchPath) {
+    if (patch) {
         // Replacing a ROM with the patch would lose it.
         for (const std::string* romPath : {&firstPath, &secondPath}) {
-            if (sameFile(*romPath, *patchPath)) {
-                return trouble(modCore::quoted(*patchPath) +
+            if (sameFile(*romPath, patch->path)) {
+                return trouble(modCore::quoted(patch->path) +
                                " is one of the ROMs; the patch must go to another file. Both ROMs were left as they "
                                "were.");
             }
         }
-        const formats::PatchFormat& format = *formats::patchFormatNamed("IPS");
+        const formats::PatchFormat& format = *patch->format;
         const formats::PatchMade made = format.make(first, second);
         if (!made.problem.empty()) {
             return trouble("No " + std::string(format.name) + " patch can turn " + modCore::quoted(firstPath) + " into " +
                            modCore::quoted(secondPath) + ": " + made.problem + ". No patch was written.");
         }
-        const files::WholeFileResult written = files::replaceFile(*patchPath, made.patch);
+        const files::WholeFileResult written = files::replaceFile(patch->path, made.patch);
         if (!written) {
             return trouble(files::describe(written));
         }
     }
 
     if (invocation.has("--json")) {
-        printJson(firstPath, first, secondPath, second, difference, patchPath, out);
+        printJson(firstPath, first, secondPath, second, difference, patch, out);
     } else if (!difference.equal) {
         printPlain(firstPath, first, secondPath, second, difference, out);
     }
     return Outcome{difference.equal ? kEqual : kDiffer, {},
-                   patchPath ? "The patch " + modCore::quoted(*patchPath) + " was written." : std::string()};
+                   patch ? "The patch " + modCore::quoted(patch->path) + " was written." : std::string()};
 }
 
 }  // namespace
@@ -149,8 +180,10 @@ extern const Command kDiffCommand;
 const Command kDiffCommand = {
     .name = "diff",
     .operands = {{"ROM_A"}, {"ROM_B"}},
-    .options = {{"--json", "", OptionKind::Flag}, {"--ips", "PATCH", OptionKind::Text}},
-    .summary = "show the frames and bytes that differ; --ips writes a patch",
+    .options = {{"--json", "", OptionKind::Flag},
+                {"--ips", "PATCH", OptionKind::Text},
+                {"--bps", "PATCH", OptionKind::Text}},
+    .summary = "show the frames and bytes that differ; --ips or --bps writes a patch",
     .details = diffDetails,
     .run = runDiff,
     .outputFaultStatus = kTrouble,

@@ -1,6 +1,8 @@
 #include "Command.h"
 #include "HelpText.h"
 
+#include "GimpPalette.h"
+#include "PaletteFormats.h"
 #include "PaletteSource.h"
 #include "ImageFile.h"
 #include "NumberText.h"
@@ -21,10 +23,61 @@ std::string paletteDetails()
            "the index, a tab, the colour as #RRGGBB, a tab and the two bytes' value as\n"
            "0x and four hexadecimal digits, for example\n"
            "  0\t#FFFFFF\t0x7FFF\n"
-           "With --out FILE the colours go to FILE as a GIMP palette instead, which\n"
-           "\"--palette FILE\" of export and import reads; FILE is replaced as a whole or\n"
-           "not at all, and must not be the ROM; \"-\" prints the GIMP palette on\n"
-           "standard output. The ROM is only read.\n";
+           "With --out FILE the colours go to FILE instead, in the format that FILE's\n"
+           "extension names, which \"--palette FILE\" of export and import reads back\n"
+           "as the same four colours; --format NAME names the format where the\n"
+           "extension does not. A name of no format's extension, and \"-\", which\n"
+           "prints the palette on standard output, give a GIMP palette. The formats\n"
+           "written, by the names --format takes:\n" +
+           formats::palette::paletteWritersHelp() +
+           "FILE is replaced as a whole or not at all, and must not be the ROM. The ROM\n"
+           "is only read.\n";
+}
+
+// A usage error: what is wrong, what was left, and where help is.
+Outcome wrongUsage(const std::string& problem, const std::string& nothingWritten)
+{
+    return {kExitUsage, problem + "; nothing was read." + nothingWritten + "\nRun \"" + std::string(kProgram) +
+                            " palette --help\" for usage.", {}};
+}
+
+std::string writerNames()
+{
+    std::string names;
+    for (const formats::palette::PaletteFormat* format : formats::palette::paletteFormats()) {
+        for (const std::string_view extension : format->extensions) {
+            if (format->write != nullptr) {
+                names += (names.empty() ? "" : ", ") + std::string(extension.substr(1));
+            }
+        }
+    }
+    return names;
+}
+
+// The format --out writes: --format's, else the one FILE's extension names,
+// else GIMP; nullptr with a problem for a name no writer takes.
+const formats::palette::PaletteFormat* outFormat(const Invocation& invocation, const std::string& outPath,
+                                                 std::string& problem)
+{
+    if (const std::optional<std::string> name = invocation.value("--format")) {
+        const formats::palette::PaletteFormat* format = formats::palette::paletteWriterNamed(*name);
+        if (format == nullptr) {
+            problem = "--format must be one of " + writerNames() + ", not " + modCore::quoted(*name);
+        }
+        return format;
+    }
+    if (outPath == kStandardStream) {
+        return &formats::palette::kGimpPalette;
+    }
+    if (const formats::palette::PaletteFormat* format = formats::palette::paletteWriterFor(outPath)) {
+        return format;
+    }
+    if (formats::palette::namesPaletteFormat(outPath)) {
+        problem = modCore::quoted(outPath) + " names a format that is read but not written; give --format with one of " +
+                  writerNames();
+        return nullptr;
+    }
+    return &formats::palette::kGimpPalette;
 }
 
 Outcome runPalette(const Invocation& invocation, std::ostream& out)
@@ -37,9 +90,20 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
     const std::optional<std::int64_t> offset = offsetFromText(offsetText);
     // A malformed operand is wrong usage, as a malformed SPRITE is.
     if (!offset) {
-        return {kExitUsage, "OFFSET must be a byte offset in decimal or 0x and hexadecimal, not " +
-                                modCore::quoted(offsetText) + "; nothing was read." + nothingWritten + "\nRun \"" +
-                                std::string(kProgram) + " palette --help\" for usage."};
+        return wrongUsage("OFFSET must be a byte offset in decimal or 0x and hexadecimal, not " +
+                              modCore::quoted(offsetText),
+                          nothingWritten);
+    }
+    if (!outPath && invocation.has("--format")) {
+        return wrongUsage("--format names the format of --out FILE, and no --out was given", nothingWritten);
+    }
+    const formats::palette::PaletteFormat* format = nullptr;
+    if (outPath) {
+        std::string problem;
+        format = outFormat(invocation, *outPath, problem);
+        if (format == nullptr) {
+            return wrongUsage(problem, nothingWritten);
+        }
     }
     if (outPath && sameFile(romPath, *outPath)) {
         return outcomeOf(modCore::quoted(*outPath) +
@@ -65,14 +129,13 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
     for (std::size_t i = 0; i < names.size(); ++i) {
         names[i] = "Colour " + std::to_string(i) + " (" + words[i] + ")";
     }
-    const std::string text = gimpPaletteText(
-        "ROM palette at " + modCore::hexNumber(static_cast<std::uint64_t>(*offset), 1), palette.colours, names);
+    const std::vector<std::uint8_t> file = format->write(
+        palette.colours, names, "ROM palette at " + modCore::hexNumber(static_cast<std::uint64_t>(*offset), 1));
     if (*outPath == kStandardStream) {
-        out << text;
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         return outcomeOf({});
     }
-    return outcomeOf(files::describe(files::replaceFile(
-        *outPath, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))));
+    return outcomeOf(files::describe(files::replaceFile(*outPath, file)));
 }
 
 }  // namespace
@@ -81,7 +144,7 @@ extern const Command kPaletteCommand;
 const Command kPaletteCommand = {
     .name = "palette",
     .operands = {{"ROM"}, {"OFFSET"}},
-    .options = {{"--out", "FILE", OptionKind::Text}},
+    .options = {{"--out", "FILE", OptionKind::Text}, {"--format", "NAME", OptionKind::Text}},
     .summary = "print or save the four Game Boy Color colours at an offset",
     .details = paletteDetails,
     .run = runPalette,

@@ -1,5 +1,6 @@
 #include "ColourListPalette.h"
 
+#include "NumberText.h"
 #include "PaletteText.h"
 
 namespace formats::palette {
@@ -53,6 +54,16 @@ PaletteRead readColourList(std::span<const std::uint8_t> bytes)
     return readList(linesOf(asText(bytes)), false);
 }
 
+// A colour a line; the names and title have no place in the format.
+std::vector<std::uint8_t> writeColourList(std::span<const Argb> colours, std::span<const std::string>, std::string_view)
+{
+    std::string file;
+    for (const Argb colour : colours) {
+        file += "#" + modCore::hexDigits(colour & 0xFFFFFF, 6) + "\n";
+    }
+    return {file.begin(), file.end()};
+}
+
 }  // namespace
 
 PaletteRead readColourItems(std::string_view list)
@@ -62,12 +73,12 @@ PaletteRead readColourItems(std::string_view list)
 
 extern const PaletteFormat kColourListPalette{
     "list of colours",
-    {},
+    {".hex"},
     "colours.txt",
     "#RRGGBB colours separated by commas or new lines.",
     nullptr,
     readColourList,
-    nullptr,
+    writeColourList,
 };
 
 }  // namespace formats::palette

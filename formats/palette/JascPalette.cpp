@@ -71,6 +71,20 @@ PaletteRead readJasc(std::span<const std::uint8_t> bytes)
     return read;
 }
 
+// The count, then the colours and nothing after them: a reader takes a
+// line past the count for damage. Lines end as Windows writes them, as the
+// files of the format's home do; the names and title have no place in it.
+std::vector<std::uint8_t> writeJasc(std::span<const Argb> colours, std::span<const std::string>, std::string_view)
+{
+    std::string file = std::string(kHeader) + "\r\n" + std::string(kVersion) + "\r\n" + std::to_string(colours.size()) +
+                       "\r\n";
+    for (const Argb colour : colours) {
+        file += std::to_string(redOf(colour)) + " " + std::to_string(greenOf(colour)) + " " +
+                std::to_string(blueOf(colour)) + "\r\n";
+    }
+    return {file.begin(), file.end()};
+}
+
 }  // namespace
 
 extern const PaletteFormat kJascPalette{
@@ -80,7 +94,7 @@ extern const PaletteFormat kJascPalette{
     "\"JASC-PAL\", \"0100\", the number of colours, then that many lines of red, green and blue.",
     recognisesJasc,
     readJasc,
-    nullptr,
+    writeJasc,
 };
 
 }  // namespace formats::palette

@@ -76,6 +76,61 @@ const PaletteFormat& paletteFormatFor(std::string_view fileName, std::span<const
     return kColourListPalette;
 }
 
+const PaletteFormat* paletteWriterFor(std::string_view fileName)
+{
+    for (const PaletteFormat* format : paletteFormats()) {
+        for (const std::string_view extension : format->extensions) {
+            if (endsWithIgnoringCase(fileName, extension)) {
+                return format->write != nullptr ? format : nullptr;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool namesPaletteFormat(std::string_view fileName)
+{
+    return std::ranges::any_of(paletteFormats(), [fileName](const PaletteFormat* format) {
+        return std::ranges::any_of(format->extensions, [fileName](std::string_view extension) {
+            return endsWithIgnoringCase(fileName, extension);
+        });
+    });
+}
+
+const PaletteFormat* paletteWriterNamed(std::string_view name)
+{
+    if (name.starts_with('.')) {
+        name.remove_prefix(1);
+    }
+    for (const PaletteFormat* format : paletteFormats()) {
+        for (const std::string_view extension : format->extensions) {
+            if (format->write != nullptr && extension.size() == name.size() + 1 &&
+                endsWithIgnoringCase(name, extension.substr(1))) {
+                return format;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string paletteWritersHelp()
+{
+    std::string help;
+    for (const PaletteFormat* format : paletteFormats()) {
+        if (format->write == nullptr) {
+            continue;
+        }
+        std::string names;
+        for (const std::string_view extension : format->extensions) {
+            names += (names.empty() ? "" : ", ") + std::string(extension.substr(1));
+        }
+        std::string head = "  " + names;
+        head.resize(std::max(kNameColumn, head.size() + 1), ' ');
+        help += head + std::string(format->name) + "\n";
+    }
+    return help;
+}
+
 std::string paletteFormatsHelp()
 {
     std::string help;

@@ -587,12 +587,15 @@ Applied applyPatch(std::span<const std::uint8_t> source, std::span<const std::ui
     };
     if (!reader.readHeader()) return refused();
     const Header& header = reader.header();
+    applied.madeForSize = header.sourceSize;
+    applied.madeForCrc = header.sourceCrc;
     if (header.sourceSize != source.size()) {
         reader.refuse(Refusal::sourceSize, "the patch was made for a source of " + count(header.sourceSize) +
                                                " bytes; this one has " + count(source.size()));
         return refused();
     }
     const std::uint32_t sourceCrc = crc32(source);
+    applied.givenCrc = sourceCrc;
     if (sourceCrc != header.sourceCrc) {
         reader.refuse(Refusal::sourceCrc, "the patch was made for a source of CRC-32 " + crcText(header.sourceCrc) +
                                               "; this one has " + crcText(sourceCrc));

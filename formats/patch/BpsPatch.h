@@ -75,6 +75,11 @@ struct [[nodiscard]] Made {
 struct [[nodiscard]] Applied {
     std::vector<std::uint8_t> target;  // empty unless refusal is none
     Refusal refusal = Refusal::none;
+    // The source the header says the patch was made for, and the CRC-32 of
+    // the one given, once they are read (for a sourceSize or sourceCrc refusal).
+    std::uint64_t madeForSize = 0;
+    std::uint32_t madeForCrc = 0;
+    std::uint32_t givenCrc = 0;
     std::string problem;  // which check failed, with both values and, for damage, the action and byte
     [[nodiscard]] bool ok() const { return refusal == Refusal::none; }
 };

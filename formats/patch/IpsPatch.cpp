@@ -165,6 +165,10 @@ Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uin
     const auto damaged = [&applied](std::string why) {
         applied.image.clear();
         applied.records = 0;
+        applied.listed.clear();
+        applied.repeatRecords = 0;
+        applied.bytesWritten = 0;
+        applied.reach = 0;
         applied.problem = std::move(why);
         return std::move(applied);
     };
@@ -174,6 +178,7 @@ Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uin
     applied.image.assign(image.begin(), image.end());
     std::size_t at = kHeader.size();
     while (true) {
+        const std::size_t start = at;
         const std::string record = "record " + std::to_string(applied.records + 1) + " (at byte " +
                                    std::to_string(at) + ")";
         if (patch.size() - at < 3) {
@@ -213,11 +218,18 @@ Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uin
                         applied.image.begin() + static_cast<std::ptrdiff_t>(offset));
             at += length;
         }
+        if (applied.listed.size() < kMostListedRecords) {
+            applied.listed.push_back({start, offset, length, repeat});
+        }
+        applied.repeatRecords += repeat ? 1 : 0;
+        applied.bytesWritten += length;
+        applied.reach = std::max(applied.reach, offset + length);
         ++applied.records;
     }
     const std::size_t rest = patch.size() - at;
     if (rest == 3) {
         applied.image.resize(numberAt(patch, at, 3), 0);
+        applied.sized = true;
     } else if (rest != 0) {
         return damaged("it has " + std::to_string(rest) +
                        " bytes after its end marker \"EOF\", where only a three-byte size may stand");

@@ -28,9 +28,25 @@ struct [[nodiscard]] Made {
 // byte long enough to gain by it become repeat records.
 Made makePatch(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
 
+// One record as the patch holds it.
+struct Record {
+    std::size_t patchOffset = 0;  // where its offset begins in the patch
+    std::size_t offset = 0;       // the first byte it writes
+    std::size_t length = 0;
+    bool repeat = false;          // one byte written length times
+};
+
+// A patch may hold millions of records; the first of them are kept.
+constexpr std::size_t kMostListedRecords = 10000;
+
 struct [[nodiscard]] Applied {
     std::vector<std::uint8_t> image;
     std::size_t records = 0;
+    std::vector<Record> listed;  // the first kMostListedRecords, in patch order
+    std::size_t repeatRecords = 0;
+    std::size_t bytesWritten = 0;  // by all records, counted each time a record writes them
+    std::size_t reach = 0;         // the end of the furthest record
+    bool sized = false;            // a size after "EOF" set the image's size
     std::string problem;  // empty when the patch could be read whole; else where it is damaged
 };
 

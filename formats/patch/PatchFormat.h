@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,12 +15,55 @@ struct [[nodiscard]] PatchMade {
     std::string problem;  // empty when the patch was made
 };
 
+// A whole patch refused because the source is not the one it was made for:
+// what the patch says of its source ("CRC-32 0x1A2B3C4D", "1048576 bytes")
+// and what the source given has in the same terms ("0x5E6F7081", "524288").
+struct SourceMismatch {
+    std::string madeFor;
+    std::string given;
+};
+
 // The target a patch makes, with a few words on what it did ("3 records
-// applied"), or in problem which check refused it.
+// applied"), or in problem which check refused it; wrongSource is set when
+// that check was of the source.
 struct [[nodiscard]] PatchApplied {
     std::vector<std::uint8_t> target;
     std::string summary;
     std::string problem;  // empty when the patch was applied
+    std::optional<SourceMismatch> wrongSource;
+};
+
+// One record (IPS) or action (BPS) of a patch, in brief.
+struct PatchStep {
+    std::string_view kind;           // "record", "repeat record", "source read", "target copy"...
+    std::uint64_t patchOffset = 0;   // where it begins in the patch
+    std::uint64_t targetOffset = 0;  // the first byte of the result it writes
+    std::uint64_t length = 0;        // how many bytes of the result it writes
+    std::optional<std::uint64_t> from;  // for a copy, the first byte it reads: of the source or of the result
+};
+
+// How many steps of one kind the patch holds, and the bytes they write.
+struct PatchTotal {
+    std::string_view kind;
+    std::uint64_t count = 0;
+    std::uint64_t bytes = 0;
+};
+
+// What a patch holds, or in problem where it is damaged. The sizes and
+// CRC-32s are those the format records; a patch of millions of steps lists
+// the first of them and counts them all.
+struct [[nodiscard]] PatchDescription {
+    std::string problem;  // empty when the patch could be read whole
+    std::string_view stepName;  // "record", "action"
+    std::optional<std::uint64_t> sourceSize;
+    std::optional<std::uint64_t> targetSize;
+    std::optional<std::uint64_t> reach;  // IPS: the end of the furthest record
+    std::optional<std::uint32_t> sourceCrc;
+    std::optional<std::uint32_t> targetCrc;
+    std::optional<std::uint32_t> patchCrc;
+    std::uint64_t steps = 0;  // all of them
+    std::vector<PatchStep> listed;
+    std::vector<PatchTotal> totals;  // a row for every kind of the format
 };
 
 // A patch format as a row of the table in PatchFormats.h: its name, the
@@ -31,8 +75,8 @@ struct PatchFormat {
     bool checksSource = false;
     PatchMade (*make)(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target);
     PatchApplied (*apply)(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch);
-    // What the patch holds, in lines of text, or why it is damaged.
-    std::string (*describe)(std::span<const std::uint8_t> patch);
+    // What the patch holds, or where it is damaged; read without a source.
+    PatchDescription (*describe)(std::span<const std::uint8_t> patch);
 };
 
 }  // namespace formats

@@ -2,6 +2,7 @@
 
 #include "BpsPatch.h"
 #include "IpsPatch.h"
+#include "NumberText.h"
 
 #include <algorithm>
 
@@ -23,19 +24,41 @@ PatchMade makeIps(std::span<const std::uint8_t> source, std::span<const std::uin
 PatchApplied applyIps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch)
 {
     ips::Applied applied = ips::applyPatch(source, patch);
-    return {std::move(applied.image), counted(applied.records, "record") + " applied", std::move(applied.problem)};
+    return {std::move(applied.image), counted(applied.records, "record") + " applied", std::move(applied.problem), {}};
 }
 
 // An IPS patch names no source, so it is described by what it makes of an
-// empty one: how many records, and how long a file they need.
-std::string describeIps(std::span<const std::uint8_t> patch)
+// empty one: its records, how far they reach, and the size after "EOF".
+PatchDescription describeIps(std::span<const std::uint8_t> patch)
 {
     const ips::Applied applied = ips::applyPatch({}, patch);
+    PatchDescription description;
+    description.stepName = "record";
     if (!applied.problem.empty()) {
-        return "not a whole IPS patch: " + applied.problem + "\n";
+        description.problem = applied.problem;
+        return description;
     }
-    return "IPS patch: " + counted(applied.records, "record") + ", reaching " +
-           counted(applied.image.size(), "byte") + " into the file\n";
+    if (applied.sized) {
+        description.targetSize = applied.image.size();
+    }
+    description.reach = applied.reach;
+    description.steps = applied.records;
+    for (const ips::Record& record : applied.listed) {
+        description.listed.push_back(
+            {record.repeat ? "repeat record" : "record", record.patchOffset, record.offset, record.length, {}});
+    }
+    std::uint64_t repeatBytes = 0;
+    for (const ips::Record& record : applied.listed) {
+        repeatBytes += record.repeat ? record.length : 0;
+    }
+    // Past the listed records the bytes of each kind are not told apart.
+    if (applied.records > applied.listed.size()) {
+        description.totals = {{"record", applied.records, applied.bytesWritten}};
+    } else {
+        description.totals = {{"record", applied.records - applied.repeatRecords, applied.bytesWritten - repeatBytes},
+                              {"repeat record", applied.repeatRecords, repeatBytes}};
+    }
+    return description;
 }
 
 PatchMade makeBps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target)
@@ -47,30 +70,51 @@ PatchMade makeBps(std::span<const std::uint8_t> source, std::span<const std::uin
 PatchApplied applyBps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch)
 {
     bps::Applied applied = bps::applyPatch(source, patch);
+    if (applied.refusal == bps::Refusal::sourceSize) {
+        return {{}, {}, std::move(applied.problem),
+                SourceMismatch{counted(applied.madeForSize, "byte"), std::to_string(source.size())}};
+    }
+    if (applied.refusal == bps::Refusal::sourceCrc) {
+        return {{}, {}, std::move(applied.problem),
+                SourceMismatch{"CRC-32 " + modCore::hexNumber(applied.madeForCrc, 8),
+                               modCore::hexNumber(applied.givenCrc, 8)}};
+    }
     if (!applied.ok()) {
-        return {{}, {}, std::move(applied.problem)};
+        return {{}, {}, std::move(applied.problem), {}};
     }
     const bps::Description description = bps::describe(patch);
     std::size_t actions = 0;
     for (const std::size_t count : description.counts) {
         actions += count;
     }
-    return {std::move(applied.target), counted(actions, "action") + " applied", {}};
+    return {std::move(applied.target), counted(actions, "action") + " applied", {}, {}};
 }
 
-std::string describeBps(std::span<const std::uint8_t> patch)
+PatchDescription describeBps(std::span<const std::uint8_t> patch)
 {
-    const bps::Description description = bps::describe(patch);
-    if (!description.ok()) {
-        return "not a whole BPS patch: " + description.problem + "\n";
+    const bps::Description read = bps::describe(patch);
+    PatchDescription description;
+    description.stepName = "action";
+    if (!read.ok()) {
+        description.problem = read.problem;
+        return description;
     }
-    std::string text = "BPS patch: source " + counted(description.sourceSize, "byte") + ", target " +
-                       counted(description.targetSize, "byte") + "\n";
-    for (std::size_t kind = 0; kind < description.counts.size(); ++kind) {
-        text += "  " + std::string(bps::actionName(static_cast<bps::Action>(kind))) + ": " +
-                counted(description.counts[kind], "action") + ", " + counted(description.bytes[kind], "byte") + "\n";
+    description.sourceSize = read.sourceSize;
+    description.targetSize = read.targetSize;
+    description.sourceCrc = read.sourceCrc;
+    description.targetCrc = read.targetCrc;
+    description.patchCrc = read.patchCrc;
+    for (const bps::ActionBrief& action : read.actions) {
+        const bool copy = action.action == bps::Action::sourceCopy || action.action == bps::Action::targetCopy;
+        description.listed.push_back({bps::actionName(action.action), action.patchOffset, action.targetOffset,
+                                      action.length, copy ? std::optional(action.from) : std::nullopt});
     }
-    return text;
+    for (std::size_t kind = 0; kind < read.counts.size(); ++kind) {
+        description.steps += read.counts[kind];
+        description.totals.push_back(
+            {bps::actionName(static_cast<bps::Action>(kind)), read.counts[kind], read.bytes[kind]});
+    }
+    return description;
 }
 
 const PatchFormat kIpsFormat = {

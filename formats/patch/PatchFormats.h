@@ -9,6 +9,11 @@
 
 namespace formats {
 
+// The largest patch a command reads: one of a 16 MiB ROM made by this tool
+// is a little over 16 MiB, and one that rewrites bytes many times over may
+// be larger.
+constexpr std::size_t kMostPatchBytes = 64 * 1024 * 1024;
+
 // Every patch format, IPS first: it is the one taken for a file that begins
 // with no format's magic, so that such a file is refused in its words.
 [[nodiscard]] const std::vector<const PatchFormat*>& patchFormats();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,99 @@ TEST(PaletteRoundTrip, EverySourceFormCarriesTheSpriteByteForByte)
             ASSERT_EQ(run({"import", romPath, std::to_string(sprite), png}).exitCode, 0);
             EXPECT_TRUE(readFile(romPath) == source) << "the source is unchanged";
         }
+    }
+}
+
+// Every format palette --out writes carries a sprite byte for byte through
+// export --palette F and import --palette F, F written from the ROM's palette
+// by the name's extension or by --format, and gives the ROM's four colours.
+TEST(PaletteRoundTrip, EveryFormatPaletteOutWritesCarriesTheSpriteByteForByte)
+{
+    const TempDir dir;
+    const Bytes source = romWithPalette(11);
+    const std::string romPath = dir.file("source.gbc");
+    writeFile(romPath, source);
+    Bytes target = source;
+    const int sprite = 41;
+    const auto at = rom::frameOffset(rom::catalogue()[static_cast<std::size_t>(sprite)].baseOffset, 0);
+    const Bytes other = patternBytes(6 * 64, 98);
+    std::copy(other.begin(), other.end(), target.begin() + at);
+
+    struct Case {
+        std::string file;
+        std::string format;  // --format, when given
+    };
+    const std::vector<Case> cases = {
+        {"game.gpl", ""},   {"game.pal", ""},      {"game.hex", ""},       {"game.act", ""},
+        {"game.aco", ""},   {"game.gbcpal", ""},   {"game.BIN", ""},       {"game.asm", ""},
+        {"game.inc", ""},   {"colours.txt", ""},   {"table", "act"},       {"swatch", ".aco"},
+        {"lines", "ASM"},   {"jasc", "pal"},       {"list", "hex"},        {"dump.bin", "gbcpal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.format);
+        const std::string file = dir.file(c.file);
+        std::vector<std::string> save = {"palette", romPath, "0x100", "--out", file};
+        if (!c.format.empty()) {
+            save.insert(save.end(), {"--format", c.format});
+        }
+        const ToolRun saved = runSprite(save);
+        ASSERT_EQ(saved.exitCode, 0) << saved.err;
+        const std::string png = dir.file("sprite.png");
+        const ToolRun exported = runSprite({"export", romPath, std::to_string(sprite), png, "--palette", file});
+        ASSERT_EQ(exported.exitCode, 0) << exported.err;
+        EXPECT_EQ(pngPalette(png), kRomColours);
+
+        const std::string targetPath = dir.file("target.gbc");
+        writeFile(targetPath, target);
+        const ToolRun imported = runSprite({"import", targetPath, std::to_string(sprite), png, "--palette", file});
+        ASSERT_EQ(imported.exitCode, 0) << imported.err;
+        EXPECT_TRUE(readFile(targetPath) == source) << "the target became the source byte for byte";
+        std::filesystem::remove(file);
+    }
+    // The dump holds the ROM's eight bytes but for bit 15, which is no part
+    // of a colour.
+    ASSERT_EQ(runSprite({"palette", romPath, "0x100", "--out", dir.file("exact.gbcpal")}).exitCode, 0);
+    EXPECT_EQ(readFile(dir.file("exact.gbcpal")), (Bytes{0xFF, 0x7F, 0x1F, 0x00, 0x01, 0x7A, 0x00, 0x7C}));
+}
+
+// A malformed file of each format is refused through the tool with the file
+// and the place, and no image is written.
+TEST(PaletteRoundTrip, AMalformedFileOfEachFormatIsRefusedWithItsPlace)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("game.gbc");
+    writeFile(romPath, romWithPalette(5));
+    Bytes aco = {0x00, 0x01, 0x00, 0x04, 0x00, 0x00};
+    const std::vector<std::pair<std::string, Bytes>> files = {
+        {"bad.gpl", textBytes("GIMP Palette\n255 255 255\n1 2\n")},
+        {"bad.pal", textBytes("JASC-PAL\n0100\n4\n1 2 3\n")},
+        {"bad.hex", textBytes("#FFFFFF\n#12345\n")},
+        {"bad.act", Bytes(775, 0)},
+        {"bad.aco", aco},
+        {"bad.gbcpal", Bytes{0xFF, 0x7F, 0x00, 0x00, 0x1F}},
+        {"bad.asm", textBytes("RGB 31, 31, 32\n")},
+        {"bad.png", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 'x'}},
+    };
+    const std::vector<std::string> places = {
+        "line 3: \"1 2\" is not a colour line",
+        "line 4: the file ends after 1 of the 4 colours that line 3 announces",
+        "line 2: \"#12345\" is not a colour #RRGGBB",
+        "byte 772: an ACT file is 768 or 772 bytes, not 775",
+        "entry 1 at byte 4: the file ends at byte 6",
+        "byte 4: a Game Boy Color palette is two bytes a colour",
+        "line 1: \"32\" is not a value from 0 to 31",
+        "as an image: the file is not a readable PNG image",
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].first);
+        const std::string file = dir.file(files[i].first);
+        writeFile(file, files[i].second);
+        const std::string png = dir.file("out.png");
+        const ToolRun run = runSprite({"export", romPath, "3", png, "--palette", file});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("\"" + file + "\", " + places[i]), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("No image was written."), std::string::npos) << run.err;
+        EXPECT_FALSE(fileExists(png));
     }
 }
 

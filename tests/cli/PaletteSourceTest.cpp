@@ -1,6 +1,7 @@
 // Palette sources read on their own: each file format, the colours given in
 // the argument, the ROM's two-byte colours, and every refusal with its line.
 
+#include "GimpPalette.h"
 #include "PaletteSource.h"
 
 #include "Colour.h"
@@ -234,7 +235,9 @@ TEST(DuplicateProblem, NamesBothColoursAndWhereTheyCameFrom)
 
 TEST(GimpPaletteText, IsReadBackAsTheSameColours)
 {
-    const std::string text = gimpPaletteText("Forest", kGreen, {"a", "b", "c d", "e"});
+    const std::vector<std::string> names = {"a", "b", "c d", "e"};
+    const std::vector<std::uint8_t> file = formats::palette::kGimpPalette.write(kGreen, names, "Forest");
+    const std::string text(file.begin(), file.end());
     EXPECT_EQ(text, "GIMP Palette\nName: Forest\nColumns: 4\n#\n"
                     "224 248 208\ta\n136 192 112\tb\n 52 104  86\tc d\n  8  24  32\te\n");
     const PaletteRead read = paletteFromText(text, "forest.gpl");

@@ -61,8 +61,34 @@ TEST(PatchFormats, EveryRowAppliesWhatItMakesAndKnowsItsOwnPatches)
         EXPECT_EQ(applied.problem, "");
         EXPECT_EQ(applied.target, target);
         EXPECT_NE(applied.summary.find(" applied"), std::string::npos) << applied.summary;
-        EXPECT_EQ(format->describe(made.patch).rfind(std::string(format->name) + " patch: ", 0), 0u)
-            << format->describe(made.patch);
+        // The description reads the whole patch: its steps, in brief and in
+        // totals, write the same bytes, and the sizes are the patch's.
+        const PatchDescription description = format->describe(made.patch);
+        EXPECT_EQ(description.problem, "");
+        EXPECT_GE(description.steps, 1u);
+        EXPECT_EQ(description.listed.size(), description.steps);
+        std::uint64_t listedBytes = 0;
+        for (const PatchStep& step : description.listed) {
+            listedBytes += step.length;
+        }
+        std::uint64_t steps = 0;
+        std::uint64_t totalBytes = 0;
+        for (const PatchTotal& total : description.totals) {
+            steps += total.count;
+            totalBytes += total.bytes;
+        }
+        EXPECT_EQ(steps, description.steps);
+        EXPECT_EQ(totalBytes, listedBytes);
+        if (format->checksSource) {
+            EXPECT_EQ(description.sourceSize, source.size());
+            EXPECT_EQ(description.targetSize, target.size());
+            EXPECT_EQ(totalBytes, target.size());
+        } else {
+            EXPECT_EQ(description.reach, target.size());
+        }
+        const PatchDescription cut = format->describe(std::span(made.patch).first(made.patch.size() - 1));
+        EXPECT_NE(cut.problem, "");
+        EXPECT_TRUE(cut.listed.empty());
 
         // A source the patch was not made for: refused where the format checks it.
         Bytes other = source;

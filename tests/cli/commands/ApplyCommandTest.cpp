@@ -1,4 +1,5 @@
 #include "DemoRom.h"
+#include "PatchFixtures.h"
 
 #include "BpsPatch.h"
 
@@ -72,12 +73,95 @@ TEST(ApplyCommand, ABpsPatchIsKnownByItsMagicAndAppliedToItsOwnSourceOnly)
     writeFile(out, {7});
     const ToolRun refused = runSprite({"apply", other, patch, out});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find("hack.bps\" cannot be applied to \"" + other +
-                               "\" as a BPS patch: the patch was made for a source of CRC-32 "),
-              std::string::npos)
-        << refused.err;
-    EXPECT_NE(refused.err.find("Nothing was written."), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err, "brimvale-sprite: \"" + patch + "\" was made for a ROM of CRC-32 " +
+                               crcText(zlibCrc(original)) + "; \"" + other + "\" has " + crcText(zlibCrc(otherBytes)) +
+                               ": nothing was written.\n");
     EXPECT_EQ(readFile(out), Bytes{7});
+
+    otherBytes.resize(otherBytes.size() / 2);
+    writeFile(other, otherBytes);
+    const ToolRun shorter = runSprite({"apply", other, patch, out});
+    EXPECT_EQ(shorter.exitCode, 1);
+    EXPECT_EQ(shorter.err, "brimvale-sprite: \"" + patch + "\" was made for a ROM of 1048576 bytes; \"" + other +
+                               "\" has 524288: nothing was written.\n");
+    EXPECT_EQ(readFile(out), Bytes{7});
+}
+
+// A damaged BPS patch is refused whole, with where it is damaged, and no OUT
+// is left, not even a temporary file beside it: cut, a byte flipped, and
+// patches whose own CRC-32 is right but whose actions or sizes do not fit.
+TEST(ApplyCommand, ADamagedBpsPatchIsRefusedWithWhereAndLeavesNoOutput)
+{
+    TempDir dir;
+    const std::string rom = demoRom(dir, "a.gbc");
+    const std::string second = dir.file("b.gbc");
+    Bytes changed = readFile(rom);
+    changed[0x1234] ^= 0xFF;
+    changed.resize(changed.size() + 5000, 0x11);
+    writeFile(second, changed);
+    const std::string made = dir.file("made.bps");
+    ASSERT_EQ(runSprite({"diff", rom, second, "--bps", made}).exitCode, 1);
+    const Bytes whole = readFile(made);
+    Bytes flipped = whole;
+    flipped[flipped.size() / 2] ^= 0x20;
+
+    const Bytes small = patternBytes(4, 9);
+    const std::string smallRom = dir.file("small.gbc");
+    writeFile(smallRom, small);
+    const std::uint32_t smallCrc = zlibCrc(small);
+    Bytes readPastSource;
+    putBpsNumber(readPastSource, (8 - 1) << 2 | 0);  // source read of 8 bytes
+    Bytes copyBeforeStart;
+    putBpsNumber(copyBeforeStart, (2 - 1) << 2 | 2);  // source copy of 2 bytes
+    putBpsNumber(copyBeforeStart, 3 << 1 | 1);       // 3 back from 0
+    Bytes heldPastEnd;
+    putBpsNumber(heldPastEnd, (6 - 1) << 2 | 1);  // target read of 6 bytes, 2 held
+    heldPastEnd.insert(heldPastEnd.end(), {0xAA, 0xBB});
+    Bytes readAll;
+    putBpsNumber(readAll, (4 - 1) << 2 | 0);
+
+    struct Case {
+        std::string what;
+        std::string rom;
+        Bytes patch;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"cut", rom, Bytes(whole.begin(), whole.end() - 7), "the patch is damaged or cut"},
+        {"a byte flipped", rom, flipped, "the patch is damaged or cut"},
+        {"cut to its magic", rom, Bytes{'B', 'P', 'S', '1'}, "shorter than the 19 of the smallest BPS patch"},
+        {"a source read past the source", smallRom, handMadeBps(4, 8, readPastSource, smallCrc, 0),
+         "action 1 at byte 7 (source read of 8 bytes) reads source bytes 0 to 7, past its end of 4 bytes"},
+        {"a source copy before its start", smallRom, handMadeBps(4, 2, copyBeforeStart, smallCrc, 0),
+         "action 1 at byte 7 (source copy of 2 bytes) moves the source position back by 3 from 0, before the "
+         "source's start"},
+        {"a target read past the patch", smallRom, handMadeBps(4, 6, heldPastEnd, smallCrc, 0),
+         "action 1 at byte 7 (target read of 6 bytes) holds more bytes than the 2 left before the CRC-32s"},
+        {"a target beyond 16 MiB", smallRom, handMadeBps(4, 16 * 1024 * 1024 + 1, {}, smallCrc, 0),
+         "the patch makes a target of 16777217 bytes, more than the 16777216 bytes of the largest ROM"},
+        {"actions that stop short", smallRom, handMadeBps(4, 3, {}, smallCrc, 0),
+         "the actions end at byte 7 having written 0 of the target's 3 bytes"},
+        {"a target of another CRC-32", smallRom, handMadeBps(4, 4, readAll, smallCrc, smallCrc ^ 1),
+         "the target made has CRC-32 " + crcText(smallCrc) + ", but the patch says " + crcText(smallCrc ^ 1)},
+    };
+    const std::string out = dir.file("out.gbc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string patch = dir.file("bad.bps");
+        writeFile(patch, c.patch);
+        const ToolRun run = runSprite({"apply", c.rom, patch, out});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("\"" + patch + "\" "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Nothing was written."), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fileExists(out));
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            ++entries;
+        }
+        EXPECT_EQ(entries, 5u) << "a.gbc, b.gbc, made.bps, small.gbc and bad.bps only";
+    }
 }
 
 // Neither command writes over one of its inputs, whichever it is: the patch

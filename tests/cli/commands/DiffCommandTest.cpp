@@ -1,5 +1,6 @@
 #include "DemoRom.h"
 #include "JsonCheck.h"
+#include "PatchFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,136 @@ TEST(DiffCommand, APatchMadeAndAppliedGivesTheSecondRomByteForByte)
         EXPECT_TRUE(readFile(out) == target) << target.size();
         EXPECT_EQ(readFile(first), original);
     }
+}
+
+// diff --bps writes a BPS patch of the whole difference that apply turns back
+// into ROM_B byte for byte, on ROMs of several sizes, a target larger and
+// smaller than the source, and edits that move bytes; copies keep a moved
+// sprite or a cut to a few bytes. The header and the three CRC-32s are
+// checked against zlib's.
+TEST(DiffCommand, ABpsPatchMadeAndAppliedGivesTheSecondRomByteForByte)
+{
+    TempDir dir;
+    const Bytes demo = readFile(demoRom(dir, "demo.gbc"));
+    const auto repainted = [&demo]() {
+        Bytes bytes = demo;
+        const Bytes paint = randomBytes(384, 1);
+        std::copy(paint.begin(), paint.end(), bytes.begin() + static_cast<std::ptrdiff_t>(frameByte(7, 0, 0)));
+        return bytes;
+    };
+    const auto moved = [&demo]() {
+        Bytes bytes = demo;
+        const auto from = static_cast<std::ptrdiff_t>(frameByte(5, 0, 0));
+        std::copy(demo.begin() + from, demo.begin() + from + 384,
+                  bytes.begin() + static_cast<std::ptrdiff_t>(frameByte(9, 0, 0)));
+        return bytes;
+    };
+    const auto grown = [&demo]() {
+        Bytes bytes = demo;
+        for (std::size_t at = 0; at < 60; ++at) {
+            const Bytes edit = randomBytes(40, static_cast<unsigned>(10 + at));
+            std::copy(edit.begin(), edit.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at * 17000 + 300));
+        }
+        const Bytes tail = randomBytes(70000, 2);
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        return bytes;
+    };
+    const Bytes small = patternBytes(0x8000, 3);
+    Bytes doubled = small;
+    doubled.insert(doubled.end(), small.begin(), small.end());
+    Bytes large = patternBytes(2 * 1024 * 1024, 4);
+    Bytes largeEdited = large;
+    std::rotate(largeEdited.begin() + 1000, largeEdited.begin() + 5000, largeEdited.begin() + 900000);
+
+    struct Case {
+        std::string what;
+        Bytes source;
+        Bytes target;
+        std::size_t mostPatchBytes;  // what copies must keep it under
+    };
+    const std::vector<Case> cases = {
+        {"one sprite repainted", demo, repainted(), 500},
+        {"sprite 5 copied over sprite 9", demo, moved(), 64},
+        {"sixty edits and 70,000 bytes appended", demo, grown(), 75000},
+        {"the last 100,000 bytes cut off", demo, Bytes(demo.begin(), demo.end() - 100000), 64},
+        {"a 32 KiB ROM doubled", small, doubled, 64},
+        {"a 2 MiB ROM with a block moved", large, largeEdited, 128},
+        {"an empty target", small, {}, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string first = dir.file("a.gbc");
+        const std::string second = dir.file("b.gbc");
+        writeFile(first, c.source);
+        writeFile(second, c.target);
+        const std::string patch = dir.file("hack.bps");
+        const ToolRun made = runSprite({"diff", first, second, "--bps", patch});
+        ASSERT_EQ(made.exitCode, 1) << made.err;
+        const Bytes bytes = readFile(patch);
+        ASSERT_GE(bytes.size(), 19u);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 4, "BPS1"));
+        EXPECT_LE(bytes.size(), c.mostPatchBytes);
+        const std::size_t footer = bytes.size() - 12;
+        EXPECT_EQ(le32(bytes, footer), zlibCrc(c.source));
+        EXPECT_EQ(le32(bytes, footer + 4), zlibCrc(c.target));
+        EXPECT_EQ(le32(bytes, footer + 8), zlibCrc(bytes, footer + 8));
+
+        const std::string out = dir.file("out.gbc");
+        const ToolRun applied = runSprite({"apply", first, patch, out});
+        ASSERT_EQ(applied.exitCode, 0) << applied.err;
+        EXPECT_TRUE(readFile(out) == c.target);
+        EXPECT_TRUE(readFile(first) == c.source);
+        EXPECT_TRUE(readFile(second) == c.target);
+    }
+}
+
+// --bps stands where --ips does: in the JSON, with the same guards against
+// standard output and either ROM, and never together with --ips.
+TEST(DiffCommand, TheBpsPatchIsNamedInJsonAndGuardedAsTheIpsPatchIs)
+{
+    TempDir dir;
+    const std::string first = demoRom(dir, "a.gbc");
+    Bytes changed = readFile(first);
+    changed[0x4000] ^= 0x77;
+    const std::string second = dir.file("b.gbc");
+    writeFile(second, changed);
+    const Bytes original = readFile(first);
+
+    const std::string patch = dir.file("p \"1\".bps");
+    const ToolRun json = runSprite({"diff", first, second, "--json", "--bps", patch});
+    EXPECT_EQ(json.exitCode, 1) << json.err;
+    EXPECT_EQ(jsonProblem(dir, json.out), "");
+    EXPECT_NE(json.out.find("\"patch\": \"" + dir.file("p \\\"1\\\".bps") + "\",\n  \"patchFormat\": \"BPS\"\n}"),
+              std::string::npos)
+        << json.out;
+    const ToolRun ips = runSprite({"diff", first, second, "--json", "--ips", dir.file("p.ips")});
+    EXPECT_NE(ips.out.find("\"patchFormat\": \"IPS\""), std::string::npos) << ips.out;
+
+    const std::string unwritten = dir.file("q.bps");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{"diff", first, second, "--bps", "-"}, "--bps \"-\" would mix the patch into the listing"},
+        {{"diff", first, second, "--bps", first}, "is one of the ROMs"},
+        {{"diff", first, second, "--bps", second}, "is one of the ROMs"},
+        {{"diff", first, second, "--bps", unwritten, "--ips", dir.file("q.ips")},
+         "--ips and --bps each name the one patch to write; give one of them. Nothing was written."},
+        {{"diff", first, dir.file("gone.gbc"), "--bps", unwritten}, "No patch was written."},
+    };
+    for (const auto& [arguments, message] : refused) {
+        const ToolRun run = runSprite(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.back();
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fileExists(unwritten));
+    EXPECT_FALSE(fileExists(dir.file("q.ips")));
+    // A "-" made here is removed once reported, so that it fails this test only.
+    const bool madeDash = fileExists("-");
+    EXPECT_FALSE(madeDash) << "a file named \"-\" was made";
+    if (madeDash) {
+        std::filesystem::remove("-");
+    }
+    EXPECT_TRUE(readFile(first) == original);
+    EXPECT_TRUE(readFile(second) == changed);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST(PaletteCommand, PrintsTheFourColoursAndTheBytesTheyComeFrom)
     }
     const ToolRun help = runSprite({"palette", "--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: brimvale-sprite palette ROM OFFSET [--out FILE]");
+    EXPECT_EQ(help.out.substr(0, help.out.find('\n')), "Usage: brimvale-sprite palette ROM OFFSET [--out FILE] [--format NAME]");
 }
 
 TEST(PaletteCommand, OutWritesAGimpPaletteThatPaletteReadsBack)
@@ -55,6 +55,29 @@ TEST(PaletteCommand, OutWritesAGimpPaletteThatPaletteReadsBack)
     EXPECT_EQ(readFile(fromFile), readFile(fromRom));
 }
 
+// "-" with --format prints that format on standard output, bytes and all;
+// the help lists the formats written by the names --format takes.
+TEST(PaletteCommand, FormatNamesWhatStandardOutputGetsAndTheHelpListsTheRows)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("game.gbc");
+    writeFile(romPath, romWithPalette(3));
+    const std::string dump = dir.file("dump.out");
+    const ToolRun printed = runSprite({"palette", romPath, "0x100", "--out", "-", "--format", "gbcpal"}, dump);
+    EXPECT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_EQ(readFile(dump), (Bytes{0xFF, 0x7F, 0x1F, 0x00, 0x01, 0x7A, 0x00, 0x7C}));
+    const ToolRun jasc = runSprite({"palette", romPath, "0x100", "--out=-", "--format=PAL"});
+    EXPECT_EQ(jasc.out, "JASC-PAL\r\n0100\r\n4\r\n255 255 255\r\n255 0 0\r\n8 132 247\r\n0 0 255\r\n");
+
+    const ToolRun help = runSprite({"palette", "--help"});
+    for (const std::string line : {"  gpl                    GIMP palette\n", "  pal                    JASC-PAL file\n",
+                                   "  gbcpal, bin            Game Boy Color palette dump\n",
+                                   "  hex                    list of colours\n"}) {
+        EXPECT_NE(help.out.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(help.out.find("PNG image"), std::string::npos) << "a format read only is not offered";
+}
+
 struct CommandRefusal {
     std::string name;
     std::vector<std::string> arguments;  // ROM and OUT stand for the files
@@ -80,6 +103,16 @@ TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
          "is the ROM itself; the palette must go to another file. The ROM was left as it was."},
         {"no ROM", {"palette", dir.file("missing.gbc"), "0", "--out", out},
          "missing.gbc\" does not exist. No palette file was written."},
+        {"an unknown --format", {"palette", romPath, "0x100", "--out", out, "--format", "bmp"},
+         "--format must be one of gpl, pal, act, aco, gbcpal, bin, asm, inc, hex, not \"bmp\"; nothing was read. No "
+         "palette file was written.\nRun \"brimvale-sprite palette --help\" for usage.",
+         2},
+        {"a format read only", {"palette", romPath, "0x100", "--out", dir.file("out.png")},
+         "out.png\" names a format that is read but not written; give --format with one of gpl, pal, act, aco, "
+         "gbcpal, bin, asm, inc, hex; nothing was read. No palette file was written.",
+         2},
+        {"--format without --out", {"palette", romPath, "0x100", "--format", "act"},
+         "--format names the format of --out FILE, and no --out was given; nothing was read.", 2},
     };
     for (const CommandRefusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +123,7 @@ TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
         EXPECT_EQ(readFile(romPath), rom);
         EXPECT_FALSE(fileExists(out));
     }
+    EXPECT_FALSE(fileExists(dir.file("out.png")));
     const ToolRun lastByte = runSprite({"palette", romPath, std::to_string(kFullRomSize - 8)});
     EXPECT_EQ(lastByte.exitCode, 0) << lastByte.err;
 }

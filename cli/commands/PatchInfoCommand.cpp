@@ -1,0 +1,160 @@
+#include "Command.h"
+
+#include "JsonText.h"
+#include "NumberText.h"
+#include "PatchFormats.h"
+#include "Quoted.h"
+#include "WholeFile.h"
+
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+// A patch of millions of one-byte steps would print millions of lines; the
+// first of them say what kind of patch it is, and the rest are counted.
+constexpr std::size_t kMostShownSteps = 1000;
+
+std::string counted(std::uint64_t count, std::string_view one)
+{
+    return std::to_string(count) + " " + std::string(one) + (count == 1 ? "" : "s");
+}
+
+std::string crcText(std::uint32_t crc)
+{
+    return modCore::hexNumber(crc, 8);
+}
+
+void printPlain(const std::string& path, std::size_t patchBytes, std::string_view format,
+                const formats::PatchDescription& description, std::ostream& out)
+{
+    out << modCore::quoted(path) << ": " << format << " patch of " << counted(patchBytes, "byte") << '\n';
+    if (description.sourceSize) {
+        out << "Source  " << counted(*description.sourceSize, "byte") << ", CRC-32 " << crcText(*description.sourceCrc)
+            << '\n'
+            << "Target  " << counted(*description.targetSize, "byte") << ", CRC-32 " << crcText(*description.targetCrc)
+            << '\n'
+            << "Patch   CRC-32 " << crcText(*description.patchCrc) << '\n';
+    } else {
+        out << "Reach   " << counted(description.reach.value_or(0), "byte") << " into the file\n";
+        if (description.targetSize) {
+            out << "Size    " << counted(*description.targetSize, "byte") << ", set after \"EOF\"\n";
+        }
+    }
+    out << counted(description.steps, std::string(description.stepName)) << ':';
+    for (std::size_t i = 0; i < description.totals.size(); ++i) {
+        const formats::PatchTotal& total = description.totals[i];
+        out << (i == 0 ? " " : ", ") << total.kind << ' ' << total.count << " (" << counted(total.bytes, "byte")
+            << ')';
+    }
+    out << '\n';
+    const std::size_t shown = std::min(description.listed.size(), kMostShownSteps);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const formats::PatchStep& step = description.listed[i];
+        out << i + 1 << "\tbyte " << step.patchOffset << '\t' << step.kind << '\t' << counted(step.length, "byte")
+            << " at " << step.targetOffset;
+        if (step.from) {
+            out << " from " << *step.from;
+        }
+        out << '\n';
+    }
+    if (shown < description.steps) {
+        out << counted(description.steps - shown, "more " + std::string(description.stepName)) << " not listed.\n";
+    }
+}
+
+void printJson(const std::string& path, std::size_t patchBytes, std::string_view format,
+               const formats::PatchDescription& description, std::ostream& out)
+{
+    const auto number = [&out](std::string_view name, const std::optional<std::uint64_t>& value) {
+        if (value) {
+            out << "  \"" << name << "\": " << *value << ",\n";
+        }
+    };
+    const auto crc = [&out](std::string_view name, const std::optional<std::uint32_t>& value) {
+        if (value) {
+            out << "  \"" << name << "\": " << jsonString(crcText(*value)) << ",\n";
+        }
+    };
+    out << "{\n  \"file\": " << jsonString(path) << ",\n  \"format\": " << jsonString(std::string(format))
+        << ",\n  \"size\": " << patchBytes << ",\n";
+    number("sourceSize", description.sourceSize);
+    number("targetSize", description.targetSize);
+    number("reach", description.reach);
+    crc("sourceCrc32", description.sourceCrc);
+    crc("targetCrc32", description.targetCrc);
+    crc("patchCrc32", description.patchCrc);
+    out << "  \"totals\": [";
+    for (std::size_t i = 0; i < description.totals.size(); ++i) {
+        const formats::PatchTotal& total = description.totals[i];
+        out << (i == 0 ? "" : ", ") << "{\"kind\": " << jsonString(std::string(total.kind))
+            << ", \"count\": " << total.count << ", \"bytes\": " << total.bytes << '}';
+    }
+    out << "],\n  \"steps\": [";
+    const std::size_t shown = std::min(description.listed.size(), kMostShownSteps);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const formats::PatchStep& step = description.listed[i];
+        out << (i == 0 ? "\n" : ",\n") << "    {\"kind\": " << jsonString(std::string(step.kind))
+            << ", \"patchOffset\": " << step.patchOffset << ", \"offset\": " << step.targetOffset
+            << ", \"length\": " << step.length;
+        if (step.from) {
+            out << ", \"from\": " << *step.from;
+        }
+        out << '}';
+    }
+    out << (shown == 0 ? "" : "\n  ") << "],\n  \"unlisted\": " << description.steps - shown << "\n}\n";
+}
+
+std::string patchInfoDetails()
+{
+    return "Describes the IPS or BPS patch PATCH, known by its first bytes as apply\n"
+           "knows it, without applying it. The first line names the file, the format\n"
+           "and the patch's size. For BPS, the source's and the target's sizes and\n"
+           "CRC-32s and the patch's own CRC-32 follow; for IPS, how far into the file\n"
+           "the records reach and the size set after \"EOF\", if any. Then how many\n"
+           "records or actions of each kind it holds and the bytes they write, and the\n"
+           "first 1000 of them, one a line: the number, a tab, \"byte N\" where it\n"
+           "begins in the patch, a tab, its kind, a tab, how many bytes it writes and\n"
+           "at which offset (and, for a copy, from which offset of the source or the\n"
+           "target it reads); a last line counts those not listed. --json prints the\n"
+           "same as one JSON object (\"unlisted\" counts the steps left out). A damaged\n"
+           "patch is refused with where it is damaged. The patch is only read.\n";
+}
+
+Outcome runPatchInfo(const Invocation& invocation, std::ostream& out)
+{
+    const std::string& path = invocation.operand("PATCH");
+    std::vector<std::uint8_t> patch;
+    const files::WholeFileResult read =
+        files::readWholeFile(path, formats::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
+    if (!read) {
+        return outcomeOf(files::describe(read));
+    }
+    const formats::PatchFormat& format = formats::patchFormatOf(patch);
+    const formats::PatchDescription description = format.describe(patch);
+    if (!description.problem.empty()) {
+        return outcomeOf(modCore::quoted(path) + " is not a whole " + std::string(format.name) +
+                         " patch: " + description.problem + ".");
+    }
+    if (invocation.has("--json")) {
+        printJson(path, patch.size(), format.name, description, out);
+    } else {
+        printPlain(path, patch.size(), format.name, description, out);
+    }
+    return outcomeOf({});
+}
+
+}  // namespace
+
+extern const Command kPatchInfoCommand;
+const Command kPatchInfoCommand = {
+    .name = "patch-info",
+    .operands = {{"PATCH"}},
+    .options = {{"--json", "", OptionKind::Flag}},
+    .summary = "describe an IPS or BPS patch: sizes, CRC-32s, records or actions",
+    .details = patchInfoDetails,
+    .run = runPatchInfo,
+};
+
+}  // namespace cli
