@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace cli {
@@ -16,16 +17,6 @@ constexpr std::array<std::pair<formats::Argb, int>, 4> kGreys = {{
     {formats::argb(0x55, 0x55, 0x55), 2},
     {formats::argb(0x00, 0x00, 0x00), 3},
 }};
-
-std::optional<int> indexIn(const std::vector<formats::Argb>& colours, formats::Argb pixel)
-{
-    for (std::size_t index = 0; index < colours.size(); ++index) {
-        if (colours[index] == pixel) {
-            return static_cast<int>(index);
-        }
-    }
-    return std::nullopt;
-}
 
 std::string listed(const std::vector<formats::Argb>& colours)
 {
@@ -47,12 +38,15 @@ std::vector<formats::Argb> defaultColourTable()
     return table;
 }
 
+ColourRule::ColourRule()
+{
+    const std::vector<formats::Argb> defaults = defaultColourTable();
+    std::copy(defaults.begin(), defaults.end(), table_.begin());
+}
+
 std::vector<formats::Argb> ColourRule::colourTable() const
 {
-    if (!palette_) {
-        return defaultColourTable();
-    }
-    return {palette_->begin(), palette_->end()};
+    return {table_.begin(), table_.end()};
 }
 
 std::optional<int> ColourRule::indexOf(formats::Argb pixel) const
@@ -63,8 +57,13 @@ std::optional<int> ColourRule::indexOf(formats::Argb pixel) const
     if (formats::alphaOf(pixel) != 255) {
         return std::nullopt;
     }
-    if (const std::optional<int> index = indexIn(colourTable(), pixel); index || palette_) {
-        return index;
+    for (std::size_t index = 0; index < table_.size(); ++index) {
+        if (table_[index] == pixel) {
+            return static_cast<int>(index);
+        }
+    }
+    if (palette_) {
+        return std::nullopt;
     }
     for (const auto& [grey, index] : kGreys) {
         if (grey == pixel) {

@@ -26,8 +26,8 @@ std::vector<formats::Argb> defaultColourTable();
 // artist did not mean is never taken for one of the sprite's.
 class ColourRule {
 public:
-    ColourRule() = default;
-    explicit ColourRule(const FourColours& palette) : palette_(palette) {}
+    ColourRule();
+    explicit ColourRule(const FourColours& palette) : palette_(palette), table_(palette) {}
 
     bool hasPalette() const { return palette_.has_value(); }
 
@@ -35,7 +35,8 @@ public:
     std::vector<formats::Argb> colourTable() const;
 
     // The colour index a pixel stands for; nothing for any other colour and
-    // for every semi-transparent pixel.
+    // for every semi-transparent pixel. The four colours are held, not made
+    // anew for each pixel looked up.
     std::optional<int> indexOf(formats::Argb pixel) const;
 
     // What a colour that is not read is not, as a message says it:
@@ -44,6 +45,7 @@ public:
 
 private:
     std::optional<FourColours> palette_;
+    FourColours table_{};  // the palette's colours, or the default display colours
 };
 
 // A colour as #RRGGBB, the way messages, help and palette files show it.

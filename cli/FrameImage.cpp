@@ -3,6 +3,8 @@
 #include "DisplayColours.h"
 #include "FrameMath.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -101,13 +103,22 @@ std::string colourIndices(const formats::Image& image, const ColourRule& rule, s
 {
     indices.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
     if (!image.indexed) {
+        // Neighbouring pixels mostly share a colour: the last one looked up
+        // is kept.
+        std::optional<formats::Argb> last;
+        int lastIndex = 0;
         for (int y = 0; y < image.height; ++y) {
             for (int x = 0; x < image.width; ++x) {
-                const std::optional<int> index = rule.indexOf(image.colourAt(x, y));
-                if (!index) {
-                    return colourRefusal(x, y, image.colourAt(x, y), rule);
+                const formats::Argb colour = image.colourAt(x, y);
+                if (colour != last) {
+                    const std::optional<int> index = rule.indexOf(colour);
+                    if (!index) {
+                        return colourRefusal(x, y, colour, rule);
+                    }
+                    last = colour;
+                    lastIndex = *index;
                 }
-                indices[static_cast<std::size_t>(y * image.width + x)] = *index;
+                indices[static_cast<std::size_t>(y * image.width + x)] = lastIndex;
             }
         }
         return {};
@@ -117,12 +128,20 @@ std::string colourIndices(const formats::Image& image, const ColourRule& rule, s
         return refusal;
     }
     const bool byColour = readsByColour(image, rule);
+    // Each palette entry's colour index, looked up once.
+    std::vector<std::optional<int>> entryIndices;
+    if (byColour) {
+        entryIndices.reserve(image.palette.size());
+        for (const formats::Argb colour : image.palette) {
+            entryIndices.push_back(rule.indexOf(colour));
+        }
+    }
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const int entry = image.indexAt(x, y);
             const formats::Argb colour = image.palette[static_cast<std::size_t>(entry)];
             if (byColour) {
-                const std::optional<int> index = rule.indexOf(colour);
+                const std::optional<int> index = entryIndices[static_cast<std::size_t>(entry)];
                 if (!index) {
                     return colourRefusal(x, y, colour, rule, entry);
                 }
@@ -162,12 +181,11 @@ formats::Image framesToImage(std::span<const modCore::SpriteFrame> frames, const
     image.indexed = true;
     image.palette = rule.colourTable();
     image.indices.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-    for (std::size_t f = 0; f < frames.size(); ++f) {
+    auto out = image.indices.begin();
+    for (const modCore::SpriteFrame& frame : frames) {
         for (int y = 0; y < kFrameSide; ++y) {
-            for (int x = 0; x < kFrameSide; ++x) {
-                image.indices[(f * kFrameSide + static_cast<std::size_t>(y)) * kFrameSide + static_cast<std::size_t>(x)] =
-                    frames[f].pixel(x, y);
-            }
+            const std::array<int, kFrameSide> row = frame.row(y);
+            out = std::copy(row.begin(), row.end(), out);
         }
     }
     return image;
@@ -176,17 +194,22 @@ formats::Image framesToImage(std::span<const modCore::SpriteFrame> frames, const
 ImageFrames framesFromImage(const formats::Image& image, const ColourRule& rule)
 {
     ImageFrames result;
+    if (image.width != kFrameSide || image.height % kFrameSide != 0) {
+        result.refusal = "the image is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                         " pixels, not 16 wide and a whole number of frames high";
+        return result;
+    }
     std::vector<int> indices;
     result.refusal = colourIndices(image, rule, indices);
     if (!result.refusal.empty()) {
         return result;
     }
     result.frames.resize(static_cast<std::size_t>(image.height / kFrameSide));
+    // Each row of indices is a frame's row.
     for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            result.frames[static_cast<std::size_t>(y / kFrameSide)].setPixel(
-                x, y % kFrameSide, indices[static_cast<std::size_t>(y * image.width + x)]);
-        }
+        result.frames[static_cast<std::size_t>(y / kFrameSide)].setRow(
+            y % kFrameSide, std::span<const int, kFrameSide>(indices.data() + static_cast<std::size_t>(y) * kFrameSide,
+                                                             kFrameSide));
     }
     return result;
 }

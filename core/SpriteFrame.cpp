@@ -55,4 +55,38 @@ void SpriteFrame::setPixel(int x, int y, int colourIndex)
     setBit(tile[2 * row + 1], bit, (colourIndex & 2) != 0);
 }
 
+std::array<int, 16> SpriteFrame::row(int y) const
+{
+    std::array<int, 16> indices{};
+    const int tileRow = y % kTileSide;
+    for (int half = 0; half < 2; ++half) {
+        const Tile& tile = tiles[tileOf(half * kTileSide, y)];
+        const unsigned low = tile[static_cast<std::size_t>(2 * tileRow)];
+        const unsigned high = tile[static_cast<std::size_t>(2 * tileRow + 1)];
+        for (int x = 0; x < kTileSide; ++x) {
+            const int shift = 7 - x;
+            indices[static_cast<std::size_t>(half * kTileSide + x)] =
+                static_cast<int>(((low >> shift) & 1u) | ((high >> shift) & 1u) << 1);
+        }
+    }
+    return indices;
+}
+
+void SpriteFrame::setRow(int y, std::span<const int, 16> colourIndices)
+{
+    const int tileRow = y % kTileSide;
+    for (int half = 0; half < 2; ++half) {
+        unsigned low = 0;
+        unsigned high = 0;
+        for (int x = 0; x < kTileSide; ++x) {
+            const auto index = static_cast<unsigned>(colourIndices[static_cast<std::size_t>(half * kTileSide + x)]);
+            low = low << 1 | (index & 1u);
+            high = high << 1 | (index >> 1 & 1u);
+        }
+        Tile& tile = tiles[tileOf(half * kTileSide, y)];
+        tile[static_cast<std::size_t>(2 * tileRow)] = static_cast<std::uint8_t>(low);
+        tile[static_cast<std::size_t>(2 * tileRow + 1)] = static_cast<std::uint8_t>(high);
+    }
+}
+
 }  // namespace modCore

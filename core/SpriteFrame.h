@@ -32,6 +32,12 @@ struct SpriteFrame {
     // plane bits are set or cleared, so the pixel's old colour does not matter.
     void setPixel(int x, int y, int colourIndex);
 
+    // The 16 colour indices of row y (0..15), left to right; and the row set
+    // from 16 colour indices 0..3 at once, its four plane bytes each written
+    // whole, for whole images.
+    std::array<int, 16> row(int y) const;
+    void setRow(int y, std::span<const int, 16> colourIndices);
+
     friend bool operator==(const SpriteFrame&, const SpriteFrame&) = default;
 };
 

@@ -13,30 +13,31 @@ namespace rom {
 
 namespace {
 
-// A pixel differs where either of its two bit planes does: a frame is 32
-// pairs of plane bytes, one row of eight pixels each.
+// How many of a frame's pixels differ: a pixel differs where either of its
+// plane bits does, so each row's two plane bytes are compared at once.
 int changedPixels(const std::uint8_t* first, const std::uint8_t* second)
 {
     int count = 0;
-    for (std::size_t row = 0; row < modCore::kFrameBytes; row += 2) {
-        const unsigned planes = static_cast<unsigned>((first[row] ^ second[row]) | (first[row + 1] ^ second[row + 1]));
-        count += std::popcount(planes);
+    for (std::size_t at = 0; at < modCore::kFrameBytes; at += 2) {
+        const unsigned differs = static_cast<unsigned>(first[at] ^ second[at]) |
+                                 static_cast<unsigned>(first[at + 1] ^ second[at + 1]);
+        count += std::popcount(differs);
     }
     return count;
 }
 
-// Bytes that differ in a range, found a block at a time: equal blocks, by
-// far the most in a ROM that changed a little, cost one memcmp each.
-std::int64_t differingBytes(const std::uint8_t* first, const std::uint8_t* second, std::size_t size)
+// Bytes that differ in [from, to), compared in blocks first so that equal
+// stretches cost a memcmp.
+std::int64_t differingBytes(const std::uint8_t* first, const std::uint8_t* second, std::size_t from, std::size_t to)
 {
     constexpr std::size_t kBlock = 256;
     std::int64_t count = 0;
-    for (std::size_t at = 0; at < size; at += kBlock) {
-        const std::size_t length = std::min(kBlock, size - at);
-        if (std::memcmp(first + at, second + at, length) == 0) {
+    for (std::size_t at = from; at < to; at += kBlock) {
+        const std::size_t end = std::min(at + kBlock, to);
+        if (std::memcmp(first + at, second + at, end - at) == 0) {
             continue;
         }
-        for (std::size_t i = at; i < at + length; ++i) {
+        for (std::size_t i = at; i < end; ++i) {
             count += first[i] != second[i] ? 1 : 0;
         }
     }
@@ -56,7 +57,9 @@ RomDifference compareRoms(std::span<const std::uint8_t> first, std::span<const s
 
     const std::size_t common = std::min(first.size(), second.size());
     const std::size_t longer = std::max(first.size(), second.size());
-    std::vector<std::pair<std::size_t, std::size_t>> inFrames;  // [begin, end) of each frame both files hold
+    // The frames that lie inside both files, as byte ranges; the bytes
+    // between them are compared as runs.
+    std::vector<std::pair<std::size_t, std::size_t>> inFrames;
     for (const CatalogueEntry& entry : catalogue()) {
         for (int frame = 0; frame < kFramesPerSprite; ++frame) {
             const auto offset = static_cast<std::size_t>(frameOffset(entry.baseOffset, frame));
@@ -75,17 +78,16 @@ RomDifference compareRoms(std::span<const std::uint8_t> first, std::span<const s
             }
         }
     }
-    // The bytes between the frames, in the files' order.
     std::sort(inFrames.begin(), inFrames.end());
-    std::size_t from = 0;
-    for (const auto& [begin, end] : inFrames) {
-        if (begin > from) {
-            difference.bytesOutsideCatalogue += differingBytes(first.data() + from, second.data() + from, begin - from);
+    std::size_t at = 0;
+    for (const auto& [from, to] : inFrames) {
+        if (from > at) {
+            difference.bytesOutsideCatalogue += differingBytes(first.data(), second.data(), at, from);
         }
-        from = std::max(from, end);
+        at = std::max(at, to);
     }
-    if (common > from) {
-        difference.bytesOutsideCatalogue += differingBytes(first.data() + from, second.data() + from, common - from);
+    if (common > at) {
+        difference.bytesOutsideCatalogue += differingBytes(first.data(), second.data(), at, common);
     }
     return difference;
 }

@@ -261,6 +261,23 @@ RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std:
     return result;
 }
 
+RomResult readWhole(const std::string& path, std::int64_t limit, std::vector<std::uint8_t>& bytes)
+{
+    files::Descriptor descriptor;
+    RomResult result = openForTransfer(startResult(path, Access::ReadOnly, 0, 0), descriptor);
+    std::vector<std::uint8_t> whole;
+    if (result && result.fileSize <= limit) {
+        result.length = result.fileSize;
+        whole.resize(static_cast<std::size_t>(result.fileSize));
+        result = readInto(std::move(result), descriptor.get(), whole);
+    }
+    result = closeAfterTransfer(std::move(result), descriptor);
+    if (result && result.fileSize <= limit) {
+        bytes = std::move(whole);
+    }
+    return result;
+}
+
 RomResult writeBytes(const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes)
 {
     files::Descriptor descriptor;

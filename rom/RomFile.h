@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace rom {
 
@@ -64,6 +65,12 @@ std::string fileStateAfter(const RomResult& result);
 // call; nothing is read unless every byte lies inside the file.
 RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes,
                     Access access = Access::ReadWrite);
+
+// Reads the whole file, opened once, into bytes, unless it holds more than
+// limit bytes: then nothing is read and the result, a success, gives its size
+// in fileSize, as it does for every read. bytes change only when the whole
+// file was read and closed cleanly.
+RomResult readWhole(const std::string& path, std::int64_t limit, std::vector<std::uint8_t>& bytes);
 
 // Writes bytes.size() bytes at offset, in place, and flushes them to the
 // storage device before reporting success. Nothing is written unless every

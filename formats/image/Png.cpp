@@ -69,16 +69,19 @@ std::string oversizedChunk(std::span<const std::uint8_t> bytes)
     return {};
 }
 
-// The decoder's state that must outlive a jump out of it: kept by the caller,
-// apart from the frames that the jump discards.
-struct Decoding {
-    std::span<const std::uint8_t> bytes;
-    std::size_t at = 0;
+// The state of the decoder or the encoder that must outlive a jump out of
+// it: kept by the caller, apart from the frames that the jump discards.
+struct Codec {
     std::string error;
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::vector<png_byte> pixels;
     std::vector<png_bytep> rows;
+};
+
+struct Decoding : Codec {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
 };
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t length)
@@ -91,9 +94,10 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length)
     decoding->at += length;
 }
 
+// The error pointer given to libpng is always the Codec part.
 [[noreturn]] void onError(png_structp png, png_const_charp message)
 {
-    static_cast<Decoding*>(png_get_error_ptr(png))->error = message;
+    static_cast<Codec*>(png_get_error_ptr(png))->error = message;
     png_longjmp(png, 1);
 }
 
@@ -182,7 +186,7 @@ ImageRead decode(const std::string& shownName, std::span<const std::uint8_t> byt
 
     Decoding decoding;
     decoding.bytes = bytes;
-    decoding.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoding, onError, onWarning);
+    decoding.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, static_cast<Codec*>(&decoding), onError, onWarning);
     if (decoding.png == nullptr) {
         return unreadable("the decoder could not start");
     }
@@ -224,14 +228,8 @@ ImageRead decode(const std::string& shownName, std::span<const std::uint8_t> byt
     return read;
 }
 
-// The encoder's state that must outlive a jump out of it.
-struct Encoding {
+struct Encoding : Codec {
     std::vector<std::uint8_t>* out = nullptr;
-    std::string error;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    std::vector<png_byte> pixels;
-    std::vector<png_bytep> rows;
 };
 
 void writeToMemory(png_structp png, png_bytep data, png_size_t length)
@@ -241,12 +239,6 @@ void writeToMemory(png_structp png, png_bytep data, png_size_t length)
 }
 
 void flushMemory(png_structp) {}
-
-[[noreturn]] void onEncodeError(png_structp png, png_const_charp message)
-{
-    static_cast<Encoding*>(png_get_error_ptr(png))->error = message;
-    png_longjmp(png, 1);
-}
 
 // The rows to encode, one byte an index or four bytes (RGBA) a colour.
 void fillRows(Encoding& encoding, const Image& image)
@@ -349,7 +341,7 @@ ImageWrite writePng(const Image& image)
     ImageWrite written;
     Encoding encoding;
     encoding.out = &written.bytes;
-    encoding.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, onEncodeError, onWarning);
+    encoding.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, static_cast<Codec*>(&encoding), onError, onWarning);
     if (encoding.png == nullptr) {
         written.problem = "the encoder could not start";
         return written;

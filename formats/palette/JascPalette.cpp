@@ -66,7 +66,8 @@ PaletteRead readJasc(std::span<const std::uint8_t> bytes)
                                       " colours that line 3 announces");
         }
     }
-    read.ending = endOfLines(lines.size());
+    // At least four colours are announced and all of them read, so a read
+    // never falls short and needs no ending to name.
     return read;
 }
 

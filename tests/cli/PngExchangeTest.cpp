@@ -299,6 +299,9 @@ TEST(PngExchange, EndlessOrHugeInputsAreRefusedAtOnce)
         {"an endless stream after a good header", R"((head -c 33 "$3"; cat /dev/zero) | "$1" import "$2" 0 -)",
          "standard input holds more than 4194304 bytes"},
         {"a huge file after a good header", R"("$1" import "$2" 0 "$4")", "huge.png\" holds more than 4194304 bytes"},
+        // Its first bytes already say it is no PNG: reading stops there.
+        {"an endless stream whose fourth byte is wrong", R"((printf '\211PNX'; cat /dev/zero) | "$1" import "$2" 0 -)",
+         "standard input is not a PNG image."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

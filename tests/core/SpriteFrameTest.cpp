@@ -136,5 +136,33 @@ TEST(SpriteFrame, SetPixelSetsAndClearsBothPlaneBits)
     EXPECT_EQ(frame.tiles[1][3], 0xFF);
 }
 
+// A whole row read or written at once agrees with its pixels one by one, in
+// every row of both tile rows and on both sides of the tile seam.
+TEST(SpriteFrame, RowsAgreeWithTheirPixels)
+{
+    SpriteFrame frame;
+    for (std::size_t i = 0; i < kFrameBytes; ++i) {
+        frame.byte(i) = static_cast<std::uint8_t>(i * 37 + 11);
+    }
+    for (int y = 0; y < 16; ++y) {
+        const std::array<int, 16> row = frame.row(y);
+        for (int x = 0; x < 16; ++x) {
+            EXPECT_EQ(row[static_cast<std::size_t>(x)], frame.pixel(x, y)) << x << ", " << y;
+        }
+    }
+
+    SpriteFrame byRows = frame;
+    SpriteFrame byPixels = frame;
+    for (int y = 0; y < 16; ++y) {
+        std::array<int, 16> indices{};
+        for (int x = 0; x < 16; ++x) {
+            indices[static_cast<std::size_t>(x)] = (x * 3 + y * 5 + x * y) % 4;
+            byPixels.setPixel(x, y, indices[static_cast<std::size_t>(x)]);
+        }
+        byRows.setRow(y, indices);
+        EXPECT_EQ(byRows, byPixels) << "after row " << y;
+    }
+}
+
 }  // namespace
 }  // namespace modCore

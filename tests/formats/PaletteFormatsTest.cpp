@@ -116,6 +116,14 @@ TEST(PaletteFormats, APngGivesItsPaletteInOrderOrIsRefusedAsAnImage)
     large.colours.assign(static_cast<std::size_t>(large.width) * static_cast<std::size_t>(large.height), argb(0, 0, 0));
     const PaletteRead tooLarge = png.read(pngOf(large));
     EXPECT_EQ(tooLarge.why, "the image has 4,198,400 pixels, more than the 4,194,304 a palette is taken from");
+
+    Image largest = indexedImage(colours);
+    largest.width = 2048;
+    largest.height = 2048;
+    largest.indices.assign(static_cast<std::size_t>(largest.width) * static_cast<std::size_t>(largest.height), 2);
+    const PaletteRead taken = png.read(pngOf(largest));
+    EXPECT_TRUE(taken.ok()) << taken.where << ": " << taken.why;
+    EXPECT_EQ(coloursOf(taken), colours);
 }
 
 }  // namespace

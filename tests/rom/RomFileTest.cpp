@@ -74,6 +74,34 @@ TEST(RomFile, ReadsTheBytesAtTheOffset)
     EXPECT_EQ(readFile(path), content);
 }
 
+// The whole file in one open; one over the limit is not read but measured,
+// and a refused file leaves the caller's bytes as they were.
+TEST(RomFile, ReadWholeReadsAllOrNothingUpToTheLimit)
+{
+    const TempDir dir;
+    const std::string path = dir.file("whole.gbc");
+    writeFile(path, patternBytes(5000, 3));
+    std::vector<std::uint8_t> bytes = {9};
+    const rom::RomResult read = rom::readWhole(path, 5000, bytes);
+    ASSERT_TRUE(read) << rom::describe(read);
+    EXPECT_EQ(read.fileSize, 5000);
+    EXPECT_EQ(bytes, patternBytes(5000, 3));
+
+    bytes = {9};
+    const rom::RomResult over = rom::readWhole(path, 4999, bytes);
+    ASSERT_TRUE(over) << rom::describe(over);
+    EXPECT_EQ(over.fileSize, 5000);
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>{9});
+
+    const rom::RomResult missing = rom::readWhole(dir.file("gone.gbc"), 5000, bytes);
+    EXPECT_EQ(missing.fault, rom::RomFault::NotFound);
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>{9});
+
+    writeFile(path, {});
+    ASSERT_TRUE(rom::readWhole(path, 5000, bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST(RomFile, WriteChangesExactlyTheFrameAndNothingElse)
 {
     TempDir dir;

@@ -1,13 +1,85 @@
+// PNG written with libpng and read back: the palette with its alphas, the
+// transparency chunk only where an entry is not opaque, RGBA colours; the
+// image data deflated as small as zlib's default set-up makes it.
+
 #include "Png.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+namespace formats {
 namespace {
+
+bool holdsChunk(const std::vector<std::uint8_t>& png, std::string_view type)
+{
+    return std::search(png.begin(), png.end(), type.begin(), type.end()) != png.end();
+}
+
+ImageRead readBack(const Image& image)
+{
+    const ImageWrite written = writePng(image);
+    EXPECT_EQ(written.problem, "");
+    return readPng("\"x.png\"", written.bytes, [](int, int) { return std::string(); });
+}
+
+TEST(Png, APaletteImageKeepsItsEntriesAlphasAndIndices)
+{
+    const struct {
+        std::string name;
+        std::vector<Argb> palette;
+        bool transparency;
+    } cases[] = {
+        {"opaque", {argb(255, 255, 255), argb(1, 2, 3), argb(0, 0, 0), argb(9, 9, 9)}, false},
+        {"first entry clear", {argb(255, 255, 255, 0), argb(1, 2, 3), argb(0, 0, 0), argb(9, 9, 9)}, true},
+        {"last entry half", {argb(255, 255, 255), argb(1, 2, 3), argb(0, 0, 0), argb(9, 9, 9, 128)}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image;
+        image.width = 3;
+        image.height = 2;
+        image.indexed = true;
+        image.palette = c.palette;
+        image.indices = {0, 1, 2, 3, 2, 1};
+        const ImageWrite written = writePng(image);
+        ASSERT_EQ(written.problem, "");
+        EXPECT_EQ(holdsChunk(written.bytes, "tRNS"), c.transparency);
+        const ImageRead read = readBack(image);
+        ASSERT_EQ(read.problem, "");
+        EXPECT_TRUE(read.image.indexed);
+        EXPECT_EQ(read.image.palette, c.palette);
+        EXPECT_EQ(read.image.indices, image.indices);
+    }
+}
+
+TEST(Png, AColourImageKeepsEachPixelsAlpha)
+{
+    Image image;
+    image.width = 2;
+    image.height = 2;
+    image.colours = {argb(1, 2, 3), argb(4, 5, 6, 0), argb(7, 8, 9, 200), argb(255, 255, 255)};
+    const ImageRead read = readBack(image);
+    ASSERT_EQ(read.problem, "");
+    EXPECT_FALSE(read.image.indexed);
+    EXPECT_EQ(read.image.colours, image.colours);
+}
+
+TEST(Png, AnImageWithoutPixelsIsNotEncoded)
+{
+    Image image;
+    image.indexed = true;
+    image.palette = {argb(0, 0, 0)};
+    const ImageWrite written = writePng(image);
+    EXPECT_NE(written.problem, "");
+    EXPECT_TRUE(written.bytes.empty());
+}
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -32,9 +104,9 @@ Bytes imageData(const Bytes& png)
 
 // A palette image of four colours in 16 x 16 blocks that follow a seeded
 // sequence, as an enlarged sprite or a sheet holds them.
-formats::Image blockImage(int width, int height)
+Image blockImage(int width, int height)
 {
-    formats::Image image;
+    Image image;
     image.width = width;
     image.height = height;
     image.indexed = true;
@@ -55,7 +127,7 @@ TEST(PngWrite, DeflatesAsSmallAsZlibsDefaultSetUpAtAnySize)
 {
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{{16, 96}, {64, 384}, {256, 1536}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        const formats::ImageWrite written = formats::writePng(blockImage(width, height));
+        const ImageWrite written = writePng(blockImage(width, height));
         ASSERT_TRUE(written.problem.empty()) << written.problem;
         const Bytes ours = imageData(written.bytes);
 
@@ -71,3 +143,4 @@ TEST(PngWrite, DeflatesAsSmallAsZlibsDefaultSetUpAtAnySize)
 }
 
 }  // namespace
+}  // namespace formats
