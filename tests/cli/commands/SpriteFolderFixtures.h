@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -41,7 +42,14 @@ inline std::optional<std::string> flushesAndRenames(const std::vector<std::strin
     if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
         return std::nullopt;
     }
-    std::vector<std::string> traced = {"-f", "-o", tracePath, "-e", "trace=fsync,rename", BRIMVALE_SPRITE};
+    // LeakSanitizer cannot work under ptrace and would fail the run at its
+    // end; the sanitizer build checks leaks in every run that is not traced.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck = "ASAN_OPTIONS=" +
+                                    (sanitizerOptions == nullptr ? std::string() : sanitizerOptions + std::string(":")) +
+                                    "detect_leaks=0";
+    std::vector<std::string> traced = {"-f", "-o", tracePath, "-E", noLeakCheck, "-e", "trace=fsync,rename",
+                                       BRIMVALE_SPRITE};
     traced.insert(traced.end(), arguments.begin(), arguments.end());
     const ToolRun run = runProgram(strace, traced);
     EXPECT_EQ(run.exitCode, 0) << run.err;
