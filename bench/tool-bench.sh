@@ -3,8 +3,8 @@
 # a small program that gives the same visible and durable result with the
 # least system calls (bench/tool/), run in turn in one loop so that both meet
 # the same machine, with the median wall time of each and the ratio; then
-# the instructions of the commands that do not wait on the disk, under
-# callgrind, which a busy machine does not change.
+# the instructions of the commands under callgrind, which a busy machine
+# does not change (export-all's also waits on the disk, which they leave out).
 # Builds in Release in build-bench first, as run-bench.sh does.
 #
 #   bench/tool-bench.sh [RUNS]     (default 21 runs of each)
@@ -97,6 +97,7 @@ if command -v valgrind >/dev/null; then
   pair list "\"$tool\" list" "\"${floor}_list\""
   pair diff "\"$tool\" diff demo.gbc one.gbc" "\"${floor}_diff\" demo.gbc one.gbc"
   pair import-same "\"$tool\" import-all demo.gbc same" "\"${floor}_import_all\" demo.gbc same demo.gbc"
+  pair export-all "\"$tool\" export-all demo.gbc out-tool" "\"${floor}_export_all\" reference out-floor"
 else
   echo "valgrind is not installed: no instruction counts"
 fi

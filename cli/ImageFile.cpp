@@ -43,7 +43,7 @@ formats::ImageRead readImageFile(const std::string& path, const formats::SizeChe
     return format.read(imageInputName(path), bytes, sizeCheck);
 }
 
-std::string writeImageFile(const std::string& path, const formats::Image& image)
+std::string writeImageFile(const std::string& path, const formats::Image& image, files::FolderFlush folderFlush)
 {
     const bool toStream = path == kStandardStream;
     const formats::ImageFormat& format = formats::imageFormatFor(toStream ? "" : path);
@@ -55,7 +55,7 @@ std::string writeImageFile(const std::string& path, const formats::Image& image)
                ")." + (toStream ? "" : " The file was not touched.");
     }
     const files::WholeFileResult result = toStream ? files::writeToStream(STDOUT_FILENO, "standard output", encoded.bytes)
-                                                   : files::replaceFile(path, encoded.bytes);
+                                                   : files::replaceFile(path, encoded.bytes, folderFlush);
     return files::describe(result);
 }
 

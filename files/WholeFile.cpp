@@ -157,7 +157,7 @@ int keepMode(int fd, const struct stat& old)
 
 // 0 or errno. A file system that cannot flush a folder says EINVAL; there is
 // nothing more to do there.
-int flushFolder(const std::string& folder)
+int folderFlushError(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -234,7 +234,7 @@ std::string describe(const WholeFileResult& result)
     return file + " met an unknown fault.";
 }
 
-WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes)
+WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, FolderFlush folderFlush)
 {
     WholeFileResult result;
     result.path = path;
@@ -293,7 +293,20 @@ WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         return failed(WholeFileFault::RenameFailed, errno);
     }
-    if (const int failure = flushFolder(folderOf(target)); failure != 0) {
+    if (folderFlush == FolderFlush::Later) {
+        return result;
+    }
+    if (const int failure = folderFlushError(folderOf(target)); failure != 0) {
+        return fault(std::move(result), WholeFileFault::FolderFlushFailed, failure);
+    }
+    return result;
+}
+
+WholeFileResult flushFolder(const std::string& folder)
+{
+    WholeFileResult result;
+    result.path = folder;
+    if (const int failure = folderFlushError(folder); failure != 0) {
         return fault(std::move(result), WholeFileFault::FolderFlushFailed, failure);
     }
     return result;

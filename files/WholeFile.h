@@ -54,7 +54,19 @@ std::string describe(const WholeFileResult& result);
 // where this process may give them. No temporary file outlives the call;
 // those that killed runs left beside path, of processes that are gone, are
 // removed.
-WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
+//
+// With FolderFlush::Later the new name is not yet flushed to the device when
+// the call returns: a job that replaces many files in one folder flushes it
+// once with flushFolder after the last, and reports none of them as written
+// before that.
+enum class FolderFlush { Now, Later };
+WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
+                            FolderFlush folderFlush = FolderFlush::Now);
+
+// Flushes a folder's entries (the names that replacements gave) to the storage
+// device; a file system that cannot flush a folder counts as done. A failure
+// is FolderFlushFailed, with the folder as its path.
+WholeFileResult flushFolder(const std::string& folder);
 
 // Writes bytes to an open stream, such as standard output, checking every write.
 WholeFileResult writeToStream(int fd, const std::string& name, std::span<const std::uint8_t> bytes);

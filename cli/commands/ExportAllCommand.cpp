@@ -34,8 +34,10 @@ std::string exportAllDetails()
            "the folder back. DIR is made if it is missing. Each file is replaced as a\n"
            "whole, one after another, as export replaces its image; the manifest comes\n"
            "last, and records the palette when --palette is given, so that import-all\n"
-           "reads the images in it. A link, FIFO, device or socket in the place of one\n"
-           "of the files is refused before anything is written. The ROM is only read.\n" +
+           "reads the images in it. The folder is flushed to storage once, after the\n"
+           "manifest, and the files are reported written only then. A link, FIFO,\n"
+           "device or socket in the place of one of the files is refused before\n"
+           "anything is written. The ROM is only read.\n" +
            scaleHelp() + paletteHelp();
 }
 
@@ -56,8 +58,20 @@ std::string makeFolder(const std::string& folder)
     return {};
 }
 
-// What the files before the one that failed hold; the failed one's own
-// message says what became of it.
+// The folder's entries flushed to the storage device: empty when they are,
+// else the clause that says why files renamed into it may not outlive a crash.
+std::string folderNotFlushed(const std::string& folder)
+{
+    const files::WholeFileResult flushed = files::flushFolder(folder);
+    if (flushed) {
+        return {};
+    }
+    return ", but the folder could not be flushed to the storage device (" +
+           (flushed.systemError.empty() ? std::string("unknown error") : flushed.systemError) + "), so after a crash ";
+}
+
+// What the files before the one that failed hold, once the folder is flushed
+// so that they are kept; the failed one's own message says what became of it.
 std::string writtenSoFar(std::size_t count, const std::string& folder)
 {
     if (count == 0) {
@@ -65,7 +79,10 @@ std::string writtenSoFar(std::size_t count, const std::string& folder)
     }
     const std::string images = count == 1 ? "the image of sprite 0 was" : "the images of sprites 0 to " +
                                                                           std::to_string(count - 1) + " were";
-    return " Before it, " + images + " written to " + modCore::quoted(folder) + "; no later image and no manifest was.";
+    const std::string notFlushed = folderNotFlushed(folder);
+    const std::string kept = notFlushed.empty() ? "" : notFlushed + (count == 1 ? "it" : "they") + " may not be kept";
+    return " Before it, " + images + " written to " + modCore::quoted(folder) + kept +
+           "; no later image and no manifest was.";
 }
 
 // Every file the folder is to hold, refused before anything is written when
@@ -121,7 +138,8 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
         }
         const std::vector<modCore::SpriteFrame> frames = spriteFramesOf(image, entry.index);
         const formats::Image enlarged = formats::scaledUp(framesToImage(frames, colours.rule), scaleOf(invocation));
-        if (std::string problem = writeImageFile(path, enlarged); !problem.empty()) {
+        // The folder is flushed once, after the last file, not after each.
+        if (std::string problem = writeImageFile(path, enlarged, files::FolderFlush::Later); !problem.empty()) {
             return problem + writtenSoFar(images, folder);
         }
         ++images;
@@ -139,9 +157,17 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     }
     const std::string manifest = manifestText(palette);
     const files::WholeFileResult result = files::replaceFile(
-        manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()));
+        manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()),
+        files::FolderFlush::Later);
     if (!result) {
-        return files::describe(result) + " Every image was written.";
+        const std::string notFlushed = folderNotFlushed(folder);
+        return files::describe(result) + (notFlushed.empty() ? " Every image was written."
+                                                             : " Every image was written to " + modCore::quoted(folder) +
+                                                                   notFlushed + "the images may not be kept.");
+    }
+    if (const std::string notFlushed = folderNotFlushed(folder); !notFlushed.empty()) {
+        return "The " + std::to_string(images) + " images and " + std::string(kManifestName) + " were written to " +
+               modCore::quoted(folder) + notFlushed + "the images and the manifest may not be kept.";
     }
     written = std::to_string(images) + " images and " + std::string(kManifestName) + " were written to " +
               modCore::quoted(folder) + ".";

@@ -266,6 +266,20 @@ void fillRows(Encoding& encoding, const Image& image)
     }
 }
 
+// zlib's memory level for an image of this many filtered bytes: a hash table
+// of at least as many entries as bytes, and zlib's default (8) from 32 KiB on.
+// A sprite's 1.5 KiB then deflate to the same bytes, without clearing the
+// default 64 KiB table twice for every image a folder export writes.
+int deflateMemoryLevel(std::size_t filteredBytes)
+{
+    constexpr int kDefaultLevel = 8;
+    int level = 1;
+    while (level < kDefaultLevel && (std::size_t{1} << (level + 7)) < filteredBytes) {
+        ++level;
+    }
+    return level;
+}
+
 // False when the encoder gave up; encoding.error says why.
 bool encode(Encoding& encoding, const Image& image)
 {
@@ -277,6 +291,8 @@ bool encode(Encoding& encoding, const Image& image)
     png_set_write_fn(png, &encoding, writeToMemory, flushMemory);
     const auto width = static_cast<png_uint_32>(image.width);
     const auto height = static_cast<png_uint_32>(image.height);
+    const std::size_t pixelBytes = image.indexed ? 1 : 4;
+    png_set_compression_mem_level(png, deflateMemoryLevel(height * (1 + pixelBytes * std::size_t{width})));
     if (image.indexed) {
         png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

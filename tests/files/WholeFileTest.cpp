@@ -121,6 +121,43 @@ TEST(ReplaceFile, WritesEveryByteAndKeepsPermissionsOwnerAndLinks)
     EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"link.png", "out.png"}));
 }
 
+// A job that replaces many files in one folder puts off the folder's flush
+// and does it once; the file itself is flushed before its rename either way.
+TEST(ReplaceFile, FlushesTheFolderNowOrLeavesItToOneFlushLater)
+{
+    const TempDir dir;
+    struct Case {
+        files::FolderFlush folderFlush;
+        int flushes;
+    };
+    for (const Case& c : {Case{files::FolderFlush::Now, 2}, Case{files::FolderFlush::Later, 1}}) {
+        SCOPED_TRACE(c.flushes);
+        romtest::ScopedCallPlan plan({});
+        const Bytes fresh = patternBytes(100, c.flushes);
+        const files::WholeFileResult result = files::replaceFile(dir.file("out.png"), fresh, c.folderFlush);
+        ASSERT_TRUE(result) << files::describe(result);
+        EXPECT_EQ(readFile(dir.file("out.png")), fresh);
+        EXPECT_EQ(plan.counts().fsync, c.flushes);
+        EXPECT_EQ(plan.counts().rename, 1);
+    }
+
+    {
+        romtest::ScopedCallPlan plan({});
+        EXPECT_TRUE(files::flushFolder(dir.path()));
+        EXPECT_EQ(plan.counts().fsync, 1);
+    }
+    {
+        romtest::ScopedCallPlan plan({.fsync = {failWith(EIO)}});
+        const files::WholeFileResult failed = files::flushFolder(dir.path());
+        EXPECT_EQ(failed.fault, files::WholeFileFault::FolderFlushFailed);
+        EXPECT_EQ(failed.path, dir.path());
+        EXPECT_EQ(failed.systemError, "Input/output error");
+    }
+    const files::WholeFileResult missing = files::flushFolder(dir.file("nowhere"));
+    EXPECT_EQ(missing.fault, files::WholeFileFault::FolderFlushFailed);
+    EXPECT_EQ(missing.systemError, "No such file or directory");
+}
+
 // A run killed between making its temporary file and renaming it leaves the
 // file behind: the next replacement removes it, but not the file of a run
 // still writing, nor a name of another pattern.

@@ -1,14 +1,17 @@
 // PNG written with libpng and read back: the palette with its alphas, the
-// transparency chunk only where an entry is not opaque, RGBA colours.
+// transparency chunk only where an entry is not opaque, RGBA colours; the
+// image data deflated as small as zlib's default set-up makes it.
 
 #include "Png.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace formats {
@@ -76,6 +79,67 @@ TEST(Png, AnImageWithoutPixelsIsNotEncoded)
     const ImageWrite written = writePng(image);
     EXPECT_NE(written.problem, "");
     EXPECT_TRUE(written.bytes.empty());
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The IDAT chunks' data of a PNG, as one zlib stream.
+Bytes imageData(const Bytes& png)
+{
+    Bytes data;
+    std::size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const std::size_t length = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
+                                   (std::size_t{png[at + 2]} << 8) | png[at + 3];
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        if (type == "IDAT") {
+            data.insert(data.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                        png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        }
+        at += 12 + length;
+    }
+    return data;
+}
+
+// A palette image of four colours in 16 x 16 blocks that follow a seeded
+// sequence, as an enlarged sprite or a sheet holds them.
+Image blockImage(int width, int height)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.indexed = true;
+    image.palette = {0xFFFFFFFFu, 0xFFAAAAAAu, 0xFF555555u, 0xFF000000u};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto block = static_cast<std::uint32_t>((y / 16) * 977 + (x / 16) * 131 + (x % 16 < y % 16 ? 7 : 0));
+            image.indices.push_back(static_cast<int>((block * 2654435761u) >> 30));
+        }
+    }
+    return image;
+}
+
+// The deflate set-up sized to each image costs no byte: a sprite and an
+// image many times larger come out no larger than zlib's default set-up
+// makes the same rows.
+TEST(PngWrite, DeflatesAsSmallAsZlibsDefaultSetUpAtAnySize)
+{
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{16, 96}, {64, 384}, {256, 1536}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const ImageWrite written = writePng(blockImage(width, height));
+        ASSERT_TRUE(written.problem.empty()) << written.problem;
+        const Bytes ours = imageData(written.bytes);
+
+        Bytes rows(static_cast<std::size_t>(height) * static_cast<std::size_t>(1 + width));
+        uLongf rowsSize = rows.size();
+        ASSERT_EQ(uncompress(rows.data(), &rowsSize, ours.data(), ours.size()), Z_OK);
+        ASSERT_EQ(rowsSize, rows.size());
+        Bytes reference(compressBound(rows.size()));
+        uLongf referenceSize = reference.size();
+        ASSERT_EQ(compress2(reference.data(), &referenceSize, rows.data(), rows.size(), Z_DEFAULT_COMPRESSION), Z_OK);
+        EXPECT_LE(ours.size(), referenceSize);
+    }
 }
 
 }  // namespace

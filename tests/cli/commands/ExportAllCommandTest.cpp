@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -114,9 +115,29 @@ TEST(ExportAllCommand, ANameInTheFolderThatIsNotARegularFileIsRefusedBeforeAnyWr
     }
 }
 
-// An image's folder cannot be flushed after it took its name: the message
-// says that image was written, and which were written before it.
-TEST(ExportAllCommand, AFolderFlushThatFailsSaysWhatWasWritten)
+// Each file is flushed before it takes its name, and the folder once, after
+// the last: a folder flush per file would double the job's waits on the device.
+TEST(ExportAllCommand, FlushesEachFileBeforeItsRenameAndTheFolderOnceAtTheEnd)
+{
+    TempDir dir;
+    const std::string rom = dir.file("full.gb");
+    writeFile(rom, patternBytes(kFullRomSize, 4));
+    const std::optional<std::string> calls =
+        flushesAndRenames({"export-all", rom, dir.file("art")}, dir.file("trace.txt"));
+    if (!calls) {
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    }
+    std::string expected;
+    for (int file = 0; file < 69; ++file) {
+        expected += "fr";
+    }
+    EXPECT_EQ(*calls, expected + "f");
+}
+
+// A flush fails (strace injects the fault): the message says what became of
+// the file it was for, and which files before it were written and kept. A
+// "+" fails every flush from that one on, the folder's too.
+TEST(ExportAllCommand, AFlushThatFailsSaysWhatWasWrittenAndWhatMayNotBeKept)
 {
     const std::string strace = BRIMVALE_STRACE;
     if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
@@ -126,27 +147,41 @@ TEST(ExportAllCommand, AFolderFlushThatFailsSaysWhatWasWritten)
     const std::string rom = dir.file("full.gb");
     writeFile(rom, patternBytes(kFullRomSize, 4));
     const std::string art = dir.file("art");
-    // Each image takes two flushes, its own and then its folder's.
-    const std::vector<std::pair<int, std::string>> cases = {
-        {2, "00-hero-walking.png\" was written, but its folder could not be flushed to the storage device "
-            "(Input/output error), so after a crash the folder may not show the new file. No image before it was "
-            "written, and no manifest."},
-        {4, "01-hero-bicycle.png\" was written, but its folder could not be flushed to the storage device "
-            "(Input/output error), so after a crash the folder may not show the new file. Before it, the image of "
-            "sprite 0 was written to \"" + art + "\"; no later image and no manifest was."},
-        {8, "03-prof-brenlow.png\" was written, but its folder could not be flushed to the storage device "
-            "(Input/output error), so after a crash the folder may not show the new file. Before it, the images of "
-            "sprites 0 to 2 were written to \"" + art + "\"; no later image and no manifest was."},
+    const std::string quotedArt = "\"" + art + "\"";
+    const std::string notFlushed = ", but the folder could not be flushed to the storage device (Input/output error), "
+                                   "so after a crash ";
+    struct Case {
+        std::string when;
+        std::string message;
+        std::size_t files;
     };
-    for (const auto& [when, message] : cases) {
-        SCOPED_TRACE(when);
+    const std::vector<Case> cases = {
+        {"1", "00-hero-walking.png\" could not be written: the new bytes could not be flushed to the storage device "
+              "(Input/output error). No file was made. No image before it was written, and no manifest.", 0},
+        {"2+", "01-hero-bicycle.png\" could not be written: the new bytes could not be flushed to the storage device "
+               "(Input/output error). No file was made. Before it, the image of sprite 0 was written to " + quotedArt +
+               notFlushed + "it may not be kept; no later image and no manifest was.", 1},
+        {"4", "03-prof-brenlow.png\" could not be written: the new bytes could not be flushed to the storage device "
+              "(Input/output error). No file was made. Before it, the images of sprites 0 to 2 were written to " +
+              quotedArt + "; no later image and no manifest was.", 3},
+        {"4+", "Before it, the images of sprites 0 to 2 were written to " + quotedArt + notFlushed +
+               "they may not be kept; no later image and no manifest was.", 3},
+        {"69", "manifest.txt\" could not be written: the new bytes could not be flushed to the storage device "
+               "(Input/output error). No file was made. Every image was written.", 68},
+        {"69+", "No file was made. Every image was written to " + quotedArt + notFlushed + "the images may not be kept.",
+         68},
+        {"70", "The 68 images and manifest.txt were written to " + quotedArt + notFlushed +
+               "the images and the manifest may not be kept.", 69},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.when);
         std::filesystem::remove_all(art);
-        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e",
-                                                "inject=fsync:error=EIO:when=" + std::to_string(when), BRIMVALE_SPRITE,
-                                                "export-all", rom, art});
+        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=" + test.when,
+                                                BRIMVALE_SPRITE, "export-all", rom, art});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
-        EXPECT_EQ(folderNames(art).size(), static_cast<std::size_t>(when / 2));
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(test.message), std::string::npos) << run.err;
+        EXPECT_EQ(folderNames(art).size(), test.files) << "a file too many or too few, or a temporary file left";
     }
 }
 

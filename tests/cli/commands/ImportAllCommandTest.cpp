@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -297,6 +298,25 @@ TEST(ImportAllCommand, AManifestWithCrlfLineEndsReadsTheSame)
     const ToolRun run = runSprite({"import-all", rom, art});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "1 frame changed in 1 sprite of 68.\n");
+}
+
+// One durable write for the whole job, however many sprites changed: the new
+// ROM flushed, renamed, its folder flushed; nothing at all when none did.
+TEST(ImportAllCommand, FlushesOnceForAllTheSpritesAndNotAtAllWhenNoneChanged)
+{
+    TempDir dir;
+    const std::string rom = demoRom(dir);
+    const std::string art = dir.file("art");
+    ASSERT_EQ(runSprite({"export-all", rom, art}).exitCode, 0);
+    const std::optional<std::string> same = flushesAndRenames({"import-all", rom, art}, dir.file("same.txt"));
+    if (!same) {
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    }
+    EXPECT_EQ(*same, "");
+    for (const char* image : {"/00-hero-walking.png", "/04-jorrin.png", "/40-boy.png", "/67-note-1.png"}) {
+        changePixel(art + image, 5, 5);
+    }
+    EXPECT_EQ(flushesAndRenames({"import-all", rom, art}, dir.file("changed.txt")), "frf");
 }
 
 // Each step of the write fails in turn (strace injects the fault): the ROM

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 // What the tests of export-all and import-all share: a file's time of last
-// change, a pixel of a folder image changed, a line added to a manifest.
+// change, a pixel of a folder image changed, a line added to a manifest, the
+// flushes and renames of a run.
 namespace clitest {
 
 inline struct timespec modified(const std::string& path)
@@ -27,6 +31,38 @@ inline int changePixel(const std::string& image, int x, int y)
     index = (index + 1) % 4;
     savePng(paletteImage(grid, displayColours()), image);
     return index;
+}
+
+// The fsync and rename calls of a run of the tool, in order, as 'f' and 'r';
+// nullopt where strace cannot trace.
+inline std::optional<std::string> flushesAndRenames(const std::vector<std::string>& arguments,
+                                                    const std::string& tracePath)
+{
+    const std::string strace = BRIMVALE_STRACE;
+    if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
+        return std::nullopt;
+    }
+    // LeakSanitizer cannot work under ptrace and would fail the run at its
+    // end; the sanitizer build checks leaks in every run that is not traced.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck = "ASAN_OPTIONS=" +
+                                    (sanitizerOptions == nullptr ? std::string() : sanitizerOptions + std::string(":")) +
+                                    "detect_leaks=0";
+    std::vector<std::string> traced = {"-f", "-o", tracePath, "-E", noLeakCheck, "-e", "trace=fsync,rename",
+                                       BRIMVALE_SPRITE};
+    traced.insert(traced.end(), arguments.begin(), arguments.end());
+    const ToolRun run = runProgram(strace, traced);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream trace(tracePath);
+    std::string calls;
+    for (std::string line; std::getline(trace, line);) {
+        if (line.find("fsync(") != std::string::npos) {
+            calls += 'f';
+        } else if (line.find("rename(") != std::string::npos) {
+            calls += 'r';
+        }
+    }
+    return calls;
 }
 
 inline void appendLine(const std::string& path, const std::string& line)
