@@ -108,13 +108,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "brimvale-bench-bps: REPEATS must be a whole number above 0, not \"%s\"\n", argv[2]);
         return 2;
     }
-    Bytes rom;
+    files::Bytes whole;
     const files::WholeFileResult read =
-        files::readWholeFile(argv[1], formats::bps::kMostSize, rom, [](std::span<const std::uint8_t>) { return true; });
+        files::readWholeFile(argv[1], formats::bps::kMostSize, whole, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
         std::fprintf(stderr, "brimvale-bench-bps: %s\n", files::describe(read).c_str());
         return 1;
     }
+    const Bytes rom(whole.begin(), whole.end());
 
     std::printf("%-58s %9s %9s %9s %9s %10s\n", "edit of the demo ROM", "patch", "reference", "floor", "make ms",
                 "floor ms");

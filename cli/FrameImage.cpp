@@ -32,18 +32,15 @@ std::string colourRefusal(int x, int y, formats::Argb pixel, const ColourRule& r
 
 // A palette image is read by colour unless, without a palette of the rule's,
 // a pixel uses an entry of a colour that the rule does not know; then the
-// indices themselves are the colour indices.
-bool readsByColour(const formats::Image& image, const ColourRule& rule)
+// indices themselves are the colour indices. used marks the entries that
+// some pixel uses.
+bool readsByColour(const formats::Image& image, const ColourRule& rule, const std::vector<char>& used)
 {
     if (rule.hasPalette()) {
         return true;
     }
-    std::vector<bool> used(image.palette.size(), false);
-    for (const int index : image.indices) {
-        used[static_cast<std::size_t>(index)] = true;
-    }
     for (std::size_t entry = 0; entry < used.size(); ++entry) {
-        if (used[entry] && !rule.indexOf(image.palette[entry])) {
+        if (used[entry] != 0 && !rule.indexOf(image.palette[entry])) {
             return false;
         }
     }
@@ -83,17 +80,20 @@ std::string indexRefusal(const formats::Image& image, const ColourRule& rule, in
     return text + pixelName(x, y) + " is " + beyond;
 }
 
-// The first pixel, in reading order, whose index has no palette entry.
-std::string indexBeyondPalette(const formats::Image& image)
+// Marks in used the palette entries that the pixels use; the refusal of the
+// first pixel, in reading order, whose index has no entry.
+std::string markUsedEntries(const formats::Image& image, std::vector<char>& used)
 {
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const int index = image.indexAt(x, y);
-            if (index >= static_cast<int>(image.palette.size())) {
-                return pixelName(x, y) + " has palette index " + std::to_string(index) + ", but the palette has " +
-                       std::to_string(image.palette.size()) + " entries";
-            }
+    used.assign(image.palette.size(), 0);
+    for (std::size_t pixel = 0; pixel < image.indices.size(); ++pixel) {
+        const int index = image.indices[pixel];
+        if (index < 0 || static_cast<std::size_t>(index) >= used.size()) {
+            const auto width = static_cast<std::size_t>(image.width);
+            return pixelName(static_cast<int>(pixel % width), static_cast<int>(pixel / width)) + " has palette index " +
+                   std::to_string(index) + ", but the palette has " + std::to_string(image.palette.size()) +
+                   " entries";
         }
+        used[static_cast<std::size_t>(index)] = 1;
     }
     return {};
 }
@@ -124,33 +124,29 @@ std::string colourIndices(const formats::Image& image, const ColourRule& rule, s
         return {};
     }
 
-    if (std::string refusal = indexBeyondPalette(image); !refusal.empty()) {
+    std::vector<char> used;
+    if (std::string refusal = markUsedEntries(image, used); !refusal.empty()) {
         return refusal;
     }
-    const bool byColour = readsByColour(image, rule);
-    // Each palette entry's colour index, looked up once.
-    std::vector<std::optional<int>> entryIndices;
-    if (byColour) {
-        entryIndices.reserve(image.palette.size());
-        for (const formats::Argb colour : image.palette) {
-            entryIndices.push_back(rule.indexOf(colour));
+    const bool byColour = readsByColour(image, rule, used);
+    // Each palette entry's colour index, worked out once; -1 for an entry
+    // that has none.
+    std::vector<int> entryIndices(image.palette.size(), -1);
+    for (std::size_t entry = 0; entry < entryIndices.size(); ++entry) {
+        if (byColour) {
+            entryIndices[entry] = rule.indexOf(image.palette[entry]).value_or(-1);
+        } else if (entry <= 3) {
+            entryIndices[entry] = static_cast<int>(entry);
         }
     }
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const int entry = image.indexAt(x, y);
-            const formats::Argb colour = image.palette[static_cast<std::size_t>(entry)];
-            if (byColour) {
-                const std::optional<int> index = entryIndices[static_cast<std::size_t>(entry)];
-                if (!index) {
-                    return colourRefusal(x, y, colour, rule, entry);
-                }
-                indices[static_cast<std::size_t>(y * image.width + x)] = *index;
-            } else if (entry <= 3) {
-                indices[static_cast<std::size_t>(y * image.width + x)] = entry;
-            } else {
-                return indexRefusal(image, rule, x, y);
-            }
+    for (std::size_t pixel = 0; pixel < indices.size(); ++pixel) {
+        const int entry = image.indices[pixel];
+        indices[pixel] = entryIndices[static_cast<std::size_t>(entry)];
+        if (indices[pixel] < 0) {
+            const int x = static_cast<int>(pixel % static_cast<std::size_t>(image.width));
+            const int y = static_cast<int>(pixel / static_cast<std::size_t>(image.width));
+            return byColour ? colourRefusal(x, y, image.palette[static_cast<std::size_t>(entry)], rule, entry)
+                            : indexRefusal(image, rule, x, y);
         }
     }
     return {};

@@ -25,7 +25,7 @@ std::string imageInputName(const std::string& path)
 formats::ImageRead readImageFile(const std::string& path, const formats::SizeCheck& sizeCheck)
 {
     const formats::ImageFormat& format = formats::imageFormatFor(path == kStandardStream ? "" : path);
-    std::vector<std::uint8_t> bytes;
+    files::Bytes bytes;
     // Enough to see the signature is all it takes to turn away what is not the format.
     const files::KeepReading keepReading = [&format](std::span<const std::uint8_t> soFar) {
         const std::size_t compared = std::min(soFar.size(), format.signature.size());
@@ -43,7 +43,7 @@ formats::ImageRead readImageFile(const std::string& path, const formats::SizeChe
     return format.read(imageInputName(path), bytes, sizeCheck);
 }
 
-std::string writeImageFile(const std::string& path, const formats::Image& image, files::FolderFlush folderFlush)
+std::string writeImageFile(const std::string& path, const formats::Image& image, files::ReplacementJob* job)
 {
     const bool toStream = path == kStandardStream;
     const formats::ImageFormat& format = formats::imageFormatFor(toStream ? "" : path);
@@ -55,7 +55,8 @@ std::string writeImageFile(const std::string& path, const formats::Image& image,
                ")." + (toStream ? "" : " The file was not touched.");
     }
     const files::WholeFileResult result = toStream ? files::writeToStream(STDOUT_FILENO, "standard output", encoded.bytes)
-                                                   : files::replaceFile(path, encoded.bytes, folderFlush);
+                                          : job != nullptr ? job->replace(path, encoded.bytes)
+                                                           : files::replaceFile(path, encoded.bytes);
     return files::describe(result);
 }
 

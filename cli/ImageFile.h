@@ -24,9 +24,9 @@ std::string imageInputName(const std::string& path);
 // Writes the image in the format its extension names: to standard output
 // for "-", else in place of path as a whole or not at all. Empty on success,
 // else what went wrong, naming the file and what became of the one that was
-// there. With FolderFlush::Later the caller flushes the file's folder
+// there. As a replacement of a job, the caller flushes the file's folder
 // (files::flushFolder) before it says the file was written.
 [[nodiscard]] std::string writeImageFile(const std::string& path, const formats::Image& image,
-                                         files::FolderFlush folderFlush = files::FolderFlush::Now);
+                                         files::ReplacementJob* job = nullptr);
 
 }  // namespace cli

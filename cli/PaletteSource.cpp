@@ -120,7 +120,7 @@ PaletteRead readPaletteSource(const std::string& source, const std::string& romP
     if (source.starts_with('#')) {
         return fourColoursOf(formats::palette::readColourItems(source), "--palette " + quoted(source));
     }
-    std::vector<std::uint8_t> bytes;
+    files::Bytes bytes;
     const files::WholeFileResult result =
         files::readWholeFile(source, kMostPaletteBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
     if (!result) {

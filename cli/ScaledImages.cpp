@@ -48,6 +48,9 @@ ImageFrames framesFromScaledImage(const formats::Image& image, const ColourRule&
         return ImageFrames{{}, "its size, " + std::to_string(image.width) + "x" + std::to_string(image.height) +
                                    ", is no whole multiple of a 16-pixel-wide column of frames"};
     }
+    if (*factor == 1) {
+        return framesFromImage(image, rule);
+    }
     formats::ScaledDown down = formats::scaledDown(image, *factor);
     if (!down.ok()) {
         return ImageFrames{{}, std::move(down.refusal)};

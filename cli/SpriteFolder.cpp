@@ -150,7 +150,7 @@ Manifest readManifest(const std::string& folder)
         manifest.problem = problem;
         return manifest;
     }
-    std::vector<std::uint8_t> bytes;
+    files::Bytes bytes;
     const files::WholeFileResult read =
         files::readWholeFile(path, kMostManifestBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {

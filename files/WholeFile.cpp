@@ -105,25 +105,39 @@ int createTemporary(const std::string& target, std::string& temporary, int& erro
     return -1;
 }
 
-// The temporary files that runs killed half-way left beside target: the
-// number after "tmp-" names the process that made each, and only those of
-// processes that are gone are removed, so that a write in progress keeps
-// its file.
-void removeStaleTemporaries(const std::string& target)
+// The names in folder that may be temporary files of a replacement: those
+// that start with a dot and hold ".tmp-".
+std::vector<std::string> temporaryCandidates(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.starts_with('.') && name.find(".tmp-") != std::string_view::npos) {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(listing);
+    return names;
+}
+
+// The temporary files among candidates, names in target's folder, that runs
+// killed half-way left beside target: the number after "tmp-" names the
+// process that made each, and only those of processes that are gone are
+// removed, so that a write in progress keeps its file.
+void removeStaleTemporaries(const std::string& target, const std::vector<std::string>& candidates)
 {
     const std::string folder = folderOf(target);
     const std::size_t slash = target.find_last_of('/');
     const std::string prefix = "." + (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp-";
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) {
-        return;
-    }
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (name.substr(0, prefix.size()) != prefix) {
+    for (const std::string& name : candidates) {
+        if (!name.starts_with(prefix)) {
             continue;
         }
-        const std::string_view rest = name.substr(prefix.size());
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
         const std::size_t dash = rest.find('-');
         const std::string_view pid = rest.substr(0, dash);
         const bool digits = !pid.empty() && pid.size() < 10 &&
@@ -133,10 +147,9 @@ void removeStaleTemporaries(const std::string& target)
         }
         const auto process = static_cast<pid_t>(std::stol(std::string(pid)));
         if (process > 0 && ::kill(process, 0) != 0 && errno == ESRCH) {
-            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+            ::unlink((folder + "/" + name).c_str());
         }
     }
-    ::closedir(listing);
 }
 
 // The old file's owner and group for the new one: true when it has them. The
@@ -234,7 +247,13 @@ std::string describe(const WholeFileResult& result)
     return file + " met an unknown fault.";
 }
 
-WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, FolderFlush folderFlush)
+namespace {
+
+// A replacement up to its rename: candidates gives the names in the target's
+// folder that may be temporary files of earlier runs.
+using Candidates = std::function<const std::vector<std::string>&(const std::string& folder)>;
+WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::uint8_t> bytes,
+                                 const Candidates& candidates, std::string& folder)
 {
     WholeFileResult result;
     result.path = path;
@@ -257,7 +276,8 @@ WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_
         return fault(std::move(result), WholeFileFault::CreateFailed, error);
     }
 
-    removeStaleTemporaries(target);
+    folder = folderOf(target);
+    removeStaleTemporaries(target, candidates(folder));
     std::string temporary;
     int error = 0;
     const int fd = createTemporary(target, temporary, error);
@@ -293,13 +313,37 @@ WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         return failed(WholeFileFault::RenameFailed, errno);
     }
-    if (folderFlush == FolderFlush::Later) {
+    return result;
+}
+
+}  // namespace
+
+WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    std::vector<std::string> listed;
+    std::string folder;
+    const auto candidates = [&listed](const std::string& in) -> const std::vector<std::string>& {
+        listed = temporaryCandidates(in);
+        return listed;
+    };
+    WholeFileResult result = replaceUnflushed(path, bytes, candidates, folder);
+    if (!result) {
         return result;
     }
-    if (const int failure = folderFlushError(folderOf(target)); failure != 0) {
+    if (const int failure = folderFlushError(folder); failure != 0) {
         return fault(std::move(result), WholeFileFault::FolderFlushFailed, failure);
     }
     return result;
+}
+
+WholeFileResult ReplacementJob::replace(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    std::string folder;
+    const auto candidates = [this](const std::string& in) -> const std::vector<std::string>& {
+        const auto known = candidates_.find(in);
+        return known != candidates_.end() ? known->second : candidates_.emplace(in, temporaryCandidates(in)).first->second;
+    };
+    return replaceUnflushed(path, bytes, candidates, folder);
 }
 
 WholeFileResult flushFolder(const std::string& folder)
@@ -323,38 +367,59 @@ WholeFileResult writeToStream(int fd, const std::string& name, std::span<const s
     return result;
 }
 
-WholeFileResult readWholeStream(int fd, const std::string& name, std::size_t limit, std::vector<std::uint8_t>& bytes,
+namespace {
+
+// Reads fd to its end straight into bytes, refusing more than limit bytes.
+// expected, the length a regular file claims, only sizes the first read: a
+// file that grows or shrinks meanwhile is still read as it is, and a stream
+// is read in chunks.
+WholeFileResult readToEnd(int fd, WholeFileResult result, std::size_t limit, std::size_t expected, Bytes& bytes,
+                          const KeepReading& keepReading)
+{
+    bytes.clear();
+    // One byte past the limit is enough to tell a file that is too large.
+    const std::size_t most = limit + 1;
+    std::size_t room = std::min(expected, limit) + 1;
+    while (true) {
+        const std::size_t before = bytes.size();
+        room = std::min(room, most - before);
+        bytes.resize(before + room);
+        const std::int64_t got = readSome(fd, std::span(bytes).subspan(before, room));
+        if (got < 0) {
+            bytes.clear();
+            return fault(std::move(result), WholeFileFault::ReadFailed, static_cast<int>(-got));
+        }
+        bytes.resize(before + static_cast<std::size_t>(got));
+        if (got == 0) {
+            return result;
+        }
+        if (bytes.size() > limit) {
+            bytes.clear();
+            return fault(std::move(result), WholeFileFault::TooLarge);
+        }
+        if (!keepReading(std::span<const std::uint8_t>(bytes))) {
+            return result;
+        }
+        // What is left of the room already taken comes first, so that the
+        // read that finds the end of a file of the claimed length moves
+        // nothing.
+        room = bytes.capacity() > bytes.size() ? std::min(kReadChunk, bytes.capacity() - bytes.size()) : kReadChunk;
+    }
+}
+
+}  // namespace
+
+WholeFileResult readWholeStream(int fd, const std::string& name, std::size_t limit, Bytes& bytes,
                                 const KeepReading& keepReading)
 {
     WholeFileResult result;
     result.path = name;
     result.stream = true;
     result.limit = limit;
-    bytes.clear();
-    std::vector<std::uint8_t> chunk(kReadChunk);
-    while (true) {
-        // One byte past the limit is enough to tell a file that is too large.
-        const std::size_t room = std::min(chunk.size(), limit + 1 - bytes.size());
-        const std::int64_t got = readSome(fd, std::span(chunk).first(room));
-        if (got < 0) {
-            bytes.clear();
-            return fault(std::move(result), WholeFileFault::ReadFailed, static_cast<int>(-got));
-        }
-        if (got == 0) {
-            return result;
-        }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
-        if (bytes.size() > limit) {
-            bytes.clear();
-            return fault(std::move(result), WholeFileFault::TooLarge);
-        }
-        if (!keepReading(bytes)) {
-            return result;
-        }
-    }
+    return readToEnd(fd, std::move(result), limit, kReadChunk - 1, bytes, keepReading);
 }
 
-WholeFileResult readWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+WholeFileResult readWholeFile(const std::string& path, std::size_t limit, Bytes& bytes,
                               const KeepReading& keepReading)
 {
     WholeFileResult refused;
@@ -381,8 +446,12 @@ WholeFileResult readWholeFile(const std::string& path, std::size_t limit, std::v
         refused.kind = kindOf(status.st_mode);
         return fault(std::move(refused), WholeFileFault::NotRegularFile);
     }
-    WholeFileResult result = readWholeStream(fd, path, limit, bytes, keepReading);
-    result.stream = false;
+    WholeFileResult start;
+    start.path = path;
+    start.limit = limit;
+    WholeFileResult result =
+        readToEnd(fd, std::move(start), limit, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)), bytes,
+                  keepReading);
     const int closeError = descriptor.close();
     if (result && closeError != 0) {
         bytes.clear();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Bytes.h"
+
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -54,14 +57,23 @@ std::string describe(const WholeFileResult& result);
 // where this process may give them. No temporary file outlives the call;
 // those that killed runs left beside path, of processes that are gone, are
 // removed.
-//
-// With FolderFlush::Later the new name is not yet flushed to the device when
-// the call returns: a job that replaces many files in one folder flushes it
-// once with flushFolder after the last, and reports none of them as written
-// before that.
-enum class FolderFlush { Now, Later };
-WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                            FolderFlush folderFlush = FolderFlush::Now);
+WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// A job that replaces many files, such as a folder of images: each file as
+// replaceFile replaces it, flushed before its rename, but its folder's new
+// entry is not yet flushed when replace returns, and a folder is read for
+// the temporary files that killed runs left only at the job's first
+// replacement in it. The job flushes each folder once with flushFolder after
+// its last file, and reports none of them as written before that.
+class ReplacementJob {
+public:
+    WholeFileResult replace(const std::string& path, std::span<const std::uint8_t> bytes);
+
+private:
+    // Per folder, the names in it that may be temporary files of a
+    // replacement, as the job's first replacement there found them.
+    std::map<std::string, std::vector<std::string>> candidates_;
+};
 
 // Flushes a folder's entries (the names that replacements gave) to the storage
 // device; a file system that cannot flush a folder counts as done. A failure
@@ -79,9 +91,9 @@ WholeFileResult writeToStream(int fd, const std::string& name, std::span<const s
 // caller can turn away a stream whose first bytes are wrong without waiting
 // for its end.
 using KeepReading = std::function<bool(std::span<const std::uint8_t> soFar)>;
-WholeFileResult readWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+WholeFileResult readWholeFile(const std::string& path, std::size_t limit, Bytes& bytes,
                               const KeepReading& keepReading);
-WholeFileResult readWholeStream(int fd, const std::string& name, std::size_t limit, std::vector<std::uint8_t>& bytes,
+WholeFileResult readWholeStream(int fd, const std::string& name, std::size_t limit, Bytes& bytes,
                                 const KeepReading& keepReading);
 
 }  // namespace files

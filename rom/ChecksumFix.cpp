@@ -64,7 +64,7 @@ ChecksumFix fixChecksums(const std::string& path)
         fix.problem = problem + " Nothing was written.";
         return fix;
     }
-    std::vector<std::uint8_t> image;
+    files::Bytes image;
     if (std::string problem = readRomImage(path, image); !problem.empty()) {
         fix.problem = problem + " Nothing was written.";
         return fix;
@@ -75,7 +75,7 @@ ChecksumFix fixChecksums(const std::string& path)
     }
     fix.headerBefore = header::storedHeaderChecksum(image);
     fix.globalBefore = header::storedGlobalChecksum(image);
-    std::vector<std::uint8_t> fixed = image;
+    files::Bytes fixed = image;
     header::setChecksums(fixed);
     fix.headerAfter = header::storedHeaderChecksum(fixed);
     fix.globalAfter = header::storedGlobalChecksum(fixed);

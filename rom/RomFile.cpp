@@ -261,11 +261,11 @@ RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std:
     return result;
 }
 
-RomResult readWhole(const std::string& path, std::int64_t limit, std::vector<std::uint8_t>& bytes)
+RomResult readWhole(const std::string& path, std::int64_t limit, files::Bytes& bytes)
 {
     files::Descriptor descriptor;
     RomResult result = openForTransfer(startResult(path, Access::ReadOnly, 0, 0), descriptor);
-    std::vector<std::uint8_t> whole;
+    files::Bytes whole;
     if (result && result.fileSize <= limit) {
         result.length = result.fileSize;
         whole.resize(static_cast<std::size_t>(result.fileSize));

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Bytes.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace rom {
 
@@ -70,7 +71,7 @@ RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std:
 // limit bytes: then nothing is read and the result, a success, gives its size
 // in fileSize, as it does for every read. bytes change only when the whole
 // file was read and closed cleanly.
-RomResult readWhole(const std::string& path, std::int64_t limit, std::vector<std::uint8_t>& bytes);
+RomResult readWhole(const std::string& path, std::int64_t limit, files::Bytes& bytes);
 
 // Writes bytes.size() bytes at offset, in place, and flushes them to the
 // storage device before reporting success. Nothing is written unless every

@@ -3,10 +3,9 @@
 #include "Quoted.h"
 #include "RomFile.h"
 
-
 namespace rom {
 
-std::string readRomImage(const std::string& path, std::vector<std::uint8_t>& bytes)
+std::string readRomImage(const std::string& path, files::Bytes& bytes)
 {
     // The file is opened once, checked as every transfer checks it, and read
     // whole unless it is too large.

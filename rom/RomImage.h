@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Bytes.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace rom {
 
@@ -14,6 +15,6 @@ constexpr std::int64_t kMostRomBytes = 16 * 1024 * 1024;
 // Reads the whole ROM file, only for reading, into bytes. Empty on success,
 // else one sentence naming the file and what went wrong; bytes are left as
 // they were on a failure.
-std::string readRomImage(const std::string& path, std::vector<std::uint8_t>& bytes);
+std::string readRomImage(const std::string& path, files::Bytes& bytes);
 
 }  // namespace rom

@@ -45,11 +45,11 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
                    " itself; the patched ROM must go to another file. Nothing was written.";
         }
     }
-    std::vector<std::uint8_t> image;
+    files::Bytes image;
     if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
         return problem + " Nothing was written.";
     }
-    std::vector<std::uint8_t> patch;
+    files::Bytes patch;
     const files::WholeFileResult read =
         files::readWholeFile(patchPath, formats::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {

@@ -110,7 +110,7 @@ std::string diffDetails()
 
 Outcome trouble(std::string message)
 {
-    return Outcome{kTrouble, std::move(message)};
+    return Outcome{kTrouble, std::move(message), {}};
 }
 
 Outcome runDiff(const Invocation& invocation, std::ostream& out)
@@ -134,8 +134,8 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
         }
         patch = PatchAsked{*path, formats::patchFormatNamed(option.format)};
     }
-    std::vector<std::uint8_t> first;
-    std::vector<std::uint8_t> second;
+    files::Bytes first;
+    files::Bytes second;
     if (std::string problem = rom::readRomImage(firstPath, first); !problem.empty()) {
         return trouble(problem + (patch ? " No patch was written." : ""));
     }

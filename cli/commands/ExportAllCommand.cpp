@@ -108,7 +108,7 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& folder = invocation.operand("DIR");
-    std::vector<std::uint8_t> image;
+    files::Bytes image;
     if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
         return problem + " Nothing was written.";
     }
@@ -128,6 +128,9 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
         return problem;
     }
 
+    // The folder is read once for what killed runs left, and flushed once,
+    // after the last file, not after each.
+    files::ReplacementJob job;
     std::size_t images = 0;
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
         const std::string path = inFolder(folder, spriteFileName(entry));
@@ -138,8 +141,7 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
         }
         const std::vector<modCore::SpriteFrame> frames = spriteFramesOf(image, entry.index);
         const formats::Image enlarged = formats::scaledUp(framesToImage(frames, colours.rule), scaleOf(invocation));
-        // The folder is flushed once, after the last file, not after each.
-        if (std::string problem = writeImageFile(path, enlarged, files::FolderFlush::Later); !problem.empty()) {
+        if (std::string problem = writeImageFile(path, enlarged, &job); !problem.empty()) {
             return problem + writtenSoFar(images, folder);
         }
         ++images;
@@ -156,9 +158,8 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
         palette = FourColours{table[0], table[1], table[2], table[3]};
     }
     const std::string manifest = manifestText(palette);
-    const files::WholeFileResult result = files::replaceFile(
-        manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()),
-        files::FolderFlush::Later);
+    const files::WholeFileResult result =
+        job.replace(manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()));
     if (!result) {
         const std::string notFlushed = folderNotFlushed(folder);
         return files::describe(result) + (notFlushed.empty() ? " Every image was written."

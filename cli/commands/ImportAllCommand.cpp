@@ -123,7 +123,7 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out, std::s
     if (std::string problem = rom::lockRom(romPath, lock); !problem.empty()) {
         return problem + " Nothing was written.";
     }
-    std::vector<std::uint8_t> image;
+    files::Bytes image;
     if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
         return problem + " Nothing was written.";
     }
@@ -141,7 +141,7 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out, std::s
         }
     }
 
-    std::vector<std::uint8_t> changed = image;
+    files::Bytes changed = image;
     std::size_t changedFrames = 0;
     std::size_t changedSprites = 0;
     for (std::size_t e = 0; e < manifest.entries.size(); ++e) {

@@ -41,7 +41,7 @@ std::string sizeProblem(const Invocation& invocation, int width, int height)
 std::string importWithChecksums(const std::string& romPath, const SpriteFrames& frames,
                                 std::span<const std::uint8_t> bytes, std::ostream& out, std::string& written)
 {
-    std::vector<std::uint8_t> image;
+    files::Bytes image;
     if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
         return problem + std::string(kNothingWritten);
     }
@@ -57,7 +57,7 @@ std::string importWithChecksums(const std::string& romPath, const SpriteFrames& 
     }
     // Every catalogue frame lies after the header, so a ROM that holds the
     // frames holds the header too.
-    std::vector<std::uint8_t> changed = image;
+    files::Bytes changed = image;
     std::copy(bytes.begin(), bytes.end(), changed.begin() + frames.offset());
     rom::header::setChecksums(changed);
     if (changed != image) {

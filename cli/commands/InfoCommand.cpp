@@ -117,7 +117,7 @@ std::string infoDetails()
 std::string runInfo(const Invocation& invocation, std::ostream& out)
 {
     const std::string& path = invocation.operand("ROM");
-    std::vector<std::uint8_t> image;
+    files::Bytes image;
     if (std::string problem = rom::readRomImage(path, image); !problem.empty()) {
         return problem;
     }

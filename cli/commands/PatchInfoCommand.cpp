@@ -125,7 +125,7 @@ std::string patchInfoDetails()
 Outcome runPatchInfo(const Invocation& invocation, std::ostream& out)
 {
     const std::string& path = invocation.operand("PATCH");
-    std::vector<std::uint8_t> patch;
+    files::Bytes patch;
     const files::WholeFileResult read =
         files::readWholeFile(path, formats::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {

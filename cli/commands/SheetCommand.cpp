@@ -120,7 +120,7 @@ Outcome runSheet(const Invocation& invocation, std::ostream& out)
         return outcomeOf(modCore::quoted(outPath) +
                          " is the ROM itself; the sheet must go to another file. The ROM was left as it was.");
     }
-    std::vector<std::uint8_t> image;
+    files::Bytes image;
     if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
         return outcomeOf(problem + " No sheet was written.");
     }

@@ -1,8 +1,11 @@
 #include "Scaling.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -67,6 +70,42 @@ bool sameValue(const Image& image, int x0, int y0, int x1, int y1)
                          : sameColour(image.colourAt(x0, y0), image.colourAt(x1, y1));
 }
 
+// Whether the pixels from first, count of them, all hold one value.
+template <class Pixel, class Same>
+bool isRun(const Pixel* first, int count, Same same)
+{
+    return std::all_of(first + 1, first + count, [&](const Pixel& pixel) { return same(pixel, *first); });
+}
+
+// Whether row y holds the same values as row top, pixel for pixel.
+template <class Pixel, class Same>
+bool sameRow(const std::vector<Pixel>& pixels, int width, int top, int y, Same same)
+{
+    const Pixel* upper = pixels.data() + at(0, top, width);
+    const Pixel* lower = pixels.data() + at(0, y, width);
+    const auto count = static_cast<std::size_t>(width);
+    return std::memcmp(upper, lower, count * sizeof(Pixel)) == 0 || std::equal(upper, upper + count, lower, same);
+}
+
+// Whether every n x n block of the n rows from top holds one value: the top
+// row is made of runs of n, and every other row repeats it.
+template <class Pixel, class Same>
+bool isRowOfBlocks(const std::vector<Pixel>& pixels, int width, int n, int top, Same same)
+{
+    const Pixel* row = pixels.data() + at(0, top, width);
+    for (int left = 0; left < width; left += n) {
+        if (!isRun(row + left, n, same)) {
+            return false;
+        }
+    }
+    for (int y = top + 1; y < top + n; ++y) {
+        if (!sameRow(pixels, width, top, y, same)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Why the n x n block with its top-left pixel at (left, top) is not one
 // value, or nothing when it is.
 std::string blockRefusal(const Image& image, int n, int left, int top)
@@ -105,6 +144,9 @@ std::string blockRefusal(const Image& image, int n, int left, int top)
 Image scaledUp(const Image& image, int n)
 {
     checkFactor(n);
+    if (n == 1) {
+        return image;
+    }
     if (static_cast<std::int64_t>(image.width) * n > std::numeric_limits<int>::max() ||
         static_cast<std::int64_t>(image.height) * n > std::numeric_limits<int>::max()) {
         throw std::length_error("an image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
@@ -153,18 +195,31 @@ ScaledDown scaledDown(const Image& image, int n)
                                     std::to_string(image.height) + " pixels is not made of " + std::to_string(n) +
                                     " x " + std::to_string(n) + " blocks");
     }
+    if (n == 1) {
+        return ScaledDown{image, {}};
+    }
     ScaledDown result;
     Image& small = result.image;
     small.width = image.width / n;
     small.height = image.height / n;
     small.indexed = image.indexed;
     small.palette = image.palette;
+    const std::size_t pixels = at(0, small.height, small.width);
+    if (image.indexed) {
+        small.indices.reserve(pixels);
+    } else {
+        small.colours.reserve(pixels);
+    }
     for (int top = 0; top < image.height; top += n) {
+        const bool good = image.indexed ? isRowOfBlocks(image.indices, image.width, n, top, std::equal_to<int>())
+                                        : isRowOfBlocks(image.colours, image.width, n, top, sameColour);
         for (int left = 0; left < image.width; left += n) {
-            if (std::string refusal = blockRefusal(image, n, left, top); !refusal.empty()) {
-                return ScaledDown{Image{}, std::move(refusal)};
-            }
-            if (image.indexed) {
+            if (!good) {
+                // The first block in reading order that is not one value.
+                if (std::string refusal = blockRefusal(image, n, left, top); !refusal.empty()) {
+                    return ScaledDown{Image{}, std::move(refusal)};
+                }
+            } else if (image.indexed) {
                 small.indices.push_back(image.indexAt(left, top));
             } else {
                 small.colours.push_back(image.colourAt(left, top));

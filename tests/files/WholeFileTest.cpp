@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
 #include <filesystem>
 #include <ostream>
 #include <span>
@@ -126,15 +127,17 @@ TEST(ReplaceFile, WritesEveryByteAndKeepsPermissionsOwnerAndLinks)
 TEST(ReplaceFile, FlushesTheFolderNowOrLeavesItToOneFlushLater)
 {
     const TempDir dir;
+    files::ReplacementJob job;
     struct Case {
-        files::FolderFlush folderFlush;
+        bool inJob;
         int flushes;
     };
-    for (const Case& c : {Case{files::FolderFlush::Now, 2}, Case{files::FolderFlush::Later, 1}}) {
+    for (const Case& c : {Case{false, 2}, Case{true, 1}}) {
         SCOPED_TRACE(c.flushes);
         romtest::ScopedCallPlan plan({});
         const Bytes fresh = patternBytes(100, c.flushes);
-        const files::WholeFileResult result = files::replaceFile(dir.file("out.png"), fresh, c.folderFlush);
+        const files::WholeFileResult result =
+            c.inJob ? job.replace(dir.file("out.png"), fresh) : files::replaceFile(dir.file("out.png"), fresh);
         ASSERT_TRUE(result) << files::describe(result);
         EXPECT_EQ(readFile(dir.file("out.png")), fresh);
         EXPECT_EQ(plan.counts().fsync, c.flushes);
@@ -184,6 +187,20 @@ TEST(ReplaceFile, RemovesTheTemporaryFilesOfRunsThatAreGone)
               (std::vector<std::string>{".other.gbc.tmp-" + std::to_string(gone) + "-0",
                                         ".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77", ".rom.gbc.tmp-notes",
                                         ".rom.gbc.tmp-x1-0", "rom.gbc"}));
+
+    // A job reads the folder at its first replacement there, and removes
+    // the stale files of each name it replaces; one that appears later is
+    // left to the next job.
+    writeFile(stale, {1});
+    files::ReplacementJob job;
+    ASSERT_TRUE(job.replace(path, std::vector<std::uint8_t>{9}));
+    const std::string later = dir.file(".other.gbc.tmp-" + std::to_string(gone) + "-1");
+    writeFile(later, {1});
+    ASSERT_TRUE(job.replace(dir.file("other.gbc"), std::vector<std::uint8_t>{9}));
+    EXPECT_EQ(testsupport::folderNames(dir.path()),
+              (std::vector<std::string>{".other.gbc.tmp-" + std::to_string(gone) + "-1",
+                                        ".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77", ".rom.gbc.tmp-notes",
+                                        ".rom.gbc.tmp-x1-0", "other.gbc", "rom.gbc"}));
 }
 
 TEST(ReplaceFile, RefusesWhatIsNotARegularFile)
@@ -228,9 +245,9 @@ TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
     writeFile(dir.file("over"), patternBytes(1001, 6));
     const files::KeepReading always = [](std::span<const std::uint8_t>) { return true; };
 
-    Bytes bytes;
+    files::Bytes bytes;
     ASSERT_TRUE(files::readWholeFile(dir.file("limit"), 1000, bytes, always));
-    EXPECT_EQ(bytes, patternBytes(1000, 6));
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), patternBytes(1000, 6));
 
     const files::WholeFileResult over = files::readWholeFile(dir.file("over"), 1000, bytes, always);
     EXPECT_EQ(over.fault, files::WholeFileFault::TooLarge);
@@ -252,6 +269,27 @@ TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
 
     const files::WholeFileResult missing = files::readWholeFile(dir.file("gone"), 10, bytes, always);
     EXPECT_EQ(files::describe(missing), "\"" + dir.file("gone") + "\" cannot be read: it does not exist.");
+}
+
+// A file is read as it is, whatever length it claims: one that takes many
+// reads, and a file of the kernel's that claims no bytes but holds some.
+TEST(ReadWholeFile, ReadsWhatTheFileHoldsNotWhatItClaims)
+{
+    const TempDir dir;
+    const files::KeepReading always = [](std::span<const std::uint8_t>) { return true; };
+    const Bytes large = patternBytes(300'001, 9);
+    writeFile(dir.file("large"), large);
+    files::Bytes bytes = {7};
+    ASSERT_TRUE(files::readWholeFile(dir.file("large"), 1 << 20, bytes, always));
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), large);
+
+    std::ifstream stream("/proc/self/mountinfo", std::ios::binary);
+    ASSERT_TRUE(stream.is_open());
+    ASSERT_EQ(fs::file_size("/proc/self/mountinfo"), 0u);
+    const Bytes held((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(held.empty());
+    ASSERT_TRUE(files::readWholeFile("/proc/self/mountinfo", 1 << 20, bytes, always));
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), held);
 }
 
 // Whatever a path names other than a regular file is refused before the
@@ -278,7 +316,7 @@ TEST(ReadWholeFile, RefusesWhatIsNotARegularFileAtOnce)
     ::alarm(10);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        std::vector<std::uint8_t> bytes = {1, 2, 3};
+        files::Bytes bytes = {1, 2, 3};
         const files::WholeFileResult result = files::readWholeFile(c.path, 1000, bytes, always);
         EXPECT_EQ(result.fault, files::WholeFileFault::NotRegularFile);
         EXPECT_TRUE(bytes.empty());

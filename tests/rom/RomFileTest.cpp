@@ -81,21 +81,21 @@ TEST(RomFile, ReadWholeReadsAllOrNothingUpToTheLimit)
     const TempDir dir;
     const std::string path = dir.file("whole.gbc");
     writeFile(path, patternBytes(5000, 3));
-    std::vector<std::uint8_t> bytes = {9};
+    files::Bytes bytes = {9};
     const rom::RomResult read = rom::readWhole(path, 5000, bytes);
     ASSERT_TRUE(read) << rom::describe(read);
     EXPECT_EQ(read.fileSize, 5000);
-    EXPECT_EQ(bytes, patternBytes(5000, 3));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), patternBytes(5000, 3));
 
     bytes = {9};
     const rom::RomResult over = rom::readWhole(path, 4999, bytes);
     ASSERT_TRUE(over) << rom::describe(over);
     EXPECT_EQ(over.fileSize, 5000);
-    EXPECT_EQ(bytes, std::vector<std::uint8_t>{9});
+    EXPECT_EQ(bytes, files::Bytes{9});
 
     const rom::RomResult missing = rom::readWhole(dir.file("gone.gbc"), 5000, bytes);
     EXPECT_EQ(missing.fault, rom::RomFault::NotFound);
-    EXPECT_EQ(bytes, std::vector<std::uint8_t>{9});
+    EXPECT_EQ(bytes, files::Bytes{9});
 
     writeFile(path, {});
     ASSERT_TRUE(rom::readWhole(path, 5000, bytes));

@@ -54,9 +54,10 @@ TEST(ScreenPlacement, AWindowWiderThanTheScreenKeepsItsTopLeftCornerOnIt)
     // Where it fits, up and down, it stays centred, up to the frame that the
     // window system adds once the window is shown.
     const int frameRows = frame.height() - window->height();
-    if (frame.height() <= screen.height())
+    if (frame.height() <= screen.height()) {
         EXPECT_LE(std::abs((frame.top() - screen.top()) - (screen.bottom() - frame.bottom())), frameRows + 1)
             << "frame " << frame.top() << " to " << frame.bottom() << " on " << screen.top() << " to " << screen.bottom();
+    }
     // The menu bar's first item, File, is on the screen.
     const QRect file = window->menuBar()->actionGeometry(window->menuBar()->actions().front());
     EXPECT_TRUE(screen.contains(QRect(window->menuBar()->mapToGlobal(file.topLeft()), file.size())));
