@@ -254,6 +254,21 @@ TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(files::describe(over), "\"" + dir.file("over") + "\" holds more than 1000 bytes, the most that is read.");
 
+    // A stream is read no further than one byte past the limit, however
+    // many reads that takes: the rest is left where it was.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    ASSERT_GE(::fcntl(pipeEnds[1], F_SETPIPE_SZ, 1 << 20), 200'000);
+    const Bytes piped = patternBytes(200'000, 4);
+    ASSERT_EQ(::write(pipeEnds[1], piped.data(), piped.size()), 200'000);
+    ::close(pipeEnds[1]);
+    const files::WholeFileResult overPipe =
+        files::readWholeStream(pipeEnds[0], "standard input", 150'000, bytes, always);
+    EXPECT_EQ(overPipe.fault, files::WholeFileFault::TooLarge);
+    std::vector<std::uint8_t> rest(200'000);
+    EXPECT_EQ(::read(pipeEnds[0], rest.data(), rest.size()), 200'000 - 150'001);
+    ::close(pipeEnds[0]);
+
     // An endless stream: the caller turns it away on its first bytes.
     int reads = 0;
     const int endless = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);

@@ -177,6 +177,10 @@ TEST(Scaling, TheFirstBlockOfTwoValuesIsRefusedWithItsPlace)
         {"the odd pixel first", blockImage(false, {{{48, 32}, 3}}),
          "the 4 x 4 block at (12, 8), pixels (48, 32) to (51, 35), holds two colours: #000000 at (48, 32) and "
          "#FFFFFF at (49, 32); an image enlarged 4 times has every such block in one colour"},
+        {"the block's last column", blockImage(true, {{{51, 32}, 2}, {{51, 33}, 2}, {{51, 34}, 2}, {{51, 35}, 2}}),
+         "the 4 x 4 block at (12, 8), pixels (48, 32) to (51, 35), holds two palette indices: 0 (#FFFFFF) at "
+         "(48, 32) and 2 (#555555) at (51, 32); an image enlarged 4 times has every such block in one palette "
+         "index"},
         {"three colours", blockImage(false, {{{63, 62}, 1}, {{61, 63}, 2}}),
          "the 4 x 4 block at (15, 15), pixels (60, 60) to (63, 63), holds 3 colours, among them #FFFFFF at (60, 60) "
          "and #AAAAAA at (63, 62); an image enlarged 4 times has every such block in one colour"},
