@@ -41,7 +41,10 @@ std::string exportAllDetails()
            scaleHelp() + paletteHelp();
 }
 
-// Empty when folder is a folder, made now if it was missing.
+// Empty when folder is a folder, made now if it was missing, with any
+// missing folder above it. The entry of each folder made is flushed in the
+// folder that holds it before anything is written into it, so that a crash
+// cannot take away the folder of files reported written.
 std::string makeFolder(const std::string& folder)
 {
     std::error_code error;
@@ -52,8 +55,28 @@ std::string makeFolder(const std::string& folder)
     if (std::filesystem::exists(status)) {
         return modCore::quoted(folder) + " is not a folder. Nothing was written.";
     }
+    // The folders that are missing, the outermost first.
+    std::vector<std::filesystem::path> missing;
+    std::filesystem::path level = std::filesystem::path(folder).lexically_normal();
+    if (!level.has_filename()) {
+        level = level.parent_path();
+    }
+    for (; !level.empty() && !std::filesystem::exists(std::filesystem::symlink_status(level, error));
+         level = level.parent_path()) {
+        missing.insert(missing.begin(), level);
+    }
     if (!std::filesystem::create_directories(folder, error) && error) {
         return modCore::quoted(folder) + " cannot be made: " + error.message() + ". Nothing was written.";
+    }
+    for (const std::filesystem::path& made : missing) {
+        const std::string holder = made.has_parent_path() ? made.parent_path().string() : std::string(".");
+        if (const files::WholeFileResult flushed = files::flushFolder(holder); !flushed) {
+            return modCore::quoted(folder) + " was made, but the folder that holds " +
+                   (made == missing.back() ? "it" : modCore::quoted(made.string())) +
+                   " could not be flushed to the storage device (" +
+                   (flushed.systemError.empty() ? std::string("unknown error") : flushed.systemError) +
+                   "), so after a crash it may be gone. Nothing was written.";
+        }
     }
     return {};
 }

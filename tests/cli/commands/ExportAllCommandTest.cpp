@@ -131,7 +131,8 @@ TEST(ExportAllCommand, FlushesEachFileBeforeItsRenameAndTheFolderOnceAtTheEnd)
     for (int file = 0; file < 69; ++file) {
         expected += "fr";
     }
-    EXPECT_EQ(*calls, expected + "f");
+    // The folder, new, is flushed into the one that holds it first.
+    EXPECT_EQ(*calls, "f" + expected + "f");
 }
 
 // A flush fails (strace injects the fault): the message says what became of
@@ -176,12 +177,34 @@ TEST(ExportAllCommand, AFlushThatFailsSaysWhatWasWrittenAndWhatMayNotBeKept)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.when);
         std::filesystem::remove_all(art);
+        std::filesystem::create_directory(art);
         const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=" + test.when,
                                                 BRIMVALE_SPRITE, "export-all", rom, art});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(test.message), std::string::npos) << run.err;
         EXPECT_EQ(folderNames(art).size(), test.files) << "a file too many or too few, or a temporary file left";
+    }
+
+    // A folder that export-all makes is flushed into the folder that holds
+    // it, each level of it, before any image goes in; the images follow.
+    const std::string deep = dir.file("new/art");
+    const std::vector<Case> made = {
+        {"1", "\"" + deep + "\" was made, but the folder that holds \"" + dir.file("new") +
+                  "\" could not be flushed to the storage device (Input/output error), so after a crash it may be "
+                  "gone. Nothing was written.", 0},
+        {"2", "\"" + deep + "\" was made, but the folder that holds it could not be flushed to the storage device "
+              "(Input/output error), so after a crash it may be gone. Nothing was written.", 0},
+        {"3", "00-hero-walking.png\" could not be written: the new bytes could not be flushed", 0},
+    };
+    for (const Case& test : made) {
+        SCOPED_TRACE("new folder, flush " + test.when);
+        std::filesystem::remove_all(dir.file("new"));
+        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=" + test.when,
+                                                BRIMVALE_SPRITE, "export-all", rom, deep});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(test.message), std::string::npos) << run.err;
+        EXPECT_EQ(folderNames(deep).size(), test.files);
     }
 }
 
