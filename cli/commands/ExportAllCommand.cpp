@@ -1,6 +1,7 @@
 #include "Command.h"
 
 #include "Catalogue.h"
+#include "FolderLock.h"
 #include "FrameImage.h"
 #include "ImageSprites.h"
 #include "PaletteSource.h"
@@ -146,6 +147,11 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     }
     if (std::string problem = makeFolder(folder); !problem.empty()) {
         return problem;
+    }
+    // One job at a time fills the folder, and none reads it meanwhile.
+    files::FolderLock folderLock;
+    if (std::string problem = files::lockFolder(folder, files::FolderUse::Writing, folderLock); !problem.empty()) {
+        return problem + " Nothing was written.";
     }
     if (std::string problem = unsafeNames(folder); !problem.empty()) {
         return problem;

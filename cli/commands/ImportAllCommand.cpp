@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "ChecksumFix.h"
 #include "ChecksumReport.h"
+#include "FolderLock.h"
 #include "FrameImage.h"
 #include "FrameMath.h"
 #include "ImageSprites.h"
@@ -89,9 +90,17 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out, std::s
     const std::string& romPath = invocation.operand("ROM");
     const std::string& folder = invocation.operand("DIR");
     const std::string nothingWritten = " Nothing was written to " + modCore::quoted(romPath) + ".";
+    // The folder is read under its lock, so that an export-all filling it
+    // meanwhile is not read half old, half new. A folder that cannot be read
+    // at all is told as the manifest's reader tells it.
+    files::FolderLock folderLock;
+    const std::string unlocked = files::lockFolder(folder, files::FolderUse::Reading, folderLock);
     const Manifest manifest = readManifest(folder);
     if (!manifest.problem.empty()) {
         return manifest.problem + nothingWritten;
+    }
+    if (!unlocked.empty()) {
+        return unlocked + nothingWritten;
     }
     const ColourRuleChoice colours = readingRule(invocation, romPath, manifest);
     if (!colours.problem.empty()) {

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <spawn.h>
 #include <sys/file.h>
@@ -223,6 +224,80 @@ TEST(RomWriteRace, EveryWritingCommandWaitsForTheLock)
         const ToolRun run = child.wait();
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(readFile(rom), old);
+    }
+}
+
+// Every file of folder, by name, with its bytes.
+std::map<std::string, Bytes> folderFiles(const std::string& folder)
+{
+    std::map<std::string, Bytes> files;
+    for (const std::string& name : testsupport::folderNames(folder)) {
+        files[name] = readFile(folder + "/" + name);
+    }
+    return files;
+}
+
+// Two export-all runs at once into one folder: it ends holding one ROM's
+// images and manifest or the other's, never a mix.
+TEST(FolderRace, TwoExportAllAtOnceIntoOneFolderTakeTurns)
+{
+    TempDir dir;
+    const Bytes first = patternBytes(kFullRomSize, 2);
+    const Bytes second = patternBytes(kFullRomSize, 3);
+    const auto firstFiles = folderFiles(exportedFolder(dir, "first", first));
+    const auto secondFiles = folderFiles(exportedFolder(dir, "second", second));
+    const std::string art = dir.file("art");
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const Child one({"export-all", dir.file("first.gbc"), art}, dir.file("out1.txt"), dir.file("err1.txt"));
+        const Child two({"export-all", dir.file("second.gbc"), art}, dir.file("out2.txt"), dir.file("err2.txt"));
+        const ToolRun ranOne = one.wait();
+        const ToolRun ranTwo = two.wait();
+        ASSERT_EQ(ranOne.exitCode, 0) << ranOne.err;
+        ASSERT_EQ(ranTwo.exitCode, 0) << ranTwo.err;
+        const auto after = folderFiles(art);
+        ASSERT_TRUE(after == firstFiles || after == secondFiles) << "the folder holds a mix of both exports";
+    }
+}
+
+// import-all waits while an export-all fills its folder, and export-all
+// while another run reads or fills it; each goes on once it is let go.
+TEST(FolderRace, ImportAllAndExportAllWaitForTheFolderLock)
+{
+    TempDir dir;
+    const Bytes old = patternBytes(kFullRomSize, 1);
+    const Bytes changed = withFramesOf(old, patternBytes(kFullRomSize, 2));
+    const std::string rom = dir.file("rom.gbc");
+    const std::string art = dir.file("art");
+    struct Case {
+        std::vector<std::string> command;
+        int heldAs;
+    };
+    const std::vector<Case> cases = {
+        {{"import-all", rom, art}, LOCK_EX},
+        {{"export-all", rom, art}, LOCK_SH},
+        {{"export-all", rom, art}, LOCK_EX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command[0] + (c.heldAs == LOCK_SH ? " beside a reader" : " beside a writer"));
+        writeFile(rom, old);
+        exportedFolder(dir, "art", changed);
+        const auto before = folderFiles(art);
+        const int held = ::open(art.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, c.heldAs), 0);
+        const Child child(c.command, dir.file("out.txt"), dir.file("err.txt"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_TRUE(child.running()) << "it did not wait for the lock";
+        EXPECT_EQ(readFile(rom), old);
+        EXPECT_EQ(folderFiles(art), before);
+        ::close(held);
+        const ToolRun run = child.wait();
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        if (c.command[0] == "import-all") {
+            EXPECT_EQ(readFile(rom), changed);
+        } else {
+            EXPECT_NE(folderFiles(art), before);
+        }
     }
 }
 
