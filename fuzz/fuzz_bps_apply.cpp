@@ -37,7 +37,7 @@ constexpr std::uint64_t kMostAppliedTarget = 64 * 1024;
 void checkApply(const Bytes& source, const Bytes& patch, std::string_view input)
 {
     const formats::bps::Description described = formats::bps::describe(patch);
-    if (described.ok() && described.targetSize > kMostAppliedTarget) return;
+    if (described.ok() && described.header.targetSize > kMostAppliedTarget) return;
     const formats::bps::Applied applied = formats::bps::applyPatch(source, patch);
     if (!applied.ok()) {
         fuzzCheck(applied.target.empty(), "a refused patch makes nothing", input);
@@ -60,12 +60,12 @@ void checkApply(const Bytes& source, const Bytes& patch, std::string_view input)
     }
     fuzzCheck(applied.problem.empty(), "an applied patch has no problem", input);
     fuzzCheck(described.ok(), "describe reads a patch that applies", input);
-    fuzzCheck(applied.target.size() == described.targetSize, "the target has the size the patch names", input);
-    fuzzCheck(formats::crc32(applied.target) == described.targetCrc, "the target has the CRC-32 the patch names",
+    fuzzCheck(applied.target.size() == described.header.targetSize, "the target has the size the patch names", input);
+    fuzzCheck(formats::crc32(applied.target) == described.header.targetCrc, "the target has the CRC-32 the patch names",
               input);
-    fuzzCheck(source.size() == described.sourceSize, "the source has the size the patch names", input);
+    fuzzCheck(source.size() == described.header.sourceSize, "the source has the size the patch names", input);
     fuzzCheck(std::accumulate(described.bytes.begin(), described.bytes.end(), std::uint64_t{0}) ==
-                  described.targetSize,
+                  described.header.targetSize,
               "the actions write the whole target", input);
     for (const auto& action : described.actions) {
         if (action.action == formats::bps::Action::targetRead) {

@@ -77,15 +77,6 @@ std::uint64_t distanceNumber(std::int64_t distance)
 
 // ---------------------------------------------------------------- reading
 
-struct Header {
-    std::uint64_t sourceSize = 0;
-    std::uint64_t targetSize = 0;
-    std::uint64_t metadataSize = 0;
-    std::uint32_t sourceCrc = 0;
-    std::uint32_t targetCrc = 0;
-    std::uint32_t patchCrc = 0;
-};
-
 // Reads a patch's parts in order, each with its bounds checked; the first
 // failed check is kept as the refusal and its message.
 class PatchReader {
@@ -627,13 +618,7 @@ Description describe(std::span<const std::uint8_t> patch)
         return std::move(description);
     };
     if (!reader.readHeader()) return refused();
-    const Header& header = reader.header();
-    description.sourceSize = header.sourceSize;
-    description.targetSize = header.targetSize;
-    description.metadataSize = header.metadataSize;
-    description.sourceCrc = header.sourceCrc;
-    description.targetCrc = header.targetCrc;
-    description.patchCrc = header.patchCrc;
+    description.header = reader.header();
     BriefWriter writer(description);
     if (!reader.readActions(writer)) return refused();
     return description;

@@ -103,13 +103,19 @@ struct ActionBrief {
 // the first of them and counts them all.
 constexpr std::size_t kMostListedActions = 10000;
 
-struct Description {
+// What a patch's header and footer say: the sizes, the metadata's length and
+// the three CRC-32s.
+struct Header {
     std::uint64_t sourceSize = 0;
     std::uint64_t targetSize = 0;
     std::uint64_t metadataSize = 0;
     std::uint32_t sourceCrc = 0;
     std::uint32_t targetCrc = 0;
     std::uint32_t patchCrc = 0;
+};
+
+struct Description {
+    Header header;
     std::vector<ActionBrief> actions;      // the first kMostListedActions in patch order; empty unless refusal is none
     std::array<std::size_t, 4> counts{};   // all actions of each kind, by Action
     std::array<std::uint64_t, 4> bytes{};  // target bytes each kind writes, by Action

@@ -99,11 +99,11 @@ PatchDescription describeBps(std::span<const std::uint8_t> patch)
         description.problem = read.problem;
         return description;
     }
-    description.sourceSize = read.sourceSize;
-    description.targetSize = read.targetSize;
-    description.sourceCrc = read.sourceCrc;
-    description.targetCrc = read.targetCrc;
-    description.patchCrc = read.patchCrc;
+    description.sourceSize = read.header.sourceSize;
+    description.targetSize = read.header.targetSize;
+    description.sourceCrc = read.header.sourceCrc;
+    description.targetCrc = read.header.targetCrc;
+    description.patchCrc = read.header.patchCrc;
     for (const bps::ActionBrief& action : read.actions) {
         const bool copy = action.action == bps::Action::sourceCopy || action.action == bps::Action::targetCopy;
         description.listed.push_back({bps::actionName(action.action), action.patchOffset, action.targetOffset,

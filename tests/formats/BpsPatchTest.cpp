@@ -111,12 +111,12 @@ TEST(BpsDescribe, ListsTheWorkedExampleActionByAction)
 {
     const formats::bps::Description d = formats::bps::describe(kPatchA);
     ASSERT_TRUE(d.ok()) << d.problem;
-    EXPECT_EQ(d.sourceSize, 8u);
-    EXPECT_EQ(d.targetSize, 17u);
-    EXPECT_EQ(d.metadataSize, 0u);
-    EXPECT_EQ(d.sourceCrc, formats::crc32(kSourceA));
-    EXPECT_EQ(d.targetCrc, formats::crc32(kTargetA));
-    EXPECT_EQ(d.patchCrc, formats::crc32(std::span<const std::uint8_t>(kPatchA).first(kPatchA.size() - 4)));
+    EXPECT_EQ(d.header.sourceSize, 8u);
+    EXPECT_EQ(d.header.targetSize, 17u);
+    EXPECT_EQ(d.header.metadataSize, 0u);
+    EXPECT_EQ(d.header.sourceCrc, formats::crc32(kSourceA));
+    EXPECT_EQ(d.header.targetCrc, formats::crc32(kTargetA));
+    EXPECT_EQ(d.header.patchCrc, formats::crc32(std::span<const std::uint8_t>(kPatchA).first(kPatchA.size() - 4)));
 
     struct Expected {
         Action action;
@@ -151,7 +151,7 @@ TEST(BpsDescribe, ListsTheFirstActionsOfALongPatchAndCountsAll)
     const formats::bps::Description d =
         formats::bps::describe(withFooter(body, formats::crc32(source), formats::crc32(source)));
     ASSERT_TRUE(d.ok()) << d.problem;
-    EXPECT_EQ(d.sourceSize, size);
+    EXPECT_EQ(d.header.sourceSize, size);
     EXPECT_EQ(d.actions.size(), formats::bps::kMostListedActions);
     EXPECT_EQ(d.actions.back().targetOffset, formats::bps::kMostListedActions - 1);
     EXPECT_EQ(d.counts[static_cast<std::size_t>(Action::sourceRead)], size);
