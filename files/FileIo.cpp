@@ -1,7 +1,9 @@
 #include "FileIo.h"
 
 #include <cerrno>
+#include <sys/file.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace files {
@@ -113,6 +115,23 @@ int flush(int fd)
         if (errno != EINTR) {
             return errno;
         }
+    }
+    return 0;
+}
+
+int lockBefore(int fd, int kind, std::chrono::steady_clock::time_point deadline)
+{
+    constexpr std::chrono::milliseconds kPoll{10};
+    while (::flock(fd, kind | LOCK_NB) != 0) {
+        const int error = errno;
+        const bool held = error == EWOULDBLOCK || error == EINTR;
+        if (!held) {
+            return error;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return EWOULDBLOCK;
+        }
+        std::this_thread::sleep_for(kPoll);
     }
     return 0;
 }

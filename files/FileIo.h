@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -58,5 +59,10 @@ std::int64_t readSome(int fd, std::span<std::uint8_t> bytes);
 
 // 0 or errno.
 int flush(int fd);
+
+// Takes an advisory lock (flock's LOCK_EX or LOCK_SH) on fd, trying again
+// while another process holds one until deadline: 0, or errno
+// (EWOULDBLOCK when the wait ran out).
+int lockBefore(int fd, int kind, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace files

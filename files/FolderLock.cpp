@@ -6,16 +6,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 
 namespace files {
-
-namespace {
-
-constexpr std::chrono::milliseconds kLockPoll{10};
-
-}  // namespace
 
 FolderLock::~FolderLock()
 {
@@ -36,17 +29,10 @@ std::string lockFolder(const std::string& folder, FolderUse use, FolderLock& loc
         return name + " cannot be opened to be locked: " + errorText(error) + ".";
     }
     const bool writing = use == FolderUse::Writing;
-    const int kind = (writing ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    int locked = ::flock(fd, kind);
-    while (locked != 0 && (errno == EWOULDBLOCK || errno == EINTR) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(kLockPoll);
-        locked = ::flock(fd, kind);
-    }
-    if (locked != 0) {
-        const int error = errno;
+    if (const int error = lockBefore(fd, writing ? LOCK_EX : LOCK_SH, std::chrono::steady_clock::now() + wait);
+        error != 0) {
         ::close(fd);
-        if (error == EWOULDBLOCK || error == EINTR) {
+        if (error == EWOULDBLOCK) {
             return name + " is being " + (writing ? "read or written" : "written") +
                    " by another run of this tool; this one waited " + std::to_string(wait.count()) +
                    " ms for its lock, then gave up.";

@@ -8,14 +8,11 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace rom {
 
 namespace {
-
-constexpr std::chrono::milliseconds kLockPoll{10};
 
 bool sameInode(const struct stat& first, const struct stat& second)
 {
@@ -51,15 +48,9 @@ std::string lockRom(const std::string& path, RomLock& lock, std::chrono::millise
             ::close(fd);
             return file + " is not a regular file.";
         }
-        int locked = ::flock(fd, LOCK_EX | LOCK_NB);
-        while (locked != 0 && (errno == EWOULDBLOCK || errno == EINTR) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(kLockPoll);
-            locked = ::flock(fd, LOCK_EX | LOCK_NB);
-        }
-        if (locked != 0) {
-            const int error = errno;
+        if (const int error = files::lockBefore(fd, LOCK_EX, deadline); error != 0) {
             ::close(fd);
-            if (error == EWOULDBLOCK || error == EINTR) {
+            if (error == EWOULDBLOCK) {
                 return file + " is being written by another run of this tool; this one waited " +
                        std::to_string(wait.count()) + " ms for its lock, then gave up.";
             }
