@@ -21,9 +21,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using romtest::CallPlan;
-using romtest::failWith;
-using romtest::partial;
+using testsupport::CallPlan;
+using testsupport::failWith;
+using testsupport::partial;
 using testsupport::Bytes;
 using testsupport::patternBytes;
 using testsupport::readFile;
@@ -64,7 +64,7 @@ TEST_P(ReplaceFileFault, KeepsTheEarlierFileAndLeavesNothingBehind)
         }
         files::WholeFileResult result;
         {
-            romtest::ScopedCallPlan plan(c.plan);
+            testsupport::ScopedCallPlan plan(c.plan);
             result = files::replaceFile(path, patternBytes(5000, 2));
         }
         EXPECT_EQ(result.fault, c.fault);
@@ -134,7 +134,7 @@ TEST(ReplaceFile, FlushesTheFolderNowOrLeavesItToOneFlushLater)
     };
     for (const Case& c : {Case{false, 2}, Case{true, 1}}) {
         SCOPED_TRACE(c.flushes);
-        romtest::ScopedCallPlan plan({});
+        testsupport::ScopedCallPlan plan({});
         const Bytes fresh = patternBytes(100, c.flushes);
         const files::WholeFileResult result =
             c.inJob ? job.replace(dir.file("out.png"), fresh) : files::replaceFile(dir.file("out.png"), fresh);
@@ -145,12 +145,12 @@ TEST(ReplaceFile, FlushesTheFolderNowOrLeavesItToOneFlushLater)
     }
 
     {
-        romtest::ScopedCallPlan plan({});
+        testsupport::ScopedCallPlan plan({});
         EXPECT_TRUE(files::flushFolder(dir.path()));
         EXPECT_EQ(plan.counts().fsync, 1);
     }
     {
-        romtest::ScopedCallPlan plan({.fsync = {failWith(EIO)}});
+        testsupport::ScopedCallPlan plan({.fsync = {failWith(EIO)}});
         const files::WholeFileResult failed = files::flushFolder(dir.path());
         EXPECT_EQ(failed.fault, files::WholeFileFault::FolderFlushFailed);
         EXPECT_EQ(failed.path, dir.path());

@@ -10,10 +10,10 @@
 
 namespace {
 
-using romtest::CallPlan;
-using romtest::failWith;
-using romtest::partial;
-using romtest::Step;
+using testsupport::CallPlan;
+using testsupport::failWith;
+using testsupport::partial;
+using testsupport::Step;
 using testsupport::Bytes;
 using testsupport::patternBytes;
 using testsupport::readFile;
@@ -79,7 +79,7 @@ TEST_P(ByteRunsFaults, EveryRunOrNoneGoesIn)
 
     rom::RunsResult result;
     {
-        romtest::ScopedCallPlan plan(c.plan);
+        testsupport::ScopedCallPlan plan(c.plan);
         result = rom::writeRuns(path, runs);
     }
     EXPECT_EQ(static_cast<bool>(result), c.succeeds) << rom::describe(result.fault);
@@ -103,7 +103,7 @@ TEST(ByteRuns, ARunOutsideTheFileStopsEveryWrite)
     std::vector<rom::ByteRun> runs = threeRuns();
     runs.push_back({kFileSize - 4, Bytes(8, 0x44)});
 
-    romtest::ScopedCallPlan plan({});
+    testsupport::ScopedCallPlan plan({});
     const rom::RunsResult result = rom::writeRuns(path, runs);
     EXPECT_EQ(result.fault.fault, rom::RomFault::OutOfRange);
     EXPECT_EQ(result.failedRun, 3u);

@@ -13,9 +13,9 @@
 
 namespace {
 
-using romtest::CallPlan;
-using romtest::failWith;
-using romtest::partial;
+using testsupport::CallPlan;
+using testsupport::failWith;
+using testsupport::partial;
 using testsupport::patternBytes;
 using testsupport::readFile;
 using testsupport::TempDir;
@@ -113,9 +113,9 @@ TEST_P(RomFileSystemFault, IsReportedAndLeavesOnlyWhatItSays)
     std::array<std::uint8_t, kFrame> buffer{};
     buffer.fill(kUntouched);
     rom::RomResult result;
-    romtest::CallCounts counts;
+    testsupport::CallCounts counts;
     {
-        romtest::ScopedCallPlan plan(c.plan);
+        testsupport::ScopedCallPlan plan(c.plan);
         switch (c.transfer) {
         case Transfer::Read:
             result = rom::readBytes(path, kOffset, buffer);
@@ -168,7 +168,7 @@ TEST(RomFileSystemFaults, ACloseThatFailsAfterAnEmptyTransferNamesNoBytes)
     const TempDir dir;
     const std::string path = dir.file("rom.gbc");
     writeFile(path, patternBytes(512, 3));
-    const romtest::ScopedCallPlan plan(CallPlan{.close = {failWith(EIO)}});
+    const testsupport::ScopedCallPlan plan(CallPlan{.close = {failWith(EIO)}});
     const rom::RomResult result = rom::readBytes(path, 0, std::span<std::uint8_t>(), rom::Access::ReadOnly);
     EXPECT_EQ(rom::describe(result),
               "\"" + path + "\" could not be closed after it was opened and checked: Input/output error.");

@@ -15,7 +15,7 @@ int __real_close(int fd);
 int __real_rename(const char* from, const char* to);
 }
 
-namespace romtest {
+namespace testsupport {
 
 namespace {
 
@@ -87,28 +87,28 @@ const CallCounts& ScopedCallPlan::counts() const
     return armed()->counts;
 }
 
-}  // namespace romtest
+}  // namespace testsupport
 
-using romtest::nextStep;
+using testsupport::nextStep;
 
 extern "C" {
 
 ssize_t __wrap_pread(int fd, void* buffer, size_t count, off_t offset)
 {
-    const romtest::Step step = nextStep(&romtest::CallPlan::pread, &romtest::CallCounts::pread);
-    return romtest::transfer(step, count, [&](size_t n) { return __real_pread(fd, buffer, n, offset); });
+    const testsupport::Step step = nextStep(&testsupport::CallPlan::pread, &testsupport::CallCounts::pread);
+    return testsupport::transfer(step, count, [&](size_t n) { return __real_pread(fd, buffer, n, offset); });
 }
 
 ssize_t __wrap_pwrite(int fd, const void* buffer, size_t count, off_t offset)
 {
-    const romtest::Step step = nextStep(&romtest::CallPlan::pwrite, &romtest::CallCounts::pwrite);
-    return romtest::transfer(step, count, [&](size_t n) { return __real_pwrite(fd, buffer, n, offset); });
+    const testsupport::Step step = nextStep(&testsupport::CallPlan::pwrite, &testsupport::CallCounts::pwrite);
+    return testsupport::transfer(step, count, [&](size_t n) { return __real_pwrite(fd, buffer, n, offset); });
 }
 
 int __wrap_fsync(int fd)
 {
-    const romtest::Step step = nextStep(&romtest::CallPlan::fsync, &romtest::CallCounts::fsync);
-    if (step.kind == romtest::Step::Kind::Fail) {
+    const testsupport::Step step = nextStep(&testsupport::CallPlan::fsync, &testsupport::CallCounts::fsync);
+    if (step.kind == testsupport::Step::Kind::Fail) {
         errno = step.error;
         return -1;
     }
@@ -117,9 +117,9 @@ int __wrap_fsync(int fd)
 
 int __wrap_close(int fd)
 {
-    const romtest::Step step = nextStep(&romtest::CallPlan::close, &romtest::CallCounts::close);
+    const testsupport::Step step = nextStep(&testsupport::CallPlan::close, &testsupport::CallCounts::close);
     const int result = __real_close(fd);
-    if (step.kind == romtest::Step::Kind::Fail) {
+    if (step.kind == testsupport::Step::Kind::Fail) {
         errno = step.error;
         return -1;
     }
@@ -128,8 +128,8 @@ int __wrap_close(int fd)
 
 int __wrap_rename(const char* from, const char* to)
 {
-    const romtest::Step step = nextStep(&romtest::CallPlan::rename, &romtest::CallCounts::rename);
-    if (step.kind == romtest::Step::Kind::Fail) {
+    const testsupport::Step step = nextStep(&testsupport::CallPlan::rename, &testsupport::CallCounts::rename);
+    if (step.kind == testsupport::Step::Kind::Fail) {
         errno = step.error;
         return -1;
     }

@@ -6,7 +6,7 @@
 // The file and rom tests are linked with --wrap for pread, pwrite, fsync,
 // close and rename, so that a test can make the file system fail on demand
 // in ways a real disk seldom does. Without a plan every call goes straight to the system.
-namespace romtest {
+namespace testsupport {
 
 // What one intercepted call does.
 struct Step {
@@ -51,4 +51,4 @@ public:
     const CallCounts& counts() const;
 };
 
-}  // namespace romtest
+}  // namespace testsupport
