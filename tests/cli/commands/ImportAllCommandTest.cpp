@@ -22,15 +22,26 @@ namespace {
 
 using testsupport::folderNames;
 
-TEST(ImportAllCommand, AnUntouchedFolderWritesNothing)
-{
+// Each test starts from the demo ROM and the folder that export-all makes of
+// it, in the default colours.
+class ImportAllCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(runSprite({"export-all", rom, art}).exitCode, 0);
+    }
+
     TempDir dir;
     const std::string rom = demoRom(dir);
     const Bytes before = readFile(rom);
-    ASSERT_EQ(runSprite({"export-all", rom, dir.file("art")}).exitCode, 0);
+    const std::string art = dir.file("art");
+};
+
+TEST_F(ImportAllCommand, AnUntouchedFolderWritesNothing)
+{
     const struct timespec stamp = modified(rom);
 
-    const ToolRun run = runSprite({"import-all", rom, dir.file("art")});
+    const ToolRun run = runSprite({"import-all", rom, art});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "0 frames changed in 0 sprites of 68.\n");
     EXPECT_EQ(readFile(rom), before);
@@ -38,16 +49,12 @@ TEST(ImportAllCommand, AnUntouchedFolderWritesNothing)
     EXPECT_TRUE(after.tv_sec == stamp.tv_sec && after.tv_nsec == stamp.tv_nsec) << "the ROM was written to";
 }
 
-TEST(ImportAllCommand, OnePixelChangedChangesExactlyItsBits)
+TEST_F(ImportAllCommand, OnePixelChangedChangesExactlyItsBits)
 {
-    TempDir dir;
-    const std::string rom = demoRom(dir);
-    const Bytes before = readFile(rom);
-    ASSERT_EQ(runSprite({"export-all", rom, dir.file("art")}).exitCode, 0);
     // Frame 3 of sprite 9, pixel (11, 6) of that frame.
     const int index = changePixel(dir.file("art/09-punk.png"), 11, 3 * 16 + 6);
 
-    const ToolRun run = runSprite({"import-all", rom, dir.file("art"), "--fix-checksum"});
+    const ToolRun run = runSprite({"import-all", rom, art, "--fix-checksum"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("1 frame changed in 1 sprite of 68.\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Header checksum 0x"), std::string::npos) << run.out;
@@ -85,14 +92,9 @@ TEST(ImportAllCommand, OnePixelChangedChangesExactlyItsBits)
     EXPECT_EQ(runSprite({"info", rom}).out.find("wrong"), std::string::npos) << "both checksums are right";
 }
 
-TEST(ImportAllCommand, OneBadImageOrABadManifestWritesNothing)
+TEST_F(ImportAllCommand, OneBadImageOrABadManifestWritesNothing)
 {
-    TempDir dir;
-    const std::string rom = demoRom(dir);
-    const std::string art = dir.file("art");
-    ASSERT_EQ(runSprite({"export-all", rom, art}).exitCode, 0);
     changePixel(art + "/01-hero-bicycle.png", 0, 0);
-    const Bytes before = readFile(rom);
 
     // A colour that is neither a display colour nor a grey, in one image.
     IndexGrid grid = readIndices(art + "/30-girl.png");
@@ -141,14 +143,9 @@ TEST(ImportAllCommand, OneBadImageOrABadManifestWritesNothing)
 
 // import-all opens no file of the folder that is not a regular file: a FIFO
 // would block it, a link could lead anywhere.
-TEST(ImportAllCommand, AFileOfTheFolderThatIsNotARegularFileIsRefusedWithoutBlocking)
+TEST_F(ImportAllCommand, AFileOfTheFolderThatIsNotARegularFileIsRefusedWithoutBlocking)
 {
-    TempDir dir;
-    const std::string rom = demoRom(dir);
-    const std::string art = dir.file("art");
-    ASSERT_EQ(runSprite({"export-all", rom, art}).exitCode, 0);
     changePixel(art + "/01-hero-bicycle.png", 0, 0);
-    const Bytes before = readFile(rom);
     const std::string outside = dir.file("outside.png");
     ASSERT_EQ(runSprite({"export", rom, "7", outside}).exitCode, 0);
     struct Planted {
@@ -179,12 +176,8 @@ TEST(ImportAllCommand, AFileOfTheFolderThatIsNotARegularFileIsRefusedWithoutBloc
 
 // A folder exported in a palette is read back in it: nothing changes, where
 // the default colours would read every sprite inverted.
-TEST(ImportAllCommand, TheManifestRemembersThePaletteOfTheExport)
+TEST_F(ImportAllCommand, TheManifestRemembersThePaletteOfTheExport)
 {
-    TempDir dir;
-    const std::string rom = demoRom(dir);
-    const Bytes before = readFile(rom);
-    const std::string art = dir.file("art");
     const std::string reversedGreys = "#000000,#555555,#AAAAAA,#FFFFFF";
     ASSERT_EQ(runSprite({"export-all", rom, art, "--palette", reversedGreys}).exitCode, 0);
     const Bytes manifest = readFile(art + "/manifest.txt");
@@ -245,13 +238,8 @@ TEST(ImportAllCommand, TheManifestRemembersThePaletteOfTheExport)
 
 // Frames 0 and 2 of one sprite edited, frame 1 not; one frame of another:
 // each frame's bytes land on that frame, and both counts are true.
-TEST(ImportAllCommand, FramesApartInOneSpriteEachLandOnTheirOwnFrame)
+TEST_F(ImportAllCommand, FramesApartInOneSpriteEachLandOnTheirOwnFrame)
 {
-    TempDir dir;
-    const std::string rom = demoRom(dir);
-    const Bytes before = readFile(rom);
-    const std::string art = dir.file("art");
-    ASSERT_EQ(runSprite({"export-all", rom, art}).exitCode, 0);
     const std::vector<std::string> names = folderNames(art);
     changePixel(art + "/" + names[12], 3, 0 * 16 + 4);
     changePixel(art + "/" + names[12], 9, 2 * 16 + 11);
@@ -279,12 +267,8 @@ TEST(ImportAllCommand, FramesApartInOneSpriteEachLandOnTheirOwnFrame)
 
 // The manifest as a text editor on another system may leave it: CRLF line
 // ends are read as line ends.
-TEST(ImportAllCommand, AManifestWithCrlfLineEndsReadsTheSame)
+TEST_F(ImportAllCommand, AManifestWithCrlfLineEndsReadsTheSame)
 {
-    TempDir dir;
-    const std::string rom = demoRom(dir);
-    const std::string art = dir.file("art");
-    ASSERT_EQ(runSprite({"export-all", rom, art}).exitCode, 0);
     changePixel(art + "/02-rival.png", 0, 0);
     const Bytes manifest = readFile(art + "/manifest.txt");
     Bytes crlf;
@@ -302,12 +286,8 @@ TEST(ImportAllCommand, AManifestWithCrlfLineEndsReadsTheSame)
 
 // One durable write for the whole job, however many sprites changed: the new
 // ROM flushed, renamed, its folder flushed; nothing at all when none did.
-TEST(ImportAllCommand, FlushesOnceForAllTheSpritesAndNotAtAllWhenNoneChanged)
+TEST_F(ImportAllCommand, FlushesOnceForAllTheSpritesAndNotAtAllWhenNoneChanged)
 {
-    TempDir dir;
-    const std::string rom = demoRom(dir);
-    const std::string art = dir.file("art");
-    ASSERT_EQ(runSprite({"export-all", rom, art}).exitCode, 0);
     const std::optional<std::string> same = flushesAndRenames({"import-all", rom, art}, dir.file("same.txt"));
     if (!same) {
         GTEST_SKIP() << "strace is not installed or may not trace here";
@@ -322,19 +302,14 @@ TEST(ImportAllCommand, FlushesOnceForAllTheSpritesAndNotAtAllWhenNoneChanged)
 // Each step of the write fails in turn (strace injects the fault): the ROM
 // is wholly old, no temporary file is left beside it, and the message says
 // so; a folder that cannot be flushed after the rename leaves the new ROM.
-TEST(ImportAllCommand, AWriteThatFailsLeavesTheRomWhollyOldOrWhollyNew)
+TEST_F(ImportAllCommand, AWriteThatFailsLeavesTheRomWhollyOldOrWhollyNew)
 {
     const std::string strace = BRIMVALE_STRACE;
     if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
         GTEST_SKIP() << "strace is not installed or may not trace here";
     }
-    TempDir dir;
-    const std::string rom = demoRom(dir);
-    const std::string art = dir.file("art");
-    ASSERT_EQ(runSprite({"export-all", rom, art}).exitCode, 0);
     changePixel(art + "/04-jorrin.png", 5, 5);
     changePixel(art + "/40-boy.png", 5, 90);
-    const Bytes before = readFile(rom);
     const std::string ok = dir.file("ok.gbc");
     writeFile(ok, before);
     ASSERT_EQ(runSprite({"import-all", ok, art}).exitCode, 0);
