@@ -38,7 +38,9 @@ std::string exportAllDetails()
            "reads the images in it. The folder is flushed to storage once, after the\n"
            "manifest, and the files are reported written only then. A link, FIFO,\n"
            "device or socket in the place of one of the files is refused before\n"
-           "anything is written. The ROM is only read.\n" +
+           "anything is written. While it fills the folder, the command holds a lock\n"
+           "on it; another export-all into it, or an import-all from it, waits for it.\n"
+           "The ROM is only read.\n" +
            scaleHelp() + paletteHelp();
 }
 

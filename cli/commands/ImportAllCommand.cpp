@@ -66,7 +66,8 @@ std::string importAllDetails()
            "permissions and owner (a link stays a link). Nothing is written when no\n"
            "frame differs. While it reads and writes the ROM, the command holds a\n"
            "lock on it; another run that writes the same ROM waits for it, then reads\n"
-           "the ROM afresh. Prints how many frames changed.\n"
+           "the ROM afresh; it reads the folder once no export-all is filling it.\n"
+           "Prints how many frames changed.\n"
            "--fix-checksum also writes the header and global checksums that the new\n"
            "ROM calls for, as part of the same write.\n" +
            paletteHelp() +
