@@ -4,6 +4,8 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
 brimvale_install_missing "${brimvale_test_packages[@]}"
-brimvale_build -DBUILD_TESTING=ON
+# No test runs the benchmarks: they are left out here, and CI builds them in
+# the package step's Release build, as the scripts in bench/ do.
+brimvale_build -DBUILD_TESTING=ON -DBRIMVALE_BENCH=OFF
 cd "$BRIMVALE_BUILD"
 ctest --output-on-failure --parallel "$(nproc)" "$@"
