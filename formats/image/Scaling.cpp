@@ -139,6 +139,18 @@ std::string blockRefusal(const Image& image, int n, int left, int top)
            " times has every such block in one " + (image.indexed ? "palette index" : "colour");
 }
 
+// An image of the given size, of the same kind and palette as image, with no
+// pixels yet.
+Image emptyLike(const Image& image, int width, int height)
+{
+    Image result;
+    result.width = width;
+    result.height = height;
+    result.indexed = image.indexed;
+    result.palette = image.palette;
+    return result;
+}
+
 }  // namespace
 
 Image scaledUp(const Image& image, int n)
@@ -152,11 +164,7 @@ Image scaledUp(const Image& image, int n)
         throw std::length_error("an image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                                 " pixels enlarged " + std::to_string(n) + " times is too large");
     }
-    Image result;
-    result.width = image.width * n;
-    result.height = image.height * n;
-    result.indexed = image.indexed;
-    result.palette = image.palette;
+    Image result = emptyLike(image, image.width * n, image.height * n);
     const std::size_t pixels = at(0, result.height, result.width);
     if (image.indexed) {
         result.indices.resize(pixels);
@@ -198,12 +206,8 @@ ScaledDown scaledDown(const Image& image, int n)
     if (n == 1) {
         return ScaledDown{image, {}};
     }
-    ScaledDown result;
+    ScaledDown result{emptyLike(image, image.width / n, image.height / n), {}};
     Image& small = result.image;
-    small.width = image.width / n;
-    small.height = image.height / n;
-    small.indexed = image.indexed;
-    small.palette = image.palette;
     const std::size_t pixels = at(0, small.height, small.width);
     if (image.indexed) {
         small.indices.reserve(pixels);
