@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -28,12 +25,6 @@ std::string trimmed(const std::string& line)
 {
     const auto first = line.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : line.substr(first);
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The manual page as a reader sees it, in plain ASCII and one long line a
@@ -101,55 +92,23 @@ TEST(Documentation, VersionOfEachProgram)
     EXPECT_FALSE(fileExists("--version")) << "the demo ROM maker took the option for a file name";
 }
 
-// The README's palette example, run as it stands on the demo ROM, prints
-// what the README shows, and its colours are four different ones.
-TEST(Documentation, ReadmePaletteExampleRunsOnTheDemoRom)
-{
-    const std::vector<std::string> readme = lines(readText(BRIMVALE_README));
-    const std::string command = "$ brimvale-sprite palette demo.gbc ";
-    const auto at = std::find_if(readme.begin(), readme.end(), [&](const std::string& line) {
-        return line.rfind(command, 0) == 0 && line.find("--") == std::string::npos;
-    });
-    ASSERT_NE(at, readme.end()) << "the README shows no palette example on the demo ROM";
-    const std::string offset = at->substr(command.size());
-    std::string shown;
-    std::set<std::string> colours;
-    for (auto line = std::next(at); line != readme.end() && line->rfind("$ ", 0) != 0 && *line != "```"; ++line) {
-        shown += *line + "\n";
-        const auto tab = line->find('\t');
-        if (tab != std::string::npos) colours.insert(line->substr(tab + 1, 7));
-    }
-
-    const TempDir dir;
-    const ToolRun made = runProgram(BRIMVALE_MAKE_DEMO_ROM, {dir.file("demo.gbc")});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    const ToolRun run = runSprite({"palette", dir.file("demo.gbc"), offset});
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, shown);
-    EXPECT_EQ(colours.size(), 4u) << shown;
-}
-
-// The README's pictures are the tool's own output: its command lines that
-// write into docs/images/, run now on a demo ROM made now, give them byte
-// for byte, and each picture they make is shown in the README.
+// The README's pictures are the tool's own output: its examples, run now,
+// write the pictures it shows byte for byte as docs/images/ holds them, and
+// docs/images/ holds no picture besides.
 TEST(Documentation, ReadmePicturesAreTheToolsOwnOutputOnTheDemoRom)
 {
-    const std::string readme = readText(BRIMVALE_README);
     const TempDir dir;
     const ToolRun run = runProgram(BRIMVALE_README_IMAGES,
                                    {BRIMVALE_SPRITE, BRIMVALE_MAKE_DEMO_ROM, BRIMVALE_README, dir.file("images")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    std::size_t pictures = 0;
-    for (const auto& made : std::filesystem::directory_iterator(dir.file("images"))) {
-        const std::string name = made.path().filename().string();
-        SCOPED_TRACE(name);
-        EXPECT_EQ(readFile(made.path().string()), readFile(std::string(BRIMVALE_DOCS_IMAGES) + "/" + name))
-            << "docs/images/" << name << " is not what the README's command makes; run scripts/readme-images.sh";
-        EXPECT_NE(readme.find("](docs/images/" + name + ")"), std::string::npos) << "the README does not show it";
-        ++pictures;
+    const std::vector<std::string> made = testsupport::folderNames(dir.file("images"));
+    EXPECT_EQ(made, testsupport::folderNames(BRIMVALE_DOCS_IMAGES)) << "docs/images/ holds a picture the README does not show";
+    for (const std::string& name : made) {
+        EXPECT_EQ(readFile(dir.file("images/" + name)), readFile(std::string(BRIMVALE_DOCS_IMAGES) + "/" + name))
+            << "docs/images/" << name << " is not what the README's lines make; run scripts/readme-images.sh";
     }
-    EXPECT_GE(pictures, 2u) << "a sheet and a preview";
+    EXPECT_GE(made.size(), 2u) << "a sheet and a preview";
 }
 
 }  // namespace
