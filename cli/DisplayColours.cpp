@@ -87,7 +87,7 @@ std::string ColourRule::colourNames() const
 
 std::string hexColour(formats::Argb colour)
 {
-    return "#" + modCore::hexDigits(colour & 0xFFFFFFu, 6);
+    return std::string(1, '#').append(modCore::hexDigits(colour & 0xFFFFFFu, 6));
 }
 
 std::optional<int> colourIndexOf(formats::Argb pixel)

@@ -24,8 +24,12 @@ std::string commandNames(std::string_view lastJoin)
     const auto commands = commandTable();
     std::string text;
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (i > 0) {
-            text += i + 1 == commands.size() ? " " + std::string(lastJoin) + " " : ", ";
+        if (i > 0 && i + 1 == commands.size()) {
+            text += ' ';
+            text += lastJoin;
+            text += ' ';
+        } else if (i > 0) {
+            text += ", ";
         }
         text += commands[i]->name;
     }

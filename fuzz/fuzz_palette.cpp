@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0: read = cli::paletteFromText(text, "colours.gpl"); break;
     case 1: read = cli::paletteFromText(text, "colours.pal"); break;
     case 2: read = cli::paletteFromText(text, "colours.txt"); break;
-    case 3: read = cli::readPaletteSource("#" + std::string(text), romPath); break;
+    case 3: read = cli::readPaletteSource(std::string(1, '#').append(text), romPath); break;
     default: read = cli::readPaletteSource("rom:" + std::string(text), romPath); break;
     }
     if (!read.problem.empty()) {

@@ -119,12 +119,19 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out, std::s
             newFrames.push_back(imageFrames(path, colours.rule, problem));
         }
         if (!problem.empty()) {
-            refusals += (refused++ == 0 ? "" : "\n") + problem;
+            if (refused++ > 0) {
+                refusals += '\n';
+            }
+            refusals += problem;
         }
     }
     if (refused > 0) {
-        return refusals + (refused > 1 ? "\n" + std::to_string(refused) + " images were refused." : std::string()) +
-               nothingWritten;
+        if (refused > 1) {
+            refusals += '\n';
+            refusals += std::to_string(refused);
+            refusals += " images were refused.";
+        }
+        return refusals + nothingWritten;
     }
 
     // The ROM is read under the lock, so that another run's write cannot

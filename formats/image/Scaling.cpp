@@ -29,7 +29,12 @@ std::size_t at(int x, int y, int width)
 
 std::string place(int x, int y)
 {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    std::string text = "(";
+    text += std::to_string(x);
+    text += ", ";
+    text += std::to_string(y);
+    text += ')';
+    return text;
 }
 
 std::string hexColour(Argb colour)

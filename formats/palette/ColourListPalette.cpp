@@ -59,7 +59,9 @@ std::vector<std::uint8_t> writeColourList(std::span<const Argb> colours, std::sp
 {
     std::string file;
     for (const Argb colour : colours) {
-        file += "#" + modCore::hexDigits(colour & 0xFFFFFF, 6) + "\n";
+        file += '#';
+        file += modCore::hexDigits(colour & 0xFFFFFF, 6);
+        file += '\n';
     }
     return {file.begin(), file.end()};
 }

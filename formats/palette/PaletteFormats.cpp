@@ -40,7 +40,10 @@ std::string wrapped(std::string_view text, std::size_t indent = kIndent)
             out += std::string(indent, ' ') + line + "\n";
             line.clear();
         }
-        line += (line.empty() ? "" : " ") + std::string(word);
+        if (!line.empty()) {
+            line += ' ';
+        }
+        line += word;
     }
     if (!line.empty()) {
         out += std::string(indent, ' ') + line + "\n";
