@@ -38,7 +38,12 @@ brimvale_install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Every build these scripts configure takes these options. CI sets
+# BRIMVALE_WARNINGS_AS_ERRORS=ON, so that a compiler warning fails it; left
+# unset, a build never fails on one (a newer compiler may warn of more).
+brimvale_cmake_options=(-DBRIMVALE_WARNINGS_AS_ERRORS="${BRIMVALE_WARNINGS_AS_ERRORS:-OFF}")
+
 brimvale_build() {
-  cmake -S "$BRIMVALE_ROOT" -B "$BRIMVALE_BUILD" -G Ninja "$@"
+  cmake -S "$BRIMVALE_ROOT" -B "$BRIMVALE_BUILD" -G Ninja "${brimvale_cmake_options[@]}" "$@"
   cmake --build "$BRIMVALE_BUILD" --parallel
 }

@@ -10,7 +10,7 @@ source "$(dirname "$0")/common.sh"
 brimvale_install_missing
 build="$BRIMVALE_ROOT/build-package"
 rm -rf "$build"
-cmake -S "$BRIMVALE_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake -S "$BRIMVALE_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "${brimvale_cmake_options[@]}"
 cmake --build "$build" --parallel
 (cd "$build" && cpack -G DEB)
 

@@ -46,6 +46,6 @@ rm -f "$list"
 
 cd "$copy"
 echo "sanitize.sh: building in \"$copy\" ($(printf %s "$copy" | wc -c) bytes)"
-cmake --preset asan
+cmake --preset asan "${brimvale_cmake_options[@]}"
 cmake --build --preset asan --parallel
 ctest --preset asan --parallel "$(nproc)" "$@"
