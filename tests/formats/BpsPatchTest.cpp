@@ -191,6 +191,8 @@ struct RoundTrip {
     Bytes target;
 };
 
+void PrintTo(const RoundTrip& trip, std::ostream* out) { *out << trip.name; }
+
 std::vector<RoundTrip> roundTrips()
 {
     std::vector<RoundTrip> trips;

@@ -48,6 +48,8 @@ struct RunsCase {
     std::vector<std::size_t> holdsNew;
 };
 
+void PrintTo(const RunsCase& c, std::ostream* out) { *out << c.name; }
+
 std::vector<RunsCase> runsCases()
 {
     const Step pass{};
