@@ -17,9 +17,15 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "neither detected nor refused; their bytes at those places are read and"
   "written as sprites."
   ""
-  "The package also holds brimvale-sprite, a command-line tool that lists the"
-  "catalogue and exports and imports sprites as PNG images, and"
-  "brimvale-make-demo-rom, which writes a demo ROM to try both on."
+  "The package also holds brimvale-sprite, a command-line tool for scripts,"
+  "version control and paint programs. Its commands list the catalogue"
+  "(list), export and import sprites as PNG images one at a time (export,"
+  "import) or a folder at a time (export-all, import-all), show and save the"
+  "game's palettes (palette), draw the catalogue as one sheet (sheet) and a"
+  "sprite as an animated GIF or PNG (preview), show and fix the header"
+  "checksums (info, fix-checksum), compare two ROMs and make IPS or BPS"
+  "patches of their difference (diff), apply either kind (apply) and describe"
+  "one (patch-info). brimvale-make-demo-rom writes a demo ROM to try both on."
 )
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

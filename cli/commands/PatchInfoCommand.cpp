@@ -26,6 +26,26 @@ std::string crcText(std::uint32_t crc)
     return modCore::hexNumber(crc, 8);
 }
 
+// "2 records: 1 plain record writing 2 bytes, no repeat record."
+std::string totalsSentence(const formats::PatchDescription& description)
+{
+    if (description.steps == 0) {
+        return "No " + std::string(description.stepName) + "s.";
+    }
+    std::string text = counted(description.steps, description.stepName) + ':';
+    for (std::size_t i = 0; i < description.totals.size(); ++i) {
+        const formats::PatchTotal& total = description.totals[i];
+        text += i == 0 ? " " : ", ";
+        if (total.count == 0) {
+            text += "no " + std::string(total.one);
+        } else {
+            text += std::to_string(total.count) + ' ' + std::string(total.count == 1 ? total.one : total.many) +
+                    " writing " + counted(total.bytes, "byte");
+        }
+    }
+    return text + '.';
+}
+
 void printPlain(const std::string& path, std::size_t patchBytes, std::string_view format,
                 const formats::PatchDescription& description, std::ostream& out)
 {
@@ -42,13 +62,7 @@ void printPlain(const std::string& path, std::size_t patchBytes, std::string_vie
             out << "Size    " << counted(*description.targetSize, "byte") << ", set after \"EOF\"\n";
         }
     }
-    out << counted(description.steps, std::string(description.stepName)) << ':';
-    for (std::size_t i = 0; i < description.totals.size(); ++i) {
-        const formats::PatchTotal& total = description.totals[i];
-        out << (i == 0 ? " " : ", ") << total.kind << ' ' << total.count << " (" << counted(total.bytes, "byte")
-            << ')';
-    }
-    out << '\n';
+    out << totalsSentence(description) << '\n';
     const std::size_t shown = std::min(description.listed.size(), kMostShownSteps);
     for (std::size_t i = 0; i < shown; ++i) {
         const formats::PatchStep& step = description.listed[i];
@@ -112,14 +126,16 @@ std::string patchInfoDetails()
            "knows it, without applying it. The first line names the file, the format\n"
            "and the patch's size. For BPS, the source's and the target's sizes and\n"
            "CRC-32s and the patch's own CRC-32 follow; for IPS, how far into the file\n"
-           "the records reach and the size set after \"EOF\", if any. Then how many\n"
-           "records or actions of each kind it holds and the bytes they write, and the\n"
-           "first 1000 of them, one a line: the number, a tab, \"byte N\" where it\n"
-           "begins in the patch, a tab, its kind, a tab, how many bytes it writes and\n"
-           "at which offset (and, for a copy, from which offset of the source or the\n"
-           "target it reads); a last line counts those not listed. --json prints the\n"
-           "same as one JSON object (\"unlisted\" counts the steps left out). A damaged\n"
-           "patch is refused with where it is damaged. The patch is only read.\n";
+           "the records reach and the size set after \"EOF\", if any. Then a sentence\n"
+           "counts the records or actions of each kind and the bytes they write, as\n"
+           "in \"2 records: 1 plain record writing 2 bytes, no repeat record.\", and\n"
+           "the first 1000 of them follow, one a line: the number, a tab, \"byte N\"\n"
+           "where it begins in the patch, a tab, its kind, a tab, how many bytes it\n"
+           "writes and at which offset (and, for a copy, from which offset of the\n"
+           "source or the target it reads); a last line counts those not listed.\n"
+           "--json prints the same as one JSON object (\"unlisted\" counts the steps\n"
+           "left out). A damaged patch is refused with where it is damaged. The\n"
+           "patch is only read.\n";
 }
 
 Outcome runPatchInfo(const Invocation& invocation, std::ostream& out)

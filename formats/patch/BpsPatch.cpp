@@ -554,6 +554,17 @@ std::string_view actionName(Action action)
     return "action";
 }
 
+std::string_view actionNames(Action action)
+{
+    switch (action) {
+    case Action::sourceRead: return "source reads";
+    case Action::targetRead: return "target reads";
+    case Action::sourceCopy: return "source copies";
+    case Action::targetCopy: return "target copies";
+    }
+    return "actions";
+}
+
 Made makePatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target)
 {
     for (const auto& [side, bytes] : {std::pair{"source", source}, std::pair{"target", target}}) {

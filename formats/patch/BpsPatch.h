@@ -40,6 +40,8 @@ enum class Action : std::uint8_t { sourceRead = 0, targetRead = 1, sourceCopy = 
 
 // "source read", "target read", "source copy", "target copy".
 [[nodiscard]] std::string_view actionName(Action action);
+// The same for more than one ("source copies").
+[[nodiscard]] std::string_view actionNames(Action action);
 
 // Which check refused a patch, in the order they are made.
 enum class Refusal {

@@ -168,6 +168,7 @@ Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uin
         applied.listed.clear();
         applied.repeatRecords = 0;
         applied.bytesWritten = 0;
+        applied.repeatBytes = 0;
         applied.reach = 0;
         applied.problem = std::move(why);
         return std::move(applied);
@@ -223,6 +224,7 @@ Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uin
         }
         applied.repeatRecords += repeat ? 1 : 0;
         applied.bytesWritten += length;
+        applied.repeatBytes += repeat ? length : 0;
         applied.reach = std::max(applied.reach, offset + length);
         ++applied.records;
     }

@@ -45,6 +45,7 @@ struct [[nodiscard]] Applied {
     std::vector<Record> listed;  // the first kMostListedRecords, in patch order
     std::size_t repeatRecords = 0;
     std::size_t bytesWritten = 0;  // by all records, counted each time a record writes them
+    std::size_t repeatBytes = 0;   // of those, by the repeat records
     std::size_t reach = 0;         // the end of the furthest record
     bool sized = false;            // a size after "EOF" set the image's size
     std::string problem;  // empty when the patch could be read whole; else where it is damaged

@@ -42,9 +42,13 @@ struct PatchStep {
     std::optional<std::uint64_t> from;  // for a copy, the first byte it reads: of the source or of the result
 };
 
-// How many steps of one kind the patch holds, and the bytes they write.
+// How many steps of one kind the patch holds, and the bytes they write; the
+// kind as its steps are named, and as a sentence names one and more of them
+// apart from the other kinds ("record", "plain record", "plain records").
 struct PatchTotal {
     std::string_view kind;
+    std::string_view one;
+    std::string_view many;
     std::uint64_t count = 0;
     std::uint64_t bytes = 0;
 };

@@ -47,17 +47,10 @@ PatchDescription describeIps(std::span<const std::uint8_t> patch)
         description.listed.push_back(
             {record.repeat ? "repeat record" : "record", record.patchOffset, record.offset, record.length, {}});
     }
-    std::uint64_t repeatBytes = 0;
-    for (const ips::Record& record : applied.listed) {
-        repeatBytes += record.repeat ? record.length : 0;
-    }
-    // Past the listed records the bytes of each kind are not told apart.
-    if (applied.records > applied.listed.size()) {
-        description.totals = {{"record", applied.records, applied.bytesWritten}};
-    } else {
-        description.totals = {{"record", applied.records - applied.repeatRecords, applied.bytesWritten - repeatBytes},
-                              {"repeat record", applied.repeatRecords, repeatBytes}};
-    }
+    description.totals = {{"record", "plain record", "plain records", applied.records - applied.repeatRecords,
+                           applied.bytesWritten - applied.repeatBytes},
+                          {"repeat record", "repeat record", "repeat records", applied.repeatRecords,
+                           applied.repeatBytes}};
     return description;
 }
 
@@ -111,8 +104,9 @@ PatchDescription describeBps(std::span<const std::uint8_t> patch)
     }
     for (std::size_t kind = 0; kind < read.counts.size(); ++kind) {
         description.steps += read.counts[kind];
-        description.totals.push_back(
-            {bps::actionName(static_cast<bps::Action>(kind)), read.counts[kind], read.bytes[kind]});
+        const auto action = static_cast<bps::Action>(kind);
+        description.totals.push_back({bps::actionName(action), bps::actionName(action), bps::actionNames(action),
+                                      read.counts[kind], read.bytes[kind]});
     }
     return description;
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -76,6 +79,60 @@ TEST(Documentation, ManualPageSynopsisAndOptionsAreTheToolsOwn)
     EXPECT_EQ(std::set<std::string>(synopsis.begin(), synopsis.end()), expected);
 }
 
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The part of text from the end of the first begin to the next end after it.
+std::string between(const std::string& text, const std::string& begin, const std::string& end)
+{
+    const auto from = text.find(begin);
+    if (from == std::string::npos) return {};
+    const auto to = text.find(end, from + begin.size());
+    return text.substr(from + begin.size(), to == std::string::npos ? std::string::npos : to - from - begin.size());
+}
+
+// Whether text holds the name as a word of its own: "export" is in
+// "export and import" but not in "export-all" or "exports".
+bool namesWord(const std::string& text, const std::string& name)
+{
+    const auto partOfName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; };
+    for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const bool startsWord = at == 0 || !partOfName(text[at - 1]);
+        const std::size_t after = at + name.size();
+        if (startsWord && (after == text.size() || !partOfName(text[after]))) return true;
+    }
+    return false;
+}
+
+// What tells a reader what the tool does, before any one command: its
+// --help above the list of commands, the manual page's DESCRIPTION and the
+// package's descriptions, each names every command and both patch formats.
+TEST(Documentation, EveryDescriptionOfTheToolNamesEachCommandAndBothPatchFormats)
+{
+    const ToolRun help = runSprite({"--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    std::string manual;
+    for (const std::string& line : section(renderedManualPage(), "DESCRIPTION")) manual += line + "\n";
+    const std::vector<std::pair<std::string, std::string>> descriptions = {
+        {"brimvale-sprite --help", between(help.out, "--version\n", "\nCommands:\n")},
+        {"the manual page's DESCRIPTION", manual},
+        {"the package's long description",
+         between(readText(BRIMVALE_CPACK_CONFIG), "set(CPACK_PACKAGE_DESCRIPTION \"", "\")")},
+        {"the metainfo's description", between(readText(BRIMVALE_METAINFO), "<description>", "</description>")},
+    };
+    std::vector<std::string> names = {"IPS", "BPS"};
+    for (const cli::Command* command : cli::commandTable()) names.emplace_back(command->name);
+    for (const auto& [where, text] : descriptions) {
+        ASSERT_FALSE(text.empty()) << where << " is not found";
+        for (const std::string& name : names) {
+            EXPECT_TRUE(namesWord(text, name)) << where << " does not name " << name << ":\n" << text;
+        }
+    }
+}
+
 // Both command-line programs give their name and the version the project
 // and its package carry.
 TEST(Documentation, VersionOfEachProgram)
@@ -103,7 +160,8 @@ TEST(Documentation, ReadmePicturesAreTheToolsOwnOutputOnTheDemoRom)
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const std::vector<std::string> made = testsupport::folderNames(dir.file("images"));
-    EXPECT_EQ(made, testsupport::folderNames(BRIMVALE_DOCS_IMAGES)) << "docs/images/ holds a picture the README does not show";
+    EXPECT_EQ(made, testsupport::folderNames(BRIMVALE_DOCS_IMAGES))
+        << "docs/images/ holds a picture the README does not show";
     for (const std::string& name : made) {
         EXPECT_EQ(readFile(dir.file("images/" + name)), readFile(std::string(BRIMVALE_DOCS_IMAGES) + "/" + name))
             << "docs/images/" << name << " is not what the README's lines make; run scripts/readme-images.sh";

@@ -39,8 +39,8 @@ TEST(PatchInfoCommand, ABpsPatchShowsItsSizesCrcsAndEachAction)
                            "Source  8 bytes, CRC-32 " + crcText(zlibCrc(source)) + "\n" +
                            "Target  14 bytes, CRC-32 " + crcText(zlibCrc(target)) + "\n" +
                            "Patch   CRC-32 " + crcText(le32(patch, patch.size() - 4)) + "\n" +
-                           "4 actions: source read 1 (4 bytes), target read 1 (2 bytes), source copy 1 (3 bytes), "
-                           "target copy 1 (5 bytes)\n"
+                           "4 actions: 1 source read writing 4 bytes, 1 target read writing 2 bytes, 1 source copy "
+                           "writing 3 bytes, 1 target copy writing 5 bytes.\n"
                            "1\tbyte 7\tsource read\t4 bytes at 0\n"
                            "2\tbyte 8\ttarget read\t2 bytes at 4\n"
                            "3\tbyte 11\tsource copy\t3 bytes at 6 from 5\n"
@@ -77,7 +77,7 @@ TEST(PatchInfoCommand, AnIpsPatchShowsItsRecordsAndAHugeOneIsCutShort)
     EXPECT_EQ(run.out, "\"" + path + "\": IPS patch of 26 bytes\n"
                        "Reach   8208 bytes into the file\n"
                        "Size    16384 bytes, set after \"EOF\"\n"
-                       "2 records: record 1 (2 bytes), repeat record 1 (16 bytes)\n"
+                       "2 records: 1 plain record writing 2 bytes, 1 repeat record writing 16 bytes.\n"
                        "1\tbyte 5\trepeat record\t16 bytes at 8192\n"
                        "2\tbyte 13\trecord\t2 bytes at 256\n");
 
@@ -99,6 +99,74 @@ TEST(PatchInfoCommand, AnIpsPatchShowsItsRecordsAndAHugeOneIsCutShort)
     const ToolRun manyJson = runSprite({"patch-info", hugePath, "--json"});
     EXPECT_EQ(jsonProblem(dir, manyJson.out), "");
     EXPECT_NE(manyJson.out.find("\"unlisted\": 500\n}"), std::string::npos);
+}
+
+// An IPS patch of plain records one byte each at offsets four apart, from
+// the first, then the repeat records given, in that order.
+Bytes ipsPatch(std::size_t plainRecords, const std::vector<std::size_t>& repeatLengths)
+{
+    Bytes patch = {'P', 'A', 'T', 'C', 'H'};
+    const auto put = [&patch](std::size_t value, int bytes) {
+        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) {
+            patch.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+    };
+    for (std::size_t record = 0; record < plainRecords; ++record) {
+        put(record * 4, 3);
+        put(1, 2);
+        patch.push_back(0x5A);
+    }
+    for (const std::size_t length : repeatLengths) {
+        put(0x100000, 3);
+        put(0, 2);
+        put(length, 2);
+        patch.push_back(0xA5);
+    }
+    patch.insert(patch.end(), {'E', 'O', 'F'});
+    return patch;
+}
+
+// The line of totals is a sentence: each kind counted with the bytes it
+// writes, one or many of it, or "no" kind of it, and a patch of no steps
+// says so; the repeat records past the listed ones are still told apart.
+TEST(PatchInfoCommand, TheTotalsReadAsASentence)
+{
+    TempDir dir;
+    const Bytes source = {10, 11, 12, 13, 14, 15, 16, 17};
+    Bytes twoCopies;
+    putBpsNumber(twoCopies, (3 - 1) << 2 | 2);  // source copy of 3 from source 5
+    putBpsNumber(twoCopies, 5 << 1);
+    putBpsNumber(twoCopies, (2 - 1) << 2 | 2);  // source copy of 2 from source 0: back 8
+    putBpsNumber(twoCopies, 8 << 1 | 1);
+    const Bytes copied = {15, 16, 17, 10, 11};
+    const std::vector<std::pair<Bytes, std::string>> cases = {
+        {ipsPatch(0, {}), "No records."},
+        {ipsPatch(1, {}), "1 record: 1 plain record writing 1 byte, no repeat record."},
+        {ipsPatch(3, {}), "3 records: 3 plain records writing 3 bytes, no repeat record."},
+        {ipsPatch(0, {14, 6}), "2 records: no plain record, 2 repeat records writing 20 bytes."},
+        {ipsPatch(10001, {300}),
+         "10002 records: 10001 plain records writing 10001 bytes, 1 repeat record writing 300 bytes."},
+        {handMadeBps(8, 0, {}, zlibCrc(source), zlibCrc(Bytes{})), "No actions."},
+        {handMadeBps(8, copied.size(), twoCopies, zlibCrc(source), zlibCrc(copied)),
+         "2 actions: no source read, no target read, 2 source copies writing 5 bytes, no target copy."},
+    };
+    const std::string path = dir.file("patch");
+    for (const auto& [patch, sentence] : cases) {
+        SCOPED_TRACE(sentence);
+        writeFile(path, patch);
+        const ToolRun run = runSprite({"patch-info", path});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("\n" + sentence + "\n"), std::string::npos) << run.out.substr(0, 300);
+    }
+
+    // The JSON totals keep their kinds and count the repeat bytes past the listed records too.
+    writeFile(path, ipsPatch(10001, {300}));
+    const ToolRun json = runSprite({"patch-info", "--json", path});
+    EXPECT_EQ(jsonProblem(dir, json.out), "");
+    EXPECT_NE(json.out.find("\"totals\": [{\"kind\": \"record\", \"count\": 10001, \"bytes\": 10001}, "
+                            "{\"kind\": \"repeat record\", \"count\": 1, \"bytes\": 300}]"),
+              std::string::npos)
+        << json.out.substr(0, 400);
 }
 
 // A damaged patch or a file that cannot be read is refused with its name,
