@@ -55,8 +55,8 @@ std::string writeImageFile(const std::string& path, const formats::Image& image,
                ")." + (toStream ? "" : " The file was not touched.");
     }
     const files::WholeFileResult result = toStream ? files::writeToStream(STDOUT_FILENO, "standard output", encoded.bytes)
-                                          : job != nullptr ? job->replace(path, encoded.bytes)
-                                                           : files::replaceFile(path, encoded.bytes);
+                                          : job != nullptr ? job->replace(path, encoded.bytes, files::AtLink::WriteTarget)
+                                                           : files::replaceFile(path, encoded.bytes, files::AtLink::WriteTarget);
     return files::describe(result);
 }
 

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <sstream>
+#include <system_error>
 #include <sys/stat.h>
 
 namespace cli {
@@ -215,7 +217,12 @@ Manifest manifestFromText(const std::string& path, std::string_view bytes)
 std::string folderFileProblem(const std::string& path)
 {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
+    if (::lstat(path.c_str(), &status) != 0) {
+        const int error = errno;
+        return error == ENOENT ? std::string()
+                               : modCore::quoted(path) + " could not be looked at: " + std::system_category().message(error) + ".";
+    }
+    if (S_ISREG(status.st_mode)) {
         return {};
     }
     const char* kind = S_ISLNK(status.st_mode)    ? "a link"

@@ -49,8 +49,8 @@ Manifest readManifest(const std::string& folder);
 Manifest manifestFromText(const std::string& path, std::string_view bytes);
 
 // Why the folder's file at path may not be read or replaced: it is a link,
-// a FIFO, a device, a socket or a folder. Empty for a regular file and for
-// no file at all. Only the name is looked at, never opened, so a FIFO does
+// a FIFO, a device, a socket or a folder, or it could not be looked at. Empty
+// for a regular file and for no file at all. Only the name is looked at, never opened, so a FIFO does
 // not block and a link is not followed out of the folder.
 std::string folderFileProblem(const std::string& path);
 

@@ -47,19 +47,46 @@ WholeFileFault openFault(int error)
     return WholeFileFault::OpenFailed;
 }
 
-// The file a replacement lands in: a link stands for the file it names, so
-// that the link stays a link; a link to nothing is replaced itself.
-std::string replacementTarget(const std::string& path)
+// Why a link is refused as the path of a replacement: what it says, and
+// whether it names nothing. An unreadable link is refused all the same.
+WholeFileResult linkRefused(WholeFileResult result)
 {
+    char said[PATH_MAX];
+    const ssize_t length = ::readlink(result.path.c_str(), said, sizeof said);
+    if (length > 0) {
+        result.linkTarget.assign(said, static_cast<std::size_t>(length));
+    }
+    struct stat named {};
+    result.linkDangling = ::stat(result.path.c_str(), &named) != 0 && errno == ENOENT;
+    result.fault = WholeFileFault::IsLink;
+    return result;
+}
+
+// The file a replacement lands in, into target: with AtLink::WriteTarget a
+// link stands for the file it names, so that the link stays a link, and a
+// link to nothing is replaced itself; with AtLink::Refuse a link is refused.
+// A path that cannot be looked at is CheckFailed.
+WholeFileResult replacementTarget(WholeFileResult result, AtLink atLink, std::string& target)
+{
+    target = result.path;
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-        return path;
+    if (::lstat(result.path.c_str(), &status) != 0) {
+        const int error = errno;
+        return error == ENOENT ? result : fault(std::move(result), WholeFileFault::CheckFailed, error);
+    }
+    if (!S_ISLNK(status.st_mode)) {
+        return result;
+    }
+    if (atLink == AtLink::Refuse) {
+        return linkRefused(std::move(result));
     }
     char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) {
-        return path;
+    if (::realpath(result.path.c_str(), resolved) == nullptr) {
+        const int error = errno;
+        return error == ENOENT ? result : fault(std::move(result), WholeFileFault::CheckFailed, error);
     }
-    return resolved;
+    target = resolved;
+    return result;
 }
 
 // What a path names, for a refusal: "... is a FIFO, not a file".
@@ -168,21 +195,25 @@ int keepMode(int fd, const struct stat& old)
     return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
 }
 
-// 0 or errno. A file system that cannot flush a folder says EINVAL; there is
-// nothing more to do there.
-int folderFlushError(const std::string& folder)
+// The folder's entries flushed, or the fault of the call that failed: its
+// open, its flush or its close. A file system that cannot flush a folder
+// says EINVAL; there is nothing more to do there.
+WholeFileResult folderFlushed(WholeFileResult result, const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return errno;
+        const int error = errno;
+        return fault(std::move(result), WholeFileFault::FolderOpenFailed, error);
     }
     Descriptor descriptor(fd);
-    int error = flush(fd);
-    if (error == EINVAL) {
-        error = 0;
+    if (const int error = flush(fd); error != 0 && error != EINVAL) {
+        descriptor.close();
+        return fault(std::move(result), WholeFileFault::FolderFlushFailed, error);
     }
-    const int closeError = descriptor.close();
-    return error != 0 ? error : closeError;
+    if (const int error = descriptor.close(); error != 0) {
+        return fault(std::move(result), WholeFileFault::FolderCloseFailed, error);
+    }
+    return result;
 }
 
 }  // namespace
@@ -216,10 +247,29 @@ std::string describe(const WholeFileResult& result)
         return file + " cannot be opened: " + reason("access denied") + ".";
     case WholeFileFault::OpenFailed:
         return file + " cannot be opened: " + reason("unknown error") + ".";
+    case WholeFileFault::StatusFailed:
+        return file + " was opened, but what it is could not be learnt (" + reason("unknown error") +
+               "): nothing was read.";
     case WholeFileFault::ReadFailed:
         return file + " could not be read: " + reason("unknown error") + ".";
+    case WholeFileFault::ReadCloseFailed:
+        return file + " could not be read: it could not be closed after the read (" + reason("unknown error") +
+               "), so what was read is not used.";
     case WholeFileFault::TooLarge:
         return file + " holds more than " + std::to_string(result.limit) + " bytes, the most that is read.";
+    case WholeFileFault::IsLink: {
+        std::string named;
+        if (!result.linkTarget.empty()) {
+            named = " (to " + modCore::quoted(result.linkTarget) + (result.linkDangling ? ", which does not exist)" : ")");
+        }
+        return file + " is a symbolic link" + named + "; nothing is written through a link, so the link" +
+               (result.linkDangling ? " was left as it was and no file was made."
+                                    : " and what it names were left as they were.") +
+               " Name a regular file or a new one.";
+    }
+    case WholeFileFault::CheckFailed:
+        return file + " cannot be written: what stands at that name could not be looked at (" +
+               reason("unknown error") + "). Nothing was made or changed.";
     case WholeFileFault::CreateFailed:
         if (result.folderMissing) {
             return file + " cannot be written: its folder does not exist." + kept;
@@ -240,11 +290,47 @@ std::string describe(const WholeFileResult& result)
     case WholeFileFault::RenameFailed:
         return file + " could not be written: the new file could not take its name (" + reason("unknown error") +
                ")." + kept;
+    case WholeFileFault::FolderOpenFailed:
     case WholeFileFault::FolderFlushFailed:
-        return file + " was written, but its folder could not be flushed to the storage device (" +
-               reason("unknown error") + "), so after a crash the folder may not show the new file.";
+    case WholeFileFault::FolderCloseFailed:
+        return file + " was written, but its folder " + folderFlushClause(result) +
+               (folderEntriesMayBeLost(result) ? ", so after a crash the folder may not show the new file." : ".");
     }
     return file + " met an unknown fault.";
+}
+
+std::string folderFlushClause(const WholeFileResult& result)
+{
+    const std::string reason = " (" + (result.systemError.empty() ? std::string("unknown error") : result.systemError) + ")";
+    switch (result.fault) {
+    case WholeFileFault::FolderOpenFailed:
+        return "could not be opened to be flushed to the storage device" + reason;
+    case WholeFileFault::FolderFlushFailed:
+        return "could not be flushed to the storage device" + reason;
+    case WholeFileFault::FolderCloseFailed:
+        return "could not be closed after its flush to the storage device" + reason;
+    default:
+        return {};
+    }
+}
+
+bool folderEntriesMayBeLost(const WholeFileResult& result)
+{
+    return result.fault == WholeFileFault::FolderOpenFailed || result.fault == WholeFileFault::FolderFlushFailed;
+}
+
+bool newFileInPlace(const WholeFileResult& result)
+{
+    return result.fault == WholeFileFault::FolderOpenFailed || result.fault == WholeFileFault::FolderFlushFailed ||
+           result.fault == WholeFileFault::FolderCloseFailed;
+}
+
+WholeFileResult refuseLink(const std::string& path)
+{
+    WholeFileResult result;
+    result.path = path;
+    std::string target;
+    return replacementTarget(std::move(result), AtLink::Refuse, target);
 }
 
 namespace {
@@ -252,12 +338,16 @@ namespace {
 // A replacement up to its rename: candidates gives the names in the target's
 // folder that may be temporary files of earlier runs.
 using Candidates = std::function<const std::vector<std::string>&(const std::string& folder)>;
-WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::uint8_t> bytes,
+WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink,
                                  const Candidates& candidates, std::string& folder)
 {
-    WholeFileResult result;
-    result.path = path;
-    const std::string target = replacementTarget(path);
+    WholeFileResult start;
+    start.path = path;
+    std::string target;
+    WholeFileResult result = replacementTarget(std::move(start), atLink, target);
+    if (!result) {
+        return result;
+    }
 
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) {
@@ -273,7 +363,7 @@ WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::u
         }
     } else if (errno != ENOENT) {
         const int error = errno;
-        return fault(std::move(result), WholeFileFault::CreateFailed, error);
+        return fault(std::move(result), WholeFileFault::CheckFailed, error);
     }
 
     folder = folderOf(target);
@@ -318,7 +408,7 @@ WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::u
 
 }  // namespace
 
-WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes)
+WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink)
 {
     std::vector<std::string> listed;
     std::string folder;
@@ -326,34 +416,28 @@ WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_
         listed = temporaryCandidates(in);
         return listed;
     };
-    WholeFileResult result = replaceUnflushed(path, bytes, candidates, folder);
+    WholeFileResult result = replaceUnflushed(path, bytes, atLink, candidates, folder);
     if (!result) {
         return result;
     }
-    if (const int failure = folderFlushError(folder); failure != 0) {
-        return fault(std::move(result), WholeFileFault::FolderFlushFailed, failure);
-    }
-    return result;
+    return folderFlushed(std::move(result), folder);
 }
 
-WholeFileResult ReplacementJob::replace(const std::string& path, std::span<const std::uint8_t> bytes)
+WholeFileResult ReplacementJob::replace(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink)
 {
     std::string folder;
     const auto candidates = [this](const std::string& in) -> const std::vector<std::string>& {
         const auto known = candidates_.find(in);
         return known != candidates_.end() ? known->second : candidates_.emplace(in, temporaryCandidates(in)).first->second;
     };
-    return replaceUnflushed(path, bytes, candidates, folder);
+    return replaceUnflushed(path, bytes, atLink, candidates, folder);
 }
 
 WholeFileResult flushFolder(const std::string& folder)
 {
     WholeFileResult result;
     result.path = folder;
-    if (const int failure = folderFlushError(folder); failure != 0) {
-        return fault(std::move(result), WholeFileFault::FolderFlushFailed, failure);
-    }
-    return result;
+    return folderFlushed(std::move(result), folder);
 }
 
 WholeFileResult writeToStream(int fd, const std::string& name, std::span<const std::uint8_t> bytes)
@@ -440,7 +524,7 @@ WholeFileResult readWholeFile(const std::string& path, std::size_t limit, Bytes&
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         const int error = errno;
-        return fault(std::move(refused), WholeFileFault::OpenFailed, error);
+        return fault(std::move(refused), WholeFileFault::StatusFailed, error);
     }
     if (!S_ISREG(status.st_mode)) {
         refused.kind = kindOf(status.st_mode);
@@ -455,7 +539,7 @@ WholeFileResult readWholeFile(const std::string& path, std::size_t limit, Bytes&
     const int closeError = descriptor.close();
     if (result && closeError != 0) {
         bytes.clear();
-        return fault(std::move(result), WholeFileFault::ReadFailed, closeError);
+        return fault(std::move(result), WholeFileFault::ReadCloseFailed, closeError);
     }
     return result;
 }

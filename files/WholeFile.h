@@ -20,14 +20,20 @@ enum class WholeFileFault {
     AccessDenied,
     OpenFailed,       // any other reason the file could not be opened
     ReadFailed,
+    StatusFailed,     // a file opened for reading whose kind and size could not be learnt
+    ReadCloseFailed,  // a file read whole that could not be closed afterwards
     TooLarge,         // more bytes than the reader takes
+    IsLink,           // a symbolic link where a file is to be written whole, refused
+    CheckFailed,      // what stands at the path could not be looked at before a replacement
     CreateFailed,     // the temporary file beside the target
     ModeFailed,       // the old file's permission bits could not be given to the new one
     WriteFailed,
     FlushFailed,
     CloseFailed,
     RenameFailed,
+    FolderOpenFailed,   // the new file is in place; its folder could not be opened to be flushed
     FolderFlushFailed,  // the new file is in place, its folder entry not yet on the device
+    FolderCloseFailed,  // the new file and its folder entry are on the device; the folder's close failed
 };
 
 struct [[nodiscard]] WholeFileResult {
@@ -39,6 +45,8 @@ struct [[nodiscard]] WholeFileResult {
     bool folderMissing = false;  // for CreateFailed: the folder it would go in does not exist
     bool stream = false;         // an open stream, named by what it is rather than by a path
     std::string kind;            // for NotRegularFile on a read: what the path names ("a FIFO")
+    std::string linkTarget;      // for IsLink: what the link says, when it could be read
+    bool linkDangling = false;   // for IsLink: the link names nothing that exists
 
     explicit operator bool() const { return fault == WholeFileFault::None; }
 };
@@ -48,16 +56,48 @@ struct [[nodiscard]] WholeFileResult {
 //   "keep.png" could not be written: Input/output error. "keep.png" was left as it was.
 std::string describe(const WholeFileResult& result);
 
+// For a fault of a folder's flush (FolderOpenFailed, FolderFlushFailed,
+// FolderCloseFailed), what became of the folder, as the end of a sentence
+// that names it: "could not be flushed to the storage device (Input/output
+// error)". Empty for any other result.
+std::string folderFlushClause(const WholeFileResult& result);
+
+// Whether a folder's flush that failed may have left its new entries off the
+// device, so that after a crash it may not show them: not when only the
+// folder's close after its flush failed.
+bool folderEntriesMayBeLost(const WholeFileResult& result);
+
+// Whether the new file of a replacement took its name and only its folder's
+// flush failed, so that the file holds every new byte.
+bool newFileInPlace(const WholeFileResult& result);
+
+// What a replacement does with a symbolic link at the path it is given.
+enum class AtLink {
+    // The file the link names is replaced and the link kept: a file that is
+    // edited in place, such as a ROM, through a link to it.
+    WriteTarget,
+    // The link is refused (IsLink), dangling or not, and it and whatever it
+    // names are left as they are: a file that a command makes anew, which
+    // never goes through a link. A link that appears at the path while the
+    // new file is written is replaced itself, never written through.
+    Refuse,
+};
+
+// IsLink when path is a symbolic link, as a replacement with AtLink::Refuse
+// refuses it, so that a command can turn it away before any other work;
+// CheckFailed when what stands there could not be looked at; else None.
+WholeFileResult refuseLink(const std::string& path);
+
 // Replaces the file at path (the system's own bytes) with bytes, so that it
 // holds either what it held or all of the new bytes, never a part: the bytes
 // go to a new file beside it, every write checked, flushed to the storage
 // device, then renamed over it. An existing file that is not a regular file
-// is refused and left alone; a link is followed to the file it names. The
+// is refused and left alone; a link is followed or refused as atLink says. The
 // new file keeps the permission bits of the old one, and its owner and group
 // where this process may give them. No temporary file outlives the call;
 // those that killed runs left beside path, of processes that are gone, are
 // removed.
-WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
+WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink);
 
 // A job that replaces many files, such as a folder of images: each file as
 // replaceFile replaces it, flushed before its rename, but its folder's new
@@ -67,7 +107,7 @@ WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_
 // its last file, and reports none of them as written before that.
 class ReplacementJob {
 public:
-    WholeFileResult replace(const std::string& path, std::span<const std::uint8_t> bytes);
+    WholeFileResult replace(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink);
 
 private:
     // Per folder, the names in it that may be temporary files of a
@@ -77,7 +117,8 @@ private:
 
 // Flushes a folder's entries (the names that replacements gave) to the storage
 // device; a file system that cannot flush a folder counts as done. A failure
-// is FolderFlushFailed, with the folder as its path.
+// is FolderOpenFailed, FolderFlushFailed or FolderCloseFailed, by the call
+// that failed, with the folder as its path.
 WholeFileResult flushFolder(const std::string& folder);
 
 // Writes bytes to an open stream, such as standard output, checking every write.

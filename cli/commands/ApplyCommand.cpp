@@ -78,7 +78,7 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
         const files::WholeFileResult streamed = files::writeToStream(STDOUT_FILENO, "standard output", applied.target);
         return streamed ? std::string() : files::describe(streamed);
     }
-    const files::WholeFileResult replaced = files::replaceFile(outPath, applied.target);
+    const files::WholeFileResult replaced = files::replaceFile(outPath, applied.target, files::AtLink::WriteTarget);
     if (!replaced) {
         return files::describe(replaced);
     }

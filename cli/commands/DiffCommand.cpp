@@ -159,7 +159,7 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
             return trouble("No " + std::string(format.name) + " patch can turn " + modCore::quoted(firstPath) + " into " +
                            modCore::quoted(secondPath) + ": " + made.problem + ". No patch was written.");
         }
-        const files::WholeFileResult written = files::replaceFile(patch->path, made.patch);
+        const files::WholeFileResult written = files::replaceFile(patch->path, made.patch, files::AtLink::WriteTarget);
         if (!written) {
             return trouble(files::describe(written));
         }

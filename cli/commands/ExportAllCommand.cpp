@@ -75,25 +75,26 @@ std::string makeFolder(const std::string& folder)
         const std::string holder = made.has_parent_path() ? made.parent_path().string() : std::string(".");
         if (const files::WholeFileResult flushed = files::flushFolder(holder); !flushed) {
             return modCore::quoted(folder) + " was made, but the folder that holds " +
-                   (made == missing.back() ? "it" : modCore::quoted(made.string())) +
-                   " could not be flushed to the storage device (" +
-                   (flushed.systemError.empty() ? std::string("unknown error") : flushed.systemError) +
-                   "), so after a crash it may be gone. Nothing was written.";
+                   (made == missing.back() ? "it" : modCore::quoted(made.string())) + " " +
+                   files::folderFlushClause(flushed) +
+                   (files::folderEntriesMayBeLost(flushed) ? ", so after a crash it may be gone." : ".") +
+                   " Nothing was written.";
         }
     }
     return {};
 }
 
 // The folder's entries flushed to the storage device: empty when they are,
-// else the clause that says why files renamed into it may not outlive a crash.
-std::string folderNotFlushed(const std::string& folder)
+// else the clause that says which call failed and, where the flush itself
+// failed, that lost names what may not outlive a crash.
+std::string folderNotFlushed(const std::string& folder, const std::string& lost)
 {
     const files::WholeFileResult flushed = files::flushFolder(folder);
     if (flushed) {
         return {};
     }
-    return ", but the folder could not be flushed to the storage device (" +
-           (flushed.systemError.empty() ? std::string("unknown error") : flushed.systemError) + "), so after a crash ";
+    return ", but the folder " + files::folderFlushClause(flushed) +
+           (files::folderEntriesMayBeLost(flushed) ? ", so after a crash " + lost + " may not be kept" : "");
 }
 
 // What the files before the one that failed hold, once the folder is flushed
@@ -105,9 +106,8 @@ std::string writtenSoFar(std::size_t count, const std::string& folder)
     }
     const std::string images = count == 1 ? "the image of sprite 0 was" : "the images of sprites 0 to " +
                                                                           std::to_string(count - 1) + " were";
-    const std::string notFlushed = folderNotFlushed(folder);
-    const std::string kept = notFlushed.empty() ? "" : notFlushed + (count == 1 ? "it" : "they") + " may not be kept";
-    return " Before it, " + images + " written to " + modCore::quoted(folder) + kept +
+    return " Before it, " + images + " written to " + modCore::quoted(folder) +
+           folderNotFlushed(folder, count == 1 ? "it" : "they") +
            "; no later image and no manifest was.";
 }
 
@@ -190,16 +190,17 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     }
     const std::string manifest = manifestText(palette);
     const files::WholeFileResult result =
-        job.replace(manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()));
+        job.replace(manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()),
+                    files::AtLink::WriteTarget);
     if (!result) {
-        const std::string notFlushed = folderNotFlushed(folder);
+        const std::string notFlushed = folderNotFlushed(folder, "the images");
         return files::describe(result) + (notFlushed.empty() ? " Every image was written."
                                                              : " Every image was written to " + modCore::quoted(folder) +
-                                                                   notFlushed + "the images may not be kept.");
+                                                                   notFlushed + ".");
     }
-    if (const std::string notFlushed = folderNotFlushed(folder); !notFlushed.empty()) {
+    if (const std::string notFlushed = folderNotFlushed(folder, "the images and the manifest"); !notFlushed.empty()) {
         return "The " + std::to_string(images) + " images and " + std::string(kManifestName) + " were written to " +
-               modCore::quoted(folder) + notFlushed + "the images and the manifest may not be kept.";
+               modCore::quoted(folder) + notFlushed + ".";
     }
     written = std::to_string(images) + " images and " + std::string(kManifestName) + " were written to " +
               modCore::quoted(folder) + ".";

@@ -182,10 +182,10 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out, std::s
     // The whole new ROM goes beside the old one and is renamed over it, so
     // that whenever this process dies the ROM is wholly old or wholly new.
     if (changed != image) {
-        if (const files::WholeFileResult replaced = files::replaceFile(romPath, changed); !replaced) {
-            return files::describe(replaced) + (replaced.fault == files::WholeFileFault::FolderFlushFailed
-                                                  ? " Every changed frame is in the new ROM."
-                                                  : std::string());
+        const files::WholeFileResult replaced = files::replaceFile(romPath, changed, files::AtLink::WriteTarget);
+        if (!replaced) {
+            return files::describe(replaced) +
+                   (files::newFileInPlace(replaced) ? " Every changed frame is in the new ROM." : std::string());
         }
     }
     written = changed == image ? "Nothing was written to " + modCore::quoted(romPath) + "."

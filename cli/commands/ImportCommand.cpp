@@ -61,7 +61,8 @@ std::string importWithChecksums(const std::string& romPath, const SpriteFrames& 
     std::copy(bytes.begin(), bytes.end(), changed.begin() + frames.offset());
     rom::header::setChecksums(changed);
     if (changed != image) {
-        if (const files::WholeFileResult replaced = files::replaceFile(romPath, changed); !replaced) {
+        const files::WholeFileResult replaced = files::replaceFile(romPath, changed, files::AtLink::WriteTarget);
+        if (!replaced) {
             return files::describe(replaced);
         }
     }

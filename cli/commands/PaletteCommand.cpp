@@ -135,7 +135,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
         out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         return outcomeOf({});
     }
-    return outcomeOf(files::describe(files::replaceFile(*outPath, file)));
+    return outcomeOf(files::describe(files::replaceFile(*outPath, file, files::AtLink::WriteTarget)));
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ Outcome runPreview(const Invocation& invocation)
     }
     const files::WholeFileResult result = toStream
                                               ? files::writeToStream(STDOUT_FILENO, "standard output", encoded.bytes)
-                                              : files::replaceFile(outPath, encoded.bytes);
+                                              : files::replaceFile(outPath, encoded.bytes, files::AtLink::WriteTarget);
     return outcomeOf(files::describe(result));
 }
 

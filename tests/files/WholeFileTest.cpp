@@ -65,7 +65,7 @@ TEST_P(ReplaceFileFault, KeepsTheEarlierFileAndLeavesNothingBehind)
         files::WholeFileResult result;
         {
             testsupport::ScopedCallPlan plan(c.plan);
-            result = files::replaceFile(path, patternBytes(5000, 2));
+            result = files::replaceFile(path, patternBytes(5000, 2), files::AtLink::Refuse);
         }
         EXPECT_EQ(result.fault, c.fault);
         const std::string message = files::describe(result);
@@ -108,7 +108,7 @@ TEST(ReplaceFile, WritesEveryByteAndKeepsPermissionsOwnerAndLinks)
     fs::create_symlink(path, link);
 
     const Bytes fresh = patternBytes(70000, 4);
-    const files::WholeFileResult result = files::replaceFile(link, fresh);
+    const files::WholeFileResult result = files::replaceFile(link, fresh, files::AtLink::WriteTarget);
     ASSERT_TRUE(result) << files::describe(result);
     EXPECT_EQ(readFile(path), fresh);
     EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
@@ -137,7 +137,8 @@ TEST(ReplaceFile, FlushesTheFolderNowOrLeavesItToOneFlushLater)
         testsupport::ScopedCallPlan plan({});
         const Bytes fresh = patternBytes(100, c.flushes);
         const files::WholeFileResult result =
-            c.inJob ? job.replace(dir.file("out.png"), fresh) : files::replaceFile(dir.file("out.png"), fresh);
+            c.inJob ? job.replace(dir.file("out.png"), fresh, files::AtLink::Refuse)
+                    : files::replaceFile(dir.file("out.png"), fresh, files::AtLink::Refuse);
         ASSERT_TRUE(result) << files::describe(result);
         EXPECT_EQ(readFile(dir.file("out.png")), fresh);
         EXPECT_EQ(plan.counts().fsync, c.flushes);
@@ -157,7 +158,7 @@ TEST(ReplaceFile, FlushesTheFolderNowOrLeavesItToOneFlushLater)
         EXPECT_EQ(failed.systemError, "Input/output error");
     }
     const files::WholeFileResult missing = files::flushFolder(dir.file("nowhere"));
-    EXPECT_EQ(missing.fault, files::WholeFileFault::FolderFlushFailed);
+    EXPECT_EQ(missing.fault, files::WholeFileFault::FolderOpenFailed);
     EXPECT_EQ(missing.systemError, "No such file or directory");
 }
 
@@ -182,7 +183,7 @@ TEST(ReplaceFile, RemovesTheTemporaryFilesOfRunsThatAreGone)
     for (const std::string& name : {stale, live, other, otherFile, notAProcess}) {
         writeFile(name, {1});
     }
-    ASSERT_TRUE(files::replaceFile(path, std::vector<std::uint8_t>{7, 8}));
+    ASSERT_TRUE(files::replaceFile(path, std::vector<std::uint8_t>{7, 8}, files::AtLink::Refuse));
     EXPECT_EQ(testsupport::folderNames(dir.path()),
               (std::vector<std::string>{".other.gbc.tmp-" + std::to_string(gone) + "-0",
                                         ".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77", ".rom.gbc.tmp-notes",
@@ -193,10 +194,10 @@ TEST(ReplaceFile, RemovesTheTemporaryFilesOfRunsThatAreGone)
     // left to the next job.
     writeFile(stale, {1});
     files::ReplacementJob job;
-    ASSERT_TRUE(job.replace(path, std::vector<std::uint8_t>{9}));
+    ASSERT_TRUE(job.replace(path, std::vector<std::uint8_t>{9}, files::AtLink::Refuse));
     const std::string later = dir.file(".other.gbc.tmp-" + std::to_string(gone) + "-1");
     writeFile(later, {1});
-    ASSERT_TRUE(job.replace(dir.file("other.gbc"), std::vector<std::uint8_t>{9}));
+    ASSERT_TRUE(job.replace(dir.file("other.gbc"), std::vector<std::uint8_t>{9}, files::AtLink::Refuse));
     EXPECT_EQ(testsupport::folderNames(dir.path()),
               (std::vector<std::string>{".other.gbc.tmp-" + std::to_string(gone) + "-1",
                                         ".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77", ".rom.gbc.tmp-notes",
@@ -222,7 +223,7 @@ TEST(ReplaceFile, RefusesWhatIsNotARegularFile)
     }
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
-        const files::WholeFileResult result = files::replaceFile(target, patternBytes(10, 5));
+        const files::WholeFileResult result = files::replaceFile(target, patternBytes(10, 5), files::AtLink::WriteTarget);
         EXPECT_EQ(result.fault, files::WholeFileFault::NotRegularFile);
         EXPECT_EQ(files::describe(result), "\"" + target + "\" is not a regular file, so it is not replaced; it was left "
                                                          "as it is.");
@@ -235,6 +236,111 @@ TEST(ReplaceFile, RefusesWhatIsNotARegularFile)
         EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"device", "fifo", "folder", "link"}));
     } else {
         EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"fifo", "folder"}));
+    }
+}
+
+// An output made anew is never written through a link: a link to a file, to
+// nothing or to a folder is refused and left as it is, with what it names. A
+// file edited in place is written where its link leads, the link kept.
+TEST(ReplaceFile, RefusesALinkAsAnOutputOrWritesWhereItLeads)
+{
+    const TempDir dir;
+    const std::string named = dir.file("named.gbc");
+    const Bytes kept = patternBytes(40, 7);
+    writeFile(named, kept);
+    fs::create_directory(dir.file("folder"));
+    struct Case {
+        std::string link;
+        std::string says;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {dir.file("to-file.png"), "named.gbc",
+         " is a symbolic link (to \"named.gbc\"); nothing is written through a link, so the link and what it names "
+         "were left as they were. Name a regular file or a new one."},
+        {dir.file("dangling.png"), "nowhere.png",
+         " is a symbolic link (to \"nowhere.png\", which does not exist); nothing is written through a link, so the "
+         "link was left as it was and no file was made. Name a regular file or a new one."},
+        {dir.file("to-folder.png"), "folder",
+         " is a symbolic link (to \"folder\"); nothing is written through a link, so the link and what it names were "
+         "left as they were. Name a regular file or a new one."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::create_symlink(c.says, c.link);
+        files::ReplacementJob job;
+        for (const files::WholeFileResult& result :
+             {files::refuseLink(c.link), files::replaceFile(c.link, patternBytes(10, 1), files::AtLink::Refuse),
+              job.replace(c.link, patternBytes(10, 1), files::AtLink::Refuse)}) {
+            EXPECT_EQ(result.fault, files::WholeFileFault::IsLink);
+            EXPECT_EQ(files::describe(result), "\"" + c.link + "\"" + c.message);
+        }
+        EXPECT_EQ(fs::read_symlink(c.link), c.says);
+        fs::remove(c.link);
+    }
+    EXPECT_EQ(readFile(named), kept);
+    EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"folder", "named.gbc"}));
+    EXPECT_TRUE(fs::is_empty(dir.file("folder")));
+    EXPECT_TRUE(files::refuseLink(named));
+    EXPECT_TRUE(files::refuseLink(dir.file("new.png")));
+
+    // A link that leads round in a loop names no file to write.
+    fs::create_symlink("loop-b", dir.file("loop-a"));
+    fs::create_symlink("loop-a", dir.file("loop-b"));
+    const files::WholeFileResult loop =
+        files::replaceFile(dir.file("loop-a"), patternBytes(10, 1), files::AtLink::WriteTarget);
+    EXPECT_EQ(loop.fault, files::WholeFileFault::CheckFailed);
+    EXPECT_EQ(loop.systemError, "Too many levels of symbolic links");
+    EXPECT_TRUE(fs::is_symlink(dir.file("loop-a")));
+}
+
+// Every fault is named by the call that failed: a look at the name before
+// the replacement is not a file that cannot be made, and a folder's close
+// after its flush is not a flush.
+TEST(ReplaceFile, NamesTheCallThatFailed)
+{
+    struct Case {
+        std::string name;
+        CallPlan plan;
+        files::WholeFileFault fault;
+        std::string message;  // after the quoted path
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"lstat", {.lstat = {failWith(EIO)}}, files::WholeFileFault::CheckFailed,
+         " cannot be written: what stands at that name could not be looked at (Input/output error). Nothing was made "
+         "or changed.", false},
+        {"stat", {.stat = {failWith(EACCES)}}, files::WholeFileFault::CheckFailed,
+         " cannot be written: what stands at that name could not be looked at (Permission denied). Nothing was made "
+         "or changed.", false},
+        {"folder flush", {.fsync = {{}, failWith(EIO)}}, files::WholeFileFault::FolderFlushFailed,
+         " was written, but its folder could not be flushed to the storage device (Input/output error), so after a "
+         "crash the folder may not show the new file.", true},
+        {"folder close", {.close = {{}, failWith(EIO)}}, files::WholeFileFault::FolderCloseFailed,
+         " was written, but its folder could not be closed after its flush to the storage device (Input/output "
+         "error).", true},
+    };
+    for (const Case& c : cases) {
+        for (const files::AtLink atLink : {files::AtLink::Refuse, files::AtLink::WriteTarget}) {
+            SCOPED_TRACE(c.name + (atLink == files::AtLink::Refuse ? ", links refused" : ", links followed"));
+            const TempDir dir;
+            const std::string path = dir.file("out.png");
+            const Bytes fresh = patternBytes(100, 3);
+            files::WholeFileResult result;
+            {
+                testsupport::ScopedCallPlan plan(c.plan);
+                result = files::replaceFile(path, fresh, atLink);
+            }
+            EXPECT_EQ(result.fault, c.fault);
+            EXPECT_EQ(files::describe(result), "\"" + path + "\"" + c.message);
+            EXPECT_EQ(files::newFileInPlace(result), c.written);
+            if (c.written) {
+                EXPECT_EQ(readFile(path), fresh);
+                EXPECT_EQ(folderNames(dir), std::vector<std::string>{"out.png"});
+            } else {
+                EXPECT_EQ(folderNames(dir), std::vector<std::string>{});
+            }
+        }
     }
 }
 
@@ -284,6 +390,40 @@ TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
 
     const files::WholeFileResult missing = files::readWholeFile(dir.file("gone"), 10, bytes, always);
     EXPECT_EQ(files::describe(missing), "\"" + dir.file("gone") + "\" cannot be read: it does not exist.");
+}
+
+// A read names the call that failed: the look at the opened file, or its
+// close after every byte was read; either way nothing read is handed on.
+TEST(ReadWholeFile, NamesTheCallThatFailed)
+{
+    const TempDir dir;
+    const std::string path = dir.file("in.png");
+    writeFile(path, patternBytes(50, 2));
+    struct Case {
+        std::string name;
+        CallPlan plan;
+        files::WholeFileFault fault;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"fstat", {.fstat = {failWith(EIO)}}, files::WholeFileFault::StatusFailed,
+         " was opened, but what it is could not be learnt (Input/output error): nothing was read."},
+        {"close", {.close = {failWith(EIO)}}, files::WholeFileFault::ReadCloseFailed,
+         " could not be read: it could not be closed after the read (Input/output error), so what was read is not "
+         "used."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files::Bytes bytes;
+        files::WholeFileResult result;
+        {
+            testsupport::ScopedCallPlan plan(c.plan);
+            result = files::readWholeFile(path, 1000, bytes, [](std::span<const std::uint8_t>) { return true; });
+        }
+        EXPECT_EQ(result.fault, c.fault);
+        EXPECT_EQ(files::describe(result), "\"" + path + "\"" + c.message);
+        EXPECT_TRUE(bytes.empty());
+    }
 }
 
 // A file is read as it is, whatever length it claims: one that takes many

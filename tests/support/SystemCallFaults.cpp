@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <utility>
@@ -13,6 +14,9 @@ ssize_t __real_pwrite(int fd, const void* buffer, size_t count, off_t offset);
 int __real_fsync(int fd);
 int __real_close(int fd);
 int __real_rename(const char* from, const char* to);
+int __real_stat(const char* path, struct stat* status);
+int __real_lstat(const char* path, struct stat* status);
+int __real_fstat(int fd, struct stat* status);
 }
 
 namespace testsupport {
@@ -134,6 +138,36 @@ int __wrap_rename(const char* from, const char* to)
         return -1;
     }
     return __real_rename(from, to);
+}
+
+int __wrap_stat(const char* path, struct stat* status)
+{
+    const testsupport::Step step = nextStep(&testsupport::CallPlan::stat, &testsupport::CallCounts::stat);
+    if (step.kind == testsupport::Step::Kind::Fail) {
+        errno = step.error;
+        return -1;
+    }
+    return __real_stat(path, status);
+}
+
+int __wrap_lstat(const char* path, struct stat* status)
+{
+    const testsupport::Step step = nextStep(&testsupport::CallPlan::lstat, &testsupport::CallCounts::lstat);
+    if (step.kind == testsupport::Step::Kind::Fail) {
+        errno = step.error;
+        return -1;
+    }
+    return __real_lstat(path, status);
+}
+
+int __wrap_fstat(int fd, struct stat* status)
+{
+    const testsupport::Step step = nextStep(&testsupport::CallPlan::fstat, &testsupport::CallCounts::fstat);
+    if (step.kind == testsupport::Step::Kind::Fail) {
+        errno = step.error;
+        return -1;
+    }
+    return __real_fstat(fd, status);
 }
 
 }  // extern "C"

@@ -4,7 +4,7 @@
 #include <deque>
 
 // The file and rom tests are linked with --wrap for pread, pwrite, fsync,
-// close and rename, so that a test can make the file system fail on demand
+// close, rename, stat, lstat and fstat, so that a test can make the file system fail on demand
 // in ways a real disk seldom does. Without a plan every call goes straight to the system.
 namespace testsupport {
 
@@ -29,6 +29,9 @@ struct CallPlan {
     std::deque<Step> fsync{};
     std::deque<Step> close{};
     std::deque<Step> rename{};
+    std::deque<Step> stat{};
+    std::deque<Step> lstat{};
+    std::deque<Step> fstat{};
 };
 
 struct CallCounts {
@@ -37,6 +40,9 @@ struct CallCounts {
     int fsync = 0;
     int close = 0;
     int rename = 0;
+    int stat = 0;
+    int lstat = 0;
+    int fstat = 0;
 };
 
 // Arms a plan until the object goes; each call takes the next step of its

@@ -208,5 +208,57 @@ TEST(ExportAllCommand, AFlushThatFailsSaysWhatWasWrittenAndWhatMayNotBeKept)
     }
 }
 
+// A fault is named by the call that failed (strace injects it on one path):
+// a look at the manifest's name is not a file that cannot be made, and the
+// folder's close after its flush is not a flush.
+TEST(ExportAllCommand, AFaultIsNamedByTheCallThatFailed)
+{
+    const std::string strace = BRIMVALE_STRACE;
+    if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    }
+    TempDir dir;
+    const std::string rom = dir.file("full.gb");
+    writeFile(rom, patternBytes(kFullRomSize, 4));
+    const std::string art = dir.file("art");
+    const std::string manifest = art + "/manifest.txt";
+    struct Case {
+        std::string name;
+        std::string path;    // the one path the fault is injected on
+        std::string inject;
+        std::string message;
+        std::size_t files;
+    };
+    const std::vector<Case> cases = {
+        // The manifest's name is looked at (lstat) before anything is written,
+        // then by the guard against the ROM (stat), then by the replacement.
+        {"the first look at the manifest's name", manifest, "newfstatat:error=EIO:when=1",
+         "\"" + manifest + "\" could not be looked at: Input/output error. Nothing was written.", 0},
+        {"the replacement's look at the manifest's name", manifest, "newfstatat:error=EIO:when=4",
+         "\"" + manifest + "\" cannot be written: what stands at that name could not be looked at (Input/output "
+         "error). Nothing was made or changed. Every image was written.", 68},
+        // The folder is closed once after the listing for temporary files,
+        // then after its flush.
+        {"the folder's close after its flush", art, "close:error=EIO:when=2",
+         "The 68 images and manifest.txt were written to \"" + art + "\", but the folder could not be closed after "
+         "its flush to the storage device (Input/output error).", 69},
+        {"the folder's open for its flush", art, "openat:error=EACCES:when=3",
+         "The 68 images and manifest.txt were written to \"" + art + "\", but the folder could not be opened to be "
+         "flushed to the storage device (Permission denied), so after a crash the images and the manifest may not be "
+         "kept.", 69},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::filesystem::remove_all(art);
+        std::filesystem::create_directory(art);
+        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-P", test.path, "-e", "inject=" + test.inject,
+                                                BRIMVALE_SPRITE, "export-all", rom, art});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "brimvale-sprite: " + test.message + "\n");
+        EXPECT_EQ(folderNames(art).size(), test.files);
+    }
+}
+
 }  // namespace
 }  // namespace clitest
