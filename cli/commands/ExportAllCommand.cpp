@@ -14,10 +14,13 @@
 #include "SpriteFolder.h"
 #include "WholeFile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <numeric>
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace cli {
@@ -32,23 +35,62 @@ std::string exportAllDetails()
            "...), and a manifest, " + std::string(kManifestName) +
            ", with one line per entry: the index, the base\n"
            "offset, the label and the file name, separated by tabs. import-all reads\n"
-           "the folder back. DIR is made if it is missing. Each file is replaced as a\n"
-           "whole, one after another, as export replaces its image; the manifest comes\n"
-           "last, and records the palette when --palette is given, so that import-all\n"
-           "reads the images in it. The folder is flushed to storage once, after the\n"
-           "manifest, and the files are reported written only then. A link, FIFO,\n"
-           "device or socket in the place of one of the files is refused before\n"
-           "anything is written. While it fills the folder, the command holds a lock\n"
-           "on it; another export-all into it, or an import-all from it, waits for it.\n"
+           "the folder back. DIR is made if it is missing, and each folder made is\n"
+           "removed again if the command fails before any file goes into it. Each file\n"
+           "is replaced as a whole, one after another, as export replaces its image;\n"
+           "the manifest comes last, and records the palette when --palette is given,\n"
+           "so that import-all reads the images in it. The folder is flushed to\n"
+           "storage once, after the manifest, and the files are reported written only\n"
+           "then. A link, FIFO, device or socket in the place of one of the files is\n"
+           "refused before anything is written. While it fills the folder, the command\n"
+           "holds a lock on it; another export-all into it, or an import-all from it,\n"
+           "waits for it.\n"
            "The ROM is only read.\n" +
            scaleHelp() + paletteHelp();
 }
 
+// " \"a/b\" and \"a\"": folders named in a sentence.
+std::string folderList(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + modCore::quoted(names[i]);
+    }
+    return list;
+}
+
+// Removes again, the innermost first, the folders made (outermost first) for
+// a run that wrote nothing into them: a failed run leaves no empty folder
+// behind. The sentences say what became of each.
+std::string removeMadeFolders(const std::vector<std::string>& made)
+{
+    std::vector<std::string> removed;
+    std::string kept;
+    for (std::size_t level = made.size(); level-- > 0;) {
+        if (::rmdir(made[level].c_str()) != 0) {
+            const int error = errno;
+            const bool empty = error != ENOTEMPTY && error != EEXIST;
+            kept = " The folder " + modCore::quoted(made[level]) + " made for the images could not be removed again (" +
+                   std::system_category().message(error) + "): it is there" + (empty ? ", empty" : "") +
+                   (level > 0 ? ", inside " + modCore::quoted(made.front()) + ", which was made for them too." : ".");
+            break;
+        }
+        removed.push_back(made[level]);
+    }
+    if (removed.empty()) {
+        return kept;
+    }
+    return (removed.size() == 1 ? " The folder " : " The folders ") + folderList(removed) + " made for the images " +
+           (removed.size() == 1 ? "was" : "were") + " removed again." + kept;
+}
+
 // Empty when folder is a folder, made now if it was missing, with any
-// missing folder above it. The entry of each folder made is flushed in the
-// folder that holds it before anything is written into it, so that a crash
-// cannot take away the folder of files reported written.
-std::string makeFolder(const std::string& folder)
+// missing folder above it; made lists the folders this made, the outermost
+// first. The entry of each folder made is flushed in the folder that holds
+// it before anything is written into it, so that a crash cannot take away
+// the folder of files reported written. On a failure, what it made is
+// removed again.
+std::string makeFolder(const std::string& folder, std::vector<std::string>& made)
 {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(folder, error);
@@ -58,27 +100,51 @@ std::string makeFolder(const std::string& folder)
     if (std::filesystem::exists(status)) {
         return modCore::quoted(folder) + " is not a folder. Nothing was written.";
     }
+    if (status.type() != std::filesystem::file_type::not_found) {
+        return modCore::quoted(folder) + " could not be looked at: " + error.message() + ". Nothing was written.";
+    }
     // The folders that are missing, the outermost first.
     std::vector<std::filesystem::path> missing;
     std::filesystem::path level = std::filesystem::path(folder).lexically_normal();
     if (!level.has_filename()) {
         level = level.parent_path();
     }
-    for (; !level.empty() && !std::filesystem::exists(std::filesystem::symlink_status(level, error));
-         level = level.parent_path()) {
+    for (; !level.empty(); level = level.parent_path()) {
+        const std::filesystem::file_status found = std::filesystem::symlink_status(level, error);
+        if (found.type() != std::filesystem::file_type::not_found) {
+            if (!std::filesystem::status_known(found)) {
+                return modCore::quoted(level.string()) + " could not be looked at: " + error.message() +
+                       ". Nothing was written.";
+            }
+            break;
+        }
         missing.insert(missing.begin(), level);
     }
-    if (!std::filesystem::create_directories(folder, error) && error) {
-        return modCore::quoted(folder) + " cannot be made: " + error.message() + ". Nothing was written.";
+    for (const std::filesystem::path& missingLevel : missing) {
+        if (::mkdir(missingLevel.c_str(), 0777) == 0) {
+            made.push_back(missingLevel.string());
+            continue;
+        }
+        const int failure = errno;
+        // Made meanwhile by another process: not this run's to remove.
+        if (failure == EEXIST && std::filesystem::is_directory(missingLevel, error)) {
+            continue;
+        }
+        const std::string removal = removeMadeFolders(made);
+        made.clear();
+        return modCore::quoted(folder) + " cannot be made: " + std::system_category().message(failure) + "." + removal +
+               " Nothing was written.";
     }
-    for (const std::filesystem::path& made : missing) {
-        const std::string holder = made.has_parent_path() ? made.parent_path().string() : std::string(".");
+    for (const std::string& levelMade : made) {
+        const std::filesystem::path path(levelMade);
+        const std::string holder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
         if (const files::WholeFileResult flushed = files::flushFolder(holder); !flushed) {
-            return modCore::quoted(folder) + " was made, but the folder that holds " +
-                   (made == missing.back() ? "it" : modCore::quoted(made.string())) + " " +
-                   files::folderFlushClause(flushed) +
-                   (files::folderEntriesMayBeLost(flushed) ? ", so after a crash it may be gone." : ".") +
-                   " Nothing was written.";
+            const std::string problem = modCore::quoted(folder) + " was made, but the folder that holds " +
+                                        (levelMade == made.back() ? "it" : modCore::quoted(levelMade)) + " " +
+                                        files::folderFlushClause(flushed) + "." + removeMadeFolders(made) +
+                                        " Nothing was written.";
+            made.clear();
+            return problem;
         }
     }
     return {};
@@ -147,16 +213,19 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     if (std::string problem = spritesOutside(romPath, image, sprites); !problem.empty()) {
         return problem + " Nothing was written.";
     }
-    if (std::string problem = makeFolder(folder); !problem.empty()) {
+    std::vector<std::string> made;
+    if (std::string problem = makeFolder(folder, made); !problem.empty()) {
         return problem;
     }
+    // Until the first file is in, a failure removes the folders made for it.
+    const auto nothingIn = [&made](std::string problem) { return problem + removeMadeFolders(made); };
     // One job at a time fills the folder, and none reads it meanwhile.
     files::FolderLock folderLock;
     if (std::string problem = files::lockFolder(folder, files::FolderUse::Writing, folderLock); !problem.empty()) {
-        return problem + " Nothing was written.";
+        return nothingIn(problem + " Nothing was written.");
     }
     if (std::string problem = unsafeNames(folder); !problem.empty()) {
-        return problem;
+        return nothingIn(problem);
     }
 
     // The folder is read once for what killed runs left, and flushed once,
@@ -167,13 +236,16 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
         const std::string path = inFolder(folder, spriteFileName(entry));
         // Replacing the ROM with an image would lose the ROM.
         if (sameFile(romPath, path)) {
-            return modCore::quoted(path) + " is the ROM itself; the images must go to another folder." +
-                   writtenSoFar(images, folder) + " The ROM was left as it was.";
+            const std::string problem = modCore::quoted(path) +
+                                        " is the ROM itself; the images must go to another folder." +
+                                        writtenSoFar(images, folder) + " The ROM was left as it was.";
+            return images == 0 ? nothingIn(problem) : problem;
         }
         const std::vector<modCore::SpriteFrame> frames = spriteFramesOf(image, entry.index);
         const formats::Image enlarged = formats::scaledUp(framesToImage(frames, colours.rule), scaleOf(invocation));
         if (std::string problem = writeImageFile(path, enlarged, &job); !problem.empty()) {
-            return problem + writtenSoFar(images, folder);
+            problem += writtenSoFar(images, folder);
+            return images == 0 ? nothingIn(problem) : problem;
         }
         ++images;
     }

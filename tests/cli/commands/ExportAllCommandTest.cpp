@@ -3,6 +3,7 @@
 
 #include "Catalogue.h"
 #include "FrameMath.h"
+#include "FullFileSystem.h"
 #include "NodeFixtures.h"
 #include "SpriteFrame.h"
 
@@ -188,14 +189,18 @@ TEST(ExportAllCommand, AFlushThatFailsSaysWhatWasWrittenAndWhatMayNotBeKept)
 
     // A folder that export-all makes is flushed into the folder that holds
     // it, each level of it, before any image goes in; the images follow.
+    // Until the first is in, a failure removes every level it made again.
     const std::string deep = dir.file("new/art");
+    const std::string removed = " The folders \"" + deep + "\" and \"" + dir.file("new") +
+                                "\" made for the images were removed again.";
     const std::vector<Case> made = {
         {"1", "\"" + deep + "\" was made, but the folder that holds \"" + dir.file("new") +
-                  "\" could not be flushed to the storage device (Input/output error), so after a crash it may be "
-                  "gone. Nothing was written.", 0},
+                  "\" could not be flushed to the storage device (Input/output error)." + removed +
+                  " Nothing was written.", 0},
         {"2", "\"" + deep + "\" was made, but the folder that holds it could not be flushed to the storage device "
-              "(Input/output error), so after a crash it may be gone. Nothing was written.", 0},
-        {"3", "00-hero-walking.png\" could not be written: the new bytes could not be flushed", 0},
+              "(Input/output error)." + removed + " Nothing was written.", 0},
+        {"3", "00-hero-walking.png\" could not be written: the new bytes could not be flushed to the storage device "
+              "(Input/output error). No file was made. No image before it was written, and no manifest." + removed, 0},
     };
     for (const Case& test : made) {
         SCOPED_TRACE("new folder, flush " + test.when);
@@ -203,9 +208,69 @@ TEST(ExportAllCommand, AFlushThatFailsSaysWhatWasWrittenAndWhatMayNotBeKept)
         const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=" + test.when,
                                                 BRIMVALE_SPRITE, "export-all", rom, deep});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.err.find(test.message), std::string::npos) << run.err;
-        EXPECT_EQ(folderNames(deep).size(), test.files);
+        EXPECT_EQ(run.err, "brimvale-sprite: " + (test.when == "3" ? "\"" + deep + "/" : std::string()) + test.message +
+                               "\n");
+        EXPECT_FALSE(fileExists(dir.file("new"))) << "a folder made for the images is left";
     }
+
+    // A folder made that cannot be removed again is named, and said to be
+    // there, empty; an earlier image kept in a folder made keeps it.
+    const std::vector<Case> stuck = {
+        {"1", "The folder \"" + deep + "\" made for the images could not be removed again (Device or resource busy): "
+              "it is there, empty, inside \"" + dir.file("new") + "\", which was made for them too.", 1},
+        {"2", "The folder \"" + deep + "\" made for the images was removed again. The folder \"" + dir.file("new") +
+                  "\" made for the images could not be removed again (Device or resource busy): it is there, empty.",
+         0},
+    };
+    for (const Case& test : stuck) {
+        SCOPED_TRACE("removal fails, rmdir " + test.when);
+        std::filesystem::remove_all(dir.file("new"));
+        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=3", "-e",
+                                                "inject=rmdir:error=EBUSY:when=" + test.when, BRIMVALE_SPRITE,
+                                                "export-all", rom, deep});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("No image before it was written, and no manifest. " + test.message + "\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(folderNames(dir.file("new")).size(), test.files);
+        EXPECT_EQ(folderNames(dir.file("new")).size() == 1, fileExists(deep));
+    }
+    std::filesystem::remove_all(dir.file("new"));
+    const ToolRun later = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=4",
+                                              BRIMVALE_SPRITE, "export-all", rom, deep});
+    EXPECT_EQ(later.exitCode, 1);
+    EXPECT_EQ(later.err.find("removed again"), std::string::npos) << later.err;
+    EXPECT_EQ(folderNames(deep), std::vector<std::string>{"00-hero-walking.png"});
+}
+
+// On a full disk the folders are made but no image goes in: the run fails,
+// says no file was made, and removes again each folder it made, never one
+// that was there before it.
+TEST(ExportAllCommand, OnAFullDiskLeavesNoFolderItMade)
+{
+    TempDir dir;
+    const std::string rom = dir.file("full.gb");
+    writeFile(rom, patternBytes(kFullRomSize, 4));
+    const std::string disk = dir.file("disk");
+    std::filesystem::create_directory(disk);
+    const testsupport::FullFileSystem full(disk);
+    if (full.unmade()) {
+        GTEST_SKIP() << *full.unmade();
+    }
+    const std::string deep = disk + "/new/art";
+    const ToolRun run = runSprite({"export-all", rom, deep});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "brimvale-sprite: \"" + deep + "/00-hero-walking.png\" could not be written: No space left on "
+                       "device. No file was made. No image before it was written, and no manifest. The folders \"" +
+                           deep + "\" and \"" + disk + "/new\" made for the images were removed again.\n");
+    EXPECT_EQ(folderNames(disk), std::vector<std::string>{"filler"});
+
+    std::filesystem::create_directory(disk + "/there");
+    const ToolRun existing = runSprite({"export-all", rom, disk + "/there"});
+    EXPECT_EQ(existing.exitCode, 1);
+    EXPECT_EQ(existing.err.find("removed again"), std::string::npos) << existing.err;
+    EXPECT_EQ(folderNames(disk), (std::vector<std::string>{"filler", "there"}));
+    EXPECT_TRUE(std::filesystem::is_empty(disk + "/there"));
 }
 
 // A fault is named by the call that failed (strace injects it on one path):
@@ -237,6 +302,8 @@ TEST(ExportAllCommand, AFaultIsNamedByTheCallThatFailed)
         {"the replacement's look at the manifest's name", manifest, "newfstatat:error=EIO:when=4",
          "\"" + manifest + "\" cannot be written: what stands at that name could not be looked at (Input/output "
          "error). Nothing was made or changed. Every image was written.", 68},
+        {"the look at the folder", art, "newfstatat:error=EIO:when=1",
+         "\"" + art + "\" could not be looked at: Input/output error. Nothing was written.", 0},
         // The folder is closed once after the listing for temporary files,
         // then after its flush.
         {"the folder's close after its flush", art, "close:error=EIO:when=2",
