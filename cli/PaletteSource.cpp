@@ -4,7 +4,7 @@
 #include "PaletteFormats.h"
 #include "PaletteText.h"
 #include "Quoted.h"
-#include "RomFile.h"
+#include "RomImage.h"
 #include "WholeFile.h"
 
 #include <algorithm>
@@ -85,7 +85,7 @@ PaletteRead paletteFromRom(const std::string& romPath, std::int64_t offset)
     PaletteRead read;
     read.name = "the palette at byte " + std::to_string(offset) + " of " + quoted(romPath);
     std::array<std::uint8_t, kRomPaletteBytes> bytes{};
-    const rom::RomResult result = rom::readBytes(romPath, offset, bytes, rom::Access::ReadOnly);
+    const rom::RomResult result = rom::readRomBytes(romPath, offset, bytes);
     if (!result) {
         read.problem = rom::describe(result);
         return read;

@@ -73,6 +73,9 @@ RomResult openForTransfer(RomResult result, files::Descriptor& descriptor)
         return fault(std::move(result), RomFault::NotRegularFile);
     }
     result.fileSize = status.st_size;
+    if (result.fileSize > result.mostBytes) {
+        return fault(std::move(result), RomFault::TooLarge);
+    }
 
     // Written so that no sum can overflow, whatever the caller passes.
     if (result.offset < 0 || result.length > result.fileSize || result.offset > result.fileSize - result.length) {
@@ -90,13 +93,15 @@ RomResult closeAfterTransfer(RomResult result, files::Descriptor& descriptor)
     return result;
 }
 
-RomResult startResult(const std::string& path, Access access, std::int64_t offset, std::size_t length)
+RomResult startResult(const std::string& path, Access access, std::int64_t offset, std::size_t length,
+                      std::int64_t mostBytes)
 {
     RomResult result;
     result.path = path;
     result.access = access;
     result.offset = offset;
     result.length = static_cast<std::int64_t>(length);
+    result.mostBytes = mostBytes;
     return result;
 }
 
@@ -171,6 +176,7 @@ bool fileMayHaveChanged(const RomResult& result)
     case RomFault::AccessDenied:
     case RomFault::OpenFailed:
     case RomFault::OutOfRange:
+    case RomFault::TooLarge:
     case RomFault::ReadFailed:
     case RomFault::WriteFailed:
         return false;
@@ -225,6 +231,9 @@ std::string describe(const RomResult& result)
         }
         return file + " is too short: the transfer needs " + bytes + ", the file has " +
                std::to_string(result.fileSize) + " bytes.";
+    case RomFault::TooLarge:
+        return file + " holds " + std::to_string(result.fileSize) + " bytes, more than the " +
+               std::to_string(result.mostBytes) + " that are read as a ROM image.";
     case RomFault::ReadFailed:
         return file + " could not be read at " + bytes + ": " + reason("the file ended early") + ".";
     case RomFault::WriteFailed:
@@ -244,10 +253,11 @@ std::string describe(const RomResult& result)
     return file + " met an unknown fault.";
 }
 
-RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes, Access access)
+RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes, Access access,
+                    std::int64_t mostBytes)
 {
     files::Descriptor descriptor;
-    RomResult result = openForTransfer(startResult(path, access, offset, bytes.size()), descriptor);
+    RomResult result = openForTransfer(startResult(path, access, offset, bytes.size(), mostBytes), descriptor);
     // Read aside first: the caller's buffer changes only once every byte
     // arrived and the file was closed cleanly.
     std::vector<std::uint8_t> frame(bytes.size());
@@ -261,27 +271,29 @@ RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std:
     return result;
 }
 
-RomResult readWhole(const std::string& path, std::int64_t limit, files::Bytes& bytes)
+RomResult readWhole(const std::string& path, std::int64_t mostBytes, files::Bytes& bytes)
 {
     files::Descriptor descriptor;
-    RomResult result = openForTransfer(startResult(path, Access::ReadOnly, 0, 0), descriptor);
+    RomResult result = openForTransfer(startResult(path, Access::ReadOnly, 0, 0, mostBytes), descriptor);
     files::Bytes whole;
-    if (result && result.fileSize <= limit) {
+    if (result) {
         result.length = result.fileSize;
         whole.resize(static_cast<std::size_t>(result.fileSize));
         result = readInto(std::move(result), descriptor.get(), whole);
     }
     result = closeAfterTransfer(std::move(result), descriptor);
-    if (result && result.fileSize <= limit) {
+    if (result) {
         bytes = std::move(whole);
     }
     return result;
 }
 
-RomResult writeBytes(const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes)
+RomResult writeBytes(const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes,
+                     std::int64_t mostBytes)
 {
     files::Descriptor descriptor;
-    RomResult result = openForTransfer(startResult(path, Access::ReadWrite, offset, bytes.size()), descriptor);
+    RomResult result =
+        openForTransfer(startResult(path, Access::ReadWrite, offset, bytes.size(), mostBytes), descriptor);
     if (result) {
         result = writeAt(std::move(result), descriptor.get(), bytes);
     }

@@ -3,6 +3,7 @@
 #include "Bytes.h"
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -11,6 +12,9 @@ namespace rom {
 // How a transfer opens the file. The editor's frame commands open the ROM
 // for reading and writing, to read a frame as well as to save one; the
 // command-line export reads a ROM it may not be allowed to change.
+// No bound on the size of the file a transfer opens.
+constexpr std::int64_t kAnySize = std::numeric_limits<std::int64_t>::max();
+
 enum class Access {
     ReadWrite,
     ReadOnly,
@@ -26,6 +30,7 @@ enum class RomFault {
     AccessDenied,    // cannot be opened with the transfer's access
     OpenFailed,      // any other reason open() gave
     OutOfRange,      // the bytes would run past the end of the file
+    TooLarge,        // the file holds more bytes than the transfer allows
     ReadFailed,
     WriteFailed,     // the original bytes were put back
     WriteFailedUnrestored,  // the original bytes could not be put back either
@@ -40,6 +45,7 @@ struct [[nodiscard]] RomResult {
     std::int64_t offset = 0;      // first byte of the transfer
     std::int64_t length = 0;      // bytes in the transfer
     std::int64_t fileSize = -1;   // when known
+    std::int64_t mostBytes = kAnySize;  // the most bytes the file may hold for the transfer
     std::int64_t bytesWritten = 0;  // how many of the transfer's bytes went into the file
     std::string systemError;      // strerror text, when the system gave one
 
@@ -63,19 +69,22 @@ std::string fileStateAfter(const RomResult& result);
 
 // Reads bytes.size() bytes at offset. The file (a path in the system's own
 // encoding) is opened with the given access and closed again within the
-// call; nothing is read unless every byte lies inside the file.
+// call; nothing is read unless every byte lies inside the file and the file
+// holds at most mostBytes bytes (TooLarge otherwise).
 RomResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes,
-                    Access access = Access::ReadWrite);
+                    Access access = Access::ReadWrite, std::int64_t mostBytes = kAnySize);
 
 // Reads the whole file, opened once, into bytes, unless it holds more than
-// limit bytes: then nothing is read and the result, a success, gives its size
-// in fileSize, as it does for every read. bytes change only when the whole
-// file was read and closed cleanly.
-RomResult readWhole(const std::string& path, std::int64_t limit, files::Bytes& bytes);
+// mostBytes bytes: then nothing is read and the fault is TooLarge, with the
+// size in fileSize, as every result gives it. bytes change only when the
+// whole file was read and closed cleanly.
+RomResult readWhole(const std::string& path, std::int64_t mostBytes, files::Bytes& bytes);
 
 // Writes bytes.size() bytes at offset, in place, and flushes them to the
 // storage device before reporting success. Nothing is written unless every
-// byte lies inside the file; the file never grows.
-RomResult writeBytes(const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes);
+// byte lies inside the file and the file holds at most mostBytes bytes; the
+// file never grows.
+RomResult writeBytes(const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes,
+                     std::int64_t mostBytes = kAnySize);
 
 }  // namespace rom

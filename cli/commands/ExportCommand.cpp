@@ -5,7 +5,7 @@
 #include "PaletteSource.h"
 #include "ImageFile.h"
 #include "Quoted.h"
-#include "RomFile.h"
+#include "RomImage.h"
 #include "SameFile.h"
 #include "ScaledImages.h"
 #include "Scaling.h"
@@ -54,7 +54,7 @@ std::string runExport(const Invocation& invocation, std::ostream&)
 
     const SpriteFrames frames = spriteFrames(invocation.sprite, invocation.frame);
     std::vector<std::uint8_t> bytes(frames.byteCount());
-    const rom::RomResult result = rom::readBytes(romPath, frames.offset(), bytes, rom::Access::ReadOnly);
+    const rom::RomResult result = rom::readRomBytes(romPath, frames.offset(), bytes);
     if (!result) {
         return romProblem(result, frames) + " No image was written.";
     }

@@ -136,7 +136,7 @@ std::string runImport(const Invocation& invocation, std::ostream& out, std::stri
     }
     // One transfer for all the frames, so that the ROM takes the whole
     // sprite or none of it.
-    const rom::RomResult result = rom::writeBytes(romPath, frames.offset(), bytes);
+    const rom::RomResult result = rom::writeRomBytes(romPath, frames.offset(), bytes);
     if (!result) {
         return romProblem(result, frames) + " " + rom::fileStateAfter(result);
     }

@@ -9,7 +9,7 @@
 #include "NumberOption.h"
 #include "PaletteSource.h"
 #include "Quoted.h"
-#include "RomFile.h"
+#include "RomImage.h"
 #include "SameFile.h"
 #include "ScaledImages.h"
 #include "Scaling.h"
@@ -143,7 +143,7 @@ Outcome runPreview(const Invocation& invocation)
     }
     const SpriteFrames frames = spriteFrames(invocation.sprite, std::nullopt);
     std::vector<std::uint8_t> bytes(frames.byteCount());
-    if (const rom::RomResult result = rom::readBytes(romPath, frames.offset(), bytes, rom::Access::ReadOnly); !result) {
+    if (const rom::RomResult result = rom::readRomBytes(romPath, frames.offset(), bytes); !result) {
         return outcomeOf(romProblem(result, frames) + " Nothing was written.");
     }
 

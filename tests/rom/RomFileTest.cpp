@@ -74,7 +74,7 @@ TEST(RomFile, ReadsTheBytesAtTheOffset)
     EXPECT_EQ(readFile(path), content);
 }
 
-// The whole file in one open; one over the limit is not read but measured,
+// The whole file in one open; one over the limit is refused but measured,
 // and a refused file leaves the caller's bytes as they were.
 TEST(RomFile, ReadWholeReadsAllOrNothingUpToTheLimit)
 {
@@ -89,8 +89,9 @@ TEST(RomFile, ReadWholeReadsAllOrNothingUpToTheLimit)
 
     bytes = {9};
     const rom::RomResult over = rom::readWhole(path, 4999, bytes);
-    ASSERT_TRUE(over) << rom::describe(over);
+    EXPECT_EQ(over.fault, rom::RomFault::TooLarge);
     EXPECT_EQ(over.fileSize, 5000);
+    EXPECT_EQ(rom::describe(over), quoted(path) + " holds 5000 bytes, more than the 4999 that are read as a ROM image.");
     EXPECT_EQ(bytes, files::Bytes{9});
 
     const rom::RomResult missing = rom::readWhole(dir.file("gone.gbc"), 5000, bytes);
@@ -100,6 +101,34 @@ TEST(RomFile, ReadWholeReadsAllOrNothingUpToTheLimit)
     writeFile(path, {});
     ASSERT_TRUE(rom::readWhole(path, 5000, bytes));
     EXPECT_TRUE(bytes.empty());
+}
+
+// A bound on the file's size refuses a transfer wholly inside a file that is
+// too large, before a byte is read or written; a file of exactly the bound
+// is taken.
+TEST(RomFile, TransfersRefuseAFileLargerThanTheirBound)
+{
+    const TempDir dir;
+    const std::string path = dir.file("large.gbc");
+    const std::vector<std::uint8_t> content = patternBytes(1024, 4);
+    writeFile(path, content);
+
+    auto buffer = untouchedBuffer();
+    const rom::RomResult read = rom::readBytes(path, 0, buffer, rom::Access::ReadOnly, 1023);
+    EXPECT_EQ(read.fault, rom::RomFault::TooLarge);
+    EXPECT_EQ(rom::describe(read), quoted(path) + " holds 1024 bytes, more than the 1023 that are read as a ROM image.");
+    EXPECT_EQ(buffer, untouchedBuffer());
+
+    const rom::RomResult write = rom::writeBytes(path, 0, newFrame(), 1023);
+    EXPECT_EQ(write.fault, rom::RomFault::TooLarge);
+    EXPECT_EQ(write.bytesWritten, 0);
+    EXPECT_FALSE(rom::fileMayHaveChanged(write));
+    EXPECT_EQ(rom::fileStateAfter(write), "Nothing was written.");
+    EXPECT_EQ(readFile(path), content);
+
+    ASSERT_TRUE(rom::readBytes(path, 0, buffer, rom::Access::ReadOnly, 1024));
+    ASSERT_TRUE(rom::writeBytes(path, 0, newFrame(), 1024));
+    EXPECT_EQ(slice(readFile(path), 0, kFrame), newFrame());
 }
 
 TEST(RomFile, WriteChangesExactlyTheFrameAndNothingElse)
