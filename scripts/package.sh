@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# The README's Install section as a newcomer follows it: a clean configure
-# of a Release build without tests (build-package/), the build, and
-# `cpack -G DEB`; then the package is checked to hold the three programs and
-# to depend on what they link. CI runs it, so that the section cannot break
-# unseen.
+# The README's Install section as a newcomer follows it: a Release build
+# without tests in its folder (build-release/), configured afresh, the
+# build, and `cpack -G DEB`; then the package is checked to hold the three
+# programs and to depend on what they link. CI runs it, so that the section
+# cannot break unseen. The folder is configured afresh rather than removed:
+# it holds the lists that uninstall an earlier `cmake --install` from it.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 brimvale_install_missing
-build="$BRIMVALE_ROOT/build-package"
-rm -rf "$build"
-cmake -S "$BRIMVALE_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "${brimvale_cmake_options[@]}"
+build="$BRIMVALE_ROOT/build-release"
+cmake --fresh -S "$BRIMVALE_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  "${brimvale_cmake_options[@]}"
 cmake --build "$build" --parallel
+rm -f "$build"/brimvale-sprite-editor_*.deb
 (cd "$build" && cpack -G DEB)
 
 shopt -s nullglob
