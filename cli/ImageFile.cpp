@@ -54,9 +54,11 @@ std::string writeImageFile(const std::string& path, const formats::Image& image,
                " could not be written: the image could not be encoded (" + modCore::shownText(encoded.problem) +
                ")." + (toStream ? "" : " The file was not touched.");
     }
-    const files::WholeFileResult result = toStream ? files::writeToStream(STDOUT_FILENO, "standard output", encoded.bytes)
-                                          : job != nullptr ? job->replace(path, encoded.bytes, files::AtLink::WriteTarget)
-                                                           : files::replaceFile(path, encoded.bytes, files::AtLink::WriteTarget);
+    // A link at path is refused, never written through.
+    const files::WholeFileResult result =
+        toStream         ? files::writeToStream(STDOUT_FILENO, "standard output", encoded.bytes)
+        : job != nullptr ? job->replace(path, encoded.bytes, files::AtLink::Refuse)
+                         : files::replaceFile(path, encoded.bytes, files::AtLink::Refuse);
     return files::describe(result);
 }
 

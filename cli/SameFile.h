@@ -10,4 +10,11 @@ namespace cli {
 // the ROM, which replacing would lose.
 bool sameFile(const std::string& first, const std::string& second);
 
+// Why out, a file a command makes anew and writes whole, is refused before
+// the command does anything else: a symbolic link, dangling or not, is never
+// written through, and it and what it names are left as they are (the
+// replacement itself refuses one that appears later). Empty for any other
+// name, and for "-", standard output.
+std::string linkAsOutput(const std::string& out);
+
 }  // namespace cli

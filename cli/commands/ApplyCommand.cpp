@@ -30,8 +30,9 @@ std::string applyDetails()
            "beyond the end of the ROM grow the copy, with zeros in any gap; a size\n"
            "after \"EOF\" gives the copy that size. OUT is replaced as a whole or not\n"
            "at all, as export writes an image; it must be another file than ROM and\n"
-           "PATCH. \"-\" writes the patched ROM to standard output, and nothing else. A\n"
-           "result larger than 16 MiB, the most any command reads as a ROM, is refused.\n";
+           "PATCH, and not a symbolic link, which is refused, dangling or not. \"-\"\n"
+           "writes the patched ROM to standard output, and nothing else. A result\n"
+           "larger than 16 MiB, the most any command reads as a ROM, is refused.\n";
 }
 
 std::string runApply(const Invocation& invocation, std::ostream& out, std::string& written)
@@ -39,6 +40,9 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
     const std::string& romPath = invocation.operand("ROM");
     const std::string& patchPath = invocation.operand("PATCH");
     const std::string& outPath = invocation.operand("OUT");
+    if (std::string problem = linkAsOutput(outPath); !problem.empty()) {
+        return problem;
+    }
     for (const std::string* input : {&romPath, &patchPath}) {
         if (outPath != kStandardStream && sameFile(*input, outPath)) {
             return modCore::quoted(outPath) + " is " + (input == &romPath ? "the ROM" : "the patch") +
@@ -78,7 +82,7 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
         const files::WholeFileResult streamed = files::writeToStream(STDOUT_FILENO, "standard output", applied.target);
         return streamed ? std::string() : files::describe(streamed);
     }
-    const files::WholeFileResult replaced = files::replaceFile(outPath, applied.target, files::AtLink::WriteTarget);
+    const files::WholeFileResult replaced = files::replaceFile(outPath, applied.target, files::AtLink::Refuse);
     if (!replaced) {
         return files::describe(replaced);
     }

@@ -100,8 +100,9 @@ std::string diffDetails()
            "source or from earlier in the target, and the CRC-32s of the source, the\n"
            "target and the patch, so that it is applied to ROM_A alone. One of the two\n"
            "may be given. The patch goes to a new file beside PATCH and takes its name\n"
-           "once it is flushed, as export writes an image; --json names it and its\n"
-           "format (\"patch\", \"patchFormat\"). Neither ROM is changed.\n"
+           "once it is flushed, as export writes an image; a symbolic link as PATCH is\n"
+           "refused, dangling or not. --json names the patch and its format\n"
+           "(\"patch\", \"patchFormat\"). Neither ROM is changed.\n"
            "Exit status, as cmp and diff have it: 0 when the files are equal, 1 when\n"
            "they differ, 2 for wrong usage, a file that cannot be read, or a patch or\n"
            "standard output that cannot be written. \"-\" as PATCH is refused: the\n"
@@ -134,6 +135,11 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
         }
         patch = PatchAsked{*path, formats::patchFormatNamed(option.format)};
     }
+    if (patch) {
+        if (std::string problem = linkAsOutput(patch->path); !problem.empty()) {
+            return trouble(std::move(problem));
+        }
+    }
     files::Bytes first;
     files::Bytes second;
     if (std::string problem = rom::readRomImage(firstPath, first); !problem.empty()) {
@@ -159,7 +165,7 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
             return trouble("No " + std::string(format.name) + " patch can turn " + modCore::quoted(firstPath) + " into " +
                            modCore::quoted(secondPath) + ": " + made.problem + ". No patch was written.");
         }
-        const files::WholeFileResult written = files::replaceFile(patch->path, made.patch, files::AtLink::WriteTarget);
+        const files::WholeFileResult written = files::replaceFile(patch->path, made.patch, files::AtLink::Refuse);
         if (!written) {
             return trouble(files::describe(written));
         }

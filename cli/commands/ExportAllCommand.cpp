@@ -263,7 +263,7 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     const std::string manifest = manifestText(palette);
     const files::WholeFileResult result =
         job.replace(manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()),
-                    files::AtLink::WriteTarget);
+                    files::AtLink::Refuse);
     if (!result) {
         const std::string notFlushed = folderNotFlushed(folder, "the images");
         return files::describe(result) + (notFlushed.empty() ? " Every image was written."

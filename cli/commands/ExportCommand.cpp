@@ -32,14 +32,19 @@ std::string exportDetails()
            "The ROM is only read. OUT.png is replaced as a whole or not at all: the\n"
            "image goes to a new file beside it, is flushed to the disk and then takes\n"
            "its name, keeping its permissions; on any failure the earlier file stays as\n"
-           "it was. OUT.png must be a regular file or not exist yet; \"-\" writes the\n"
-           "image to standard output.\n";
+           "it was. OUT.png must be a regular file or not exist yet: a symbolic link\n"
+           "is refused, dangling or not, since no file is written through a link, and\n"
+           "it is left as it is with what it names. \"-\" writes the image to standard\n"
+           "output.\n";
 }
 
 std::string runExport(const Invocation& invocation, std::ostream&)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& imagePath = invocation.operand("OUT.png");
+    if (std::string problem = linkAsOutput(imagePath); !problem.empty()) {
+        return problem;
+    }
     // Replacing the ROM with the image would lose the ROM, which an export
     // must never change.
     if (imagePath != kStandardStream && sameFile(romPath, imagePath)) {

@@ -30,8 +30,8 @@ std::string paletteDetails()
            "prints the palette on standard output, give a GIMP palette. The formats\n"
            "written, by the names --format takes:\n" +
            formats::palette::paletteWritersHelp() +
-           "FILE is replaced as a whole or not at all, and must not be the ROM. The ROM\n"
-           "is only read.\n";
+           "FILE is replaced as a whole or not at all, and must not be the ROM, nor a\n"
+           "symbolic link, which is refused, dangling or not. The ROM is only read.\n";
 }
 
 // A usage error: what is wrong, what was left, and where help is.
@@ -105,6 +105,11 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
             return wrongUsage(problem, nothingWritten);
         }
     }
+    if (outPath) {
+        if (std::string problem = linkAsOutput(*outPath); !problem.empty()) {
+            return outcomeOf(std::move(problem));
+        }
+    }
     if (outPath && sameFile(romPath, *outPath)) {
         return outcomeOf(modCore::quoted(*outPath) +
                          " is the ROM itself; the palette must go to another file. The ROM was left as it was.");
@@ -135,7 +140,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
         out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         return outcomeOf({});
     }
-    return outcomeOf(files::describe(files::replaceFile(*outPath, file, files::AtLink::WriteTarget)));
+    return outcomeOf(files::describe(files::replaceFile(*outPath, file, files::AtLink::Refuse)));
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ std::string previewDetails()
            "655350 ms in an animated PNG.\n" +
            scaleHelp() + paletteHelp() +
            "The ROM is only read. OUT is replaced as a whole or not at all, as export\n"
-           "replaces its image; \"-\" writes the animation to standard output.\n";
+           "replaces its image, and a symbolic link as OUT is refused, dangling or\n"
+           "not; \"-\" writes the animation to standard output.\n";
 }
 
 Outcome runPreview(const Invocation& invocation)
@@ -132,6 +133,9 @@ Outcome runPreview(const Invocation& invocation)
         order = frameOrderOf(*frames).frames;
     }
 
+    if (std::string problem = linkAsOutput(outPath); !problem.empty()) {
+        return outcomeOf(std::move(problem));
+    }
     // Replacing the ROM with the animation would lose the ROM.
     if (!toStream && sameFile(romPath, outPath)) {
         return outcomeOf(modCore::quoted(outPath) +
@@ -163,7 +167,7 @@ Outcome runPreview(const Invocation& invocation)
     }
     const files::WholeFileResult result = toStream
                                               ? files::writeToStream(STDOUT_FILENO, "standard output", encoded.bytes)
-                                              : files::replaceFile(outPath, encoded.bytes, files::AtLink::WriteTarget);
+                                              : files::replaceFile(outPath, encoded.bytes, files::AtLink::Refuse);
     return outcomeOf(files::describe(result));
 }
 

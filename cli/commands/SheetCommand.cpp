@@ -65,8 +65,9 @@ std::string sheetDetails()
            "frame; with --json the same as one JSON object.\n" +
            scaleHelp() + "The dividers are enlarged with the frames.\n" + paletteHelp() +
            "The ROM is only read. OUT.png is replaced as a whole or not at all, as\n"
-           "export replaces its image; \"-\" writes the sheet to standard output, and\n"
-           "the listing then goes to standard error.\n";
+           "export replaces its image, and a symbolic link as OUT.png is refused,\n"
+           "dangling or not; \"-\" writes the sheet to standard output, and the\n"
+           "listing then goes to standard error.\n";
 }
 
 std::string listingText(const formats::SheetLayout& layout, formats::Argb divider)
@@ -116,6 +117,9 @@ Outcome runSheet(const Invocation& invocation, std::ostream& out)
     const std::string& romPath = invocation.operand("ROM");
     const std::string& outPath = invocation.operand("OUT.png");
     const bool toStream = outPath == kStandardStream;
+    if (std::string problem = linkAsOutput(outPath); !problem.empty()) {
+        return outcomeOf(std::move(problem));
+    }
     if (!toStream && sameFile(romPath, outPath)) {
         return outcomeOf(modCore::quoted(outPath) +
                          " is the ROM itself; the sheet must go to another file. The ROM was left as it was.");

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace clitest {
@@ -186,25 +187,28 @@ TEST(PngExchange, ExportRefusesEveryTargetThatIsNotARegularFile)
     fs::create_directory(folder);
     const std::string socketPath = dir.file("socket.png");
     if (const auto unmade = testsupport::makeSocket(socketPath)) GTEST_SKIP() << *unmade;
-    // A link to a device node of the test's own, never to the system's
+    // A device node of the test's own and a link to it, never the system's
     // /dev/null, which a regression would replace. Only a superuser may make
     // one, so the other targets are tried without it.
-    std::vector<std::string> targets = {fifo, folder, socketPath};
+    const std::string notRegular = "\" is not a regular file";
+    std::vector<std::pair<std::string, std::string>> targets = {
+        {fifo, notRegular}, {folder, notRegular}, {socketPath, notRegular}};
     const std::string device = dir.file("null.dev");
     const std::string deviceLink = dir.file("null.png");
     const bool hasDevice = !testsupport::makeNullDevice(device);
     if (hasDevice) {
         fs::create_symlink(device, deviceLink);
-        targets.push_back(deviceLink);
+        targets.emplace_back(device, notRegular);
+        targets.emplace_back(deviceLink, "\" is a symbolic link (to \"" + device + "\")");
     }
 
-    for (const std::string& target : targets) {
+    for (const auto& [target, refusal] : targets) {
         SCOPED_TRACE(target);
         struct stat before {};
         ASSERT_EQ(::stat(target.c_str(), &before), 0);
         const ToolRun run = runSprite({"export", romPath, "0", target});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.err.find("\"" + target + "\" is not a regular file"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("\"" + target + refusal), std::string::npos) << run.err;
         struct stat after {};
         ASSERT_EQ(::stat(target.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);

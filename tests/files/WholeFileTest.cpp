@@ -157,6 +157,12 @@ TEST(ReplaceFile, FlushesTheFolderNowOrLeavesItToOneFlushLater)
         EXPECT_EQ(failed.path, dir.path());
         EXPECT_EQ(failed.systemError, "Input/output error");
     }
+    {
+        // A file system that cannot flush a folder says so with EINVAL:
+        // there is nothing more to do there.
+        testsupport::ScopedCallPlan plan({.fsync = {failWith(EINVAL)}});
+        EXPECT_TRUE(files::flushFolder(dir.path()));
+    }
     const files::WholeFileResult missing = files::flushFolder(dir.file("nowhere"));
     EXPECT_EQ(missing.fault, files::WholeFileFault::FolderOpenFailed);
     EXPECT_EQ(missing.systemError, "No such file or directory");

@@ -266,12 +266,16 @@ TEST(ExportCommand, ImageGivenByAnotherNameOfTheRomIsRefused)
     const std::string romPath = dir.file("rom.gbc");
     const Bytes rom = patternBytes(kFullRomSize, 6);
     writeFile(romPath, rom);
-    std::filesystem::create_symlink(romPath, dir.file("link.png"));
-
-    const ToolRun run = runSprite(exportArguments(romPath, 0, dir.file("link.png"), std::nullopt));
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("is the ROM itself"), std::string::npos) << run.err;
-    EXPECT_EQ(readFile(romPath), rom);
+    // A symbolic link is refused as a link (OutputLinkTest); these are the
+    // ROM's own names.
+    std::filesystem::create_hard_link(romPath, dir.file("link.png"));
+    for (const std::string& name : {dir.file("link.png"), dir.path().string() + "/./rom.gbc"}) {
+        SCOPED_TRACE(name);
+        const ToolRun run = runSprite(exportArguments(romPath, 0, name, std::nullopt));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("is the ROM itself"), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(romPath), rom);
+    }
 }
 
 TEST(ExportCommand, AFailedExportKeepsTheOlderImage)
