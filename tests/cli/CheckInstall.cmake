@@ -3,9 +3,10 @@
 # Installs the build into PREFIX, checks that the programs arrive there and
 # run, then removes the install again with the README's own uninstall
 # commands (without sudo, and with the README's build folder taken to be
-# BUILD_DIR): once into a prefix that is not there, installed twice, after
-# which nothing is left, and once into a prefix that already has some of the
-# folders, which are kept, and a file of another program, which is kept.
+# BUILD_DIR): once into a prefix that is not there, installed twice and once
+# more into DESTDIR, after which nothing is left, and once into a prefix
+# that already has some of the folders, which are kept, and a file of
+# another program, which is kept.
 
 function(check_install)
   execute_process(
@@ -57,9 +58,18 @@ function(tree result)
   set(${result} "${paths}" PARENT_SCOPE)
 endfunction()
 
-file(REMOVE_RECURSE ${PREFIX})
+file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-staged)
 check_install()
 check_install()
+# A staged install, as cpack makes, changes nothing of what the uninstall removes.
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${PREFIX}-staged ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
+  RESULT_VARIABLE result
+  OUTPUT_QUIET)
+file(REMOVE_RECURSE ${PREFIX}-staged)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install into DESTDIR failed")
+endif()
 foreach(program brimvale-sprite-editor brimvale-sprite)
   set(installed ${PREFIX}/${BINDIR}/${program})
   if(NOT EXISTS ${installed} OR IS_DIRECTORY ${installed})
