@@ -25,6 +25,7 @@ TEST(ShownText, EscapesControlCharactersAndBrokenUtf8Only)
         {"del\x7F", "del\\x7F"},
         // U+0085 and U+009B, the C1 controls, are valid UTF-8 but controls all the same.
         {"\xC2\x85\xC2\x9B", "\\xC2\\x85\\xC2\\x9B"},
+        {"\xC2\x80|\xC2\x9F", "\\xC2\\x80|\\xC2\\x9F"},
         {"\xC2\xA0", "\xC2\xA0"},
         {"Pok\xC3\xA9mon \xE2\x82\xAC \xF0\x9F\x8E\xAE", "Pok\xC3\xA9mon \xE2\x82\xAC \xF0\x9F\x8E\xAE"},
         {"\xFF\xFE", "\\xFF\\xFE"},
@@ -36,6 +37,10 @@ TEST(ShownText, EscapesControlCharactersAndBrokenUtf8Only)
         {"\xED\xA0\x80", "\\xED\\xA0\\x80"},
         {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
         {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        // Lead bytes F5 to F7 would begin a code point past U+10FFFF.
+        {"\xF5\x80\x80\x80", "\\xF5\\x80\\x80\\x80"},
+        {"\xF6\x80\x80\x80", "\\xF6\\x80\\x80\\x80"},
+        {"\xF7\xBF\xBF\xBF", "\\xF7\\xBF\\xBF\\xBF"},
         // A sequence cut short, at the end and before another character.
         {"ab\xE2\x82", "ab\\xE2\\x82"},
         {"\xE2\x82z", "\\xE2\\x82z"},
