@@ -366,6 +366,14 @@ std::vector<RefusalCase> refusalCases()
          Refusal::badNumber, "action 1 at byte 7: the number at byte 7 runs into the CRC-32s at byte 8"},
         {"a header number cut", kSourceA, withFooter(header({0x88, 0x00, 0x00}), crcA, 0), Refusal::badNumber,
          "the target size: the number at byte 5 runs into the CRC-32s at byte 7"},
+        // Cut just before the source's CRC-32, whose first byte (0xFF; 0xC6
+        // for "abcdefgi") has its top bit set and so would end the number.
+        {"a header number cut before a byte with its top bit set", kSourceA,
+         withFooter(header({0x88, 0x81, 0x00}), 0xFF, 0), Refusal::badNumber,
+         "the metadata size: the number at byte 6 runs into the CRC-32s at byte 7"},
+        {"an action's number cut before a byte with its top bit set", bytesOf("abcdefgi"),
+         withFooter(header({0x88, 0x81, 0x80, 0x00}), formats::crc32(bytesOf("abcdefgi")), 0), Refusal::badNumber,
+         "action 1 at byte 7: the number at byte 7 runs into the CRC-32s at byte 8"},
         {"a number beyond 64 bits", kSourceA,
          withFooter(header({0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x80}), crcA, 0),
          Refusal::badNumber, "the source size: the number at byte 4 does not fit in 64 bits"},
