@@ -5,9 +5,11 @@
 #include "Png.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +71,54 @@ TEST(Png, AColourImageKeepsEachPixelsAlpha)
     ASSERT_EQ(read.problem, "");
     EXPECT_FALSE(read.image.indexed);
     EXPECT_EQ(read.image.colours, image.colours);
+}
+
+// A one-row RGBA image of 16 bits a sample, written by libpng itself.
+std::vector<std::uint8_t> sixteenBitPng(const std::vector<std::array<std::uint16_t, 4>>& pixels)
+{
+    std::vector<std::uint8_t> file;
+    std::vector<std::uint8_t> row;
+    for (const auto& pixel : pixels) {
+        for (const std::uint16_t sample : pixel) {
+            row.push_back(static_cast<std::uint8_t>(sample >> 8));
+            row.push_back(static_cast<std::uint8_t>(sample & 0xFF));
+        }
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "libpng could not write the image";
+        return {};
+    }
+    png_set_write_fn(
+        png, &file,
+        [](png_structp written, png_bytep data, png_size_t length) {
+            auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(written));
+            out->insert(out->end(), data, data + length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.size()), 1, 16, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return file;
+}
+
+// A 16-bit sample becomes the nearest 8-bit one, v / 257 rounded: the high
+// byte alone would be one too low or too high where v is no multiple of 257.
+TEST(Png, SixteenBitSamplesAreRoundedToTheNearestEightBitOne)
+{
+    const std::vector<std::uint8_t> file = sixteenBitPng({{0x12F0, 0x01FF, 0xFE01, 0xFFFF},
+                                                          {0x0000, 0xFFFF, 0x8080, 0x7F80},
+                                                          {0x0080, 0x017F, 0xFF7F, 0x80FF}});
+    const ImageRead read = readPng("\"deep.png\"", file, [](int, int) { return std::string(); });
+    ASSERT_EQ(read.problem, "");
+    EXPECT_FALSE(read.image.indexed);
+    EXPECT_EQ(read.image.colours, (std::vector<Argb>{argb(19, 2, 253, 255), argb(0, 255, 128, 127),
+                                                     argb(0, 1, 255, 128)}));
 }
 
 TEST(Png, AnImageWithoutPixelsIsNotEncoded)
