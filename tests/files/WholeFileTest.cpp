@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <filesystem>
 #include <ostream>
 #include <span>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,6 +126,112 @@ TEST(ReplaceFile, WritesEveryByteAndKeepsPermissionsOwnerAndLinks)
 
 // A job that replaces many files in one folder puts off the folder's flush
 // and does it once; the file itself is flushed before its rename either way.
+// The set-user-ID, set-group-ID and sticky bits are the old file's too, as
+// its permissions are.
+TEST(ReplaceFile, KeepsTheSpecialModeBits)
+{
+    const TempDir dir;
+    const std::string path = dir.file("tool");
+    for (const mode_t mode : {04755u, 02750u, 01644u, 07700u}) {
+        SCOPED_TRACE(mode);
+        writeFile(path, patternBytes(10, 3));
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        ASSERT_EQ(status.st_mode & 07777, mode) << "this file system does not keep these bits";
+
+        const files::WholeFileResult result =
+            files::replaceFile(path, patternBytes(20, 4), files::AtLink::WriteTarget);
+        ASSERT_TRUE(result) << files::describe(result);
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+        EXPECT_EQ(readFile(path), patternBytes(20, 4));
+    }
+}
+
+// The names of the temporary files made in a watched folder since the last
+// call, in the order they were made.
+std::vector<std::string> temporariesMade(int watch)
+{
+    std::vector<std::string> names;
+    alignas(inotify_event) char events[16 * 1024];
+    while (true) {
+        const ssize_t got = ::read(watch, events, sizeof events);
+        if (got <= 0) {
+            return names;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            const std::string name = event->len > 0 ? event->name : "";
+            if ((event->mask & IN_CREATE) && name.find(".tmp-") != std::string::npos) {
+                names.push_back(name);
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+}
+
+// The temporary file is made anew, never opened where something already
+// has its name: another run's file, a link planted to lead the write
+// elsewhere, a link to nothing that opening would create. The next name is
+// tried, and everything at the taken name stays as it was.
+TEST(ReplaceFile, MakesItsTemporaryFileAnewAndTriesTheNextNameWhenOneIsTaken)
+{
+    const TempDir dir;
+    const std::string path = dir.file("out.png");
+    const std::string elsewhere = dir.file("elsewhere");
+    const Bytes elsewhereBytes = patternBytes(40, 6);
+    writeFile(elsewhere, elsewhereBytes);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_CREATE), 0);
+
+    // The names end in a counter: one replacement shows where it stands.
+    ASSERT_TRUE(files::replaceFile(path, patternBytes(10, 1), files::AtLink::Refuse));
+    std::vector<std::string> made = temporariesMade(watch);
+    ASSERT_EQ(made.size(), 1u);
+    const std::string prefix = ".out.png.tmp-" + std::to_string(::getpid()) + "-";
+    ASSERT_EQ(made[0].rfind(prefix, 0), 0u) << made[0];
+    unsigned long counter = std::stoul(made[0].substr(prefix.size()));
+
+    enum class Planted { File, LinkToAFile, LinkToNothing };
+    for (const Planted planted : {Planted::File, Planted::LinkToAFile, Planted::LinkToNothing}) {
+        SCOPED_TRACE(static_cast<int>(planted));
+        const std::string taken = dir.file(prefix + std::to_string(counter + 1));
+        const Bytes takenBytes = patternBytes(30, 7);
+        switch (planted) {
+        case Planted::File: writeFile(taken, takenBytes); break;
+        case Planted::LinkToAFile: fs::create_symlink(elsewhere, taken); break;
+        case Planted::LinkToNothing: fs::create_symlink(dir.file("nothing"), taken); break;
+        }
+        temporariesMade(watch);
+
+        const Bytes fresh = patternBytes(100, 8);
+        const files::WholeFileResult result = files::replaceFile(path, fresh, files::AtLink::Refuse);
+        ASSERT_TRUE(result) << files::describe(result);
+        EXPECT_EQ(readFile(path), fresh);
+        EXPECT_FALSE(fs::is_symlink(path));
+        made = temporariesMade(watch);
+        EXPECT_EQ(made, std::vector<std::string>{prefix + std::to_string(counter + 2)});
+        counter += 2;
+
+        switch (planted) {
+        case Planted::File:
+            EXPECT_EQ(readFile(taken), takenBytes);
+            break;
+        case Planted::LinkToAFile:
+            EXPECT_TRUE(fs::is_symlink(taken));
+            break;
+        case Planted::LinkToNothing:
+            EXPECT_TRUE(fs::is_symlink(taken));
+            EXPECT_FALSE(fs::exists(dir.file("nothing")));
+            break;
+        }
+        EXPECT_EQ(readFile(elsewhere), elsewhereBytes);
+    }
+    ::close(watch);
+}
+
 TEST(ReplaceFile, FlushesTheFolderNowOrLeavesItToOneFlushLater)
 {
     const TempDir dir;
@@ -208,6 +316,39 @@ TEST(ReplaceFile, RemovesTheTemporaryFilesOfRunsThatAreGone)
               (std::vector<std::string>{".other.gbc.tmp-" + std::to_string(gone) + "-1",
                                         ".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77", ".rom.gbc.tmp-notes",
                                         ".rom.gbc.tmp-x1-0", "other.gbc", "rom.gbc"}));
+}
+
+// A temporary file whose process runs as another user is not stale: the
+// system refuses to signal that process (EPERM), but it is there, and may
+// still be writing. Process 1 is root's; the replacement runs in a child
+// that is another user for good, since signalling goes by the real user.
+TEST(ReplaceFile, LeavesTheTemporaryFileOfAnotherUsersRunAlone)
+{
+    constexpr int kSignalsProcessOne = 3;
+    const TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string path = dir.file("rom.gbc");
+    writeFile(dir.file(".rom.gbc.tmp-1-0"), {1});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(kSignalsProcessOne);
+        }
+        if (::kill(1, 0) == 0 || errno != EPERM) {
+            ::_exit(kSignalsProcessOne);
+        }
+        ::_exit(files::replaceFile(path, std::vector<std::uint8_t>{7, 8}, files::AtLink::Refuse) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kSignalsProcessOne) {
+        GTEST_SKIP() << "this test's user may signal process 1, so it cannot stand for another user's run";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the replacement failed";
+    EXPECT_EQ(folderNames(dir), (std::vector<std::string>{".rom.gbc.tmp-1-0", "rom.gbc"}));
 }
 
 TEST(ReplaceFile, RefusesWhatIsNotARegularFile)
@@ -451,6 +592,26 @@ TEST(ReadWholeFile, ReadsWhatTheFileHoldsNotWhatItClaims)
     ASSERT_FALSE(held.empty());
     ASSERT_TRUE(files::readWholeFile("/proc/self/mountinfo", 1 << 20, bytes, always));
     EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), held);
+}
+
+// Every byte was read, but the close after the last read failed: a file
+// system may tell a read error there (NFS does), so the file is refused.
+TEST(ReadWholeFile, RefusesAFileWhoseCloseFails)
+{
+    const TempDir dir;
+    writeFile(dir.file("held"), patternBytes(100, 2));
+    const auto always = [](std::span<const std::uint8_t>) { return true; };
+    files::Bytes bytes;
+    files::WholeFileResult result;
+    {
+        testsupport::ScopedCallPlan plan({.close = {failWith(EIO)}});
+        result = files::readWholeFile(dir.file("held"), 1000, bytes, always);
+        EXPECT_EQ(plan.counts().close, 1);
+    }
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.systemError, "Input/output error");
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(files::describe(result).rfind("\"" + dir.file("held") + "\" ", 0), 0u) << files::describe(result);
 }
 
 // Whatever a path names other than a regular file is refused before the
