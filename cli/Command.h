@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FolderLock.h"
+
+#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -82,6 +85,10 @@ struct Invocation {
     std::optional<int> frame;           // --frame K; without it the whole sprite
     std::vector<std::pair<std::string_view, std::string>> options;  // flags and texts given, by name
     std::string text;
+    // How long import-all and export-all wait for another run to let go of
+    // their folder. No argument sets it; a test shortens it to see the wait
+    // run out.
+    std::chrono::milliseconds folderLockWait = files::kFolderLockWait;
 
     // The operand of that name; the command must have it.
     const std::string& operand(std::string_view name) const;

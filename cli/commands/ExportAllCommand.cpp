@@ -221,7 +221,9 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     const auto nothingIn = [&made](std::string problem) { return problem + removeMadeFolders(made); };
     // One job at a time fills the folder, and none reads it meanwhile.
     files::FolderLock folderLock;
-    if (std::string problem = files::lockFolder(folder, files::FolderUse::Writing, folderLock); !problem.empty()) {
+    if (std::string problem =
+            files::lockFolder(folder, files::FolderUse::Writing, folderLock, invocation.folderLockWait);
+        !problem.empty()) {
         return nothingIn(problem + " Nothing was written.");
     }
     if (std::string problem = unsafeNames(folder); !problem.empty()) {

@@ -95,7 +95,8 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out, std::s
     // meanwhile is not read half old, half new. A folder that cannot be read
     // at all is told as the manifest's reader tells it.
     files::FolderLock folderLock;
-    const std::string unlocked = files::lockFolder(folder, files::FolderUse::Reading, folderLock);
+    const std::string unlocked =
+        files::lockFolder(folder, files::FolderUse::Reading, folderLock, invocation.folderLockWait);
     const Manifest manifest = readManifest(folder);
     if (!manifest.problem.empty()) {
         return manifest.problem + nothingWritten;

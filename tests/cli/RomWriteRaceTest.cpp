@@ -1,7 +1,10 @@
 #include "CliTestSupport.h"
 
+#include "Arguments.h"
 #include "Catalogue.h"
+#include "Command.h"
 #include "FrameMath.h"
+#include "Quoted.h"
 #include "SpriteFrame.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <sstream>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -298,6 +302,53 @@ TEST(FolderRace, ImportAllAndExportAllWaitForTheFolderLock)
         } else {
             EXPECT_NE(folderFiles(art), before);
         }
+    }
+}
+
+// A run that keeps the folder for as long as import-all or export-all waits
+// for it: each gives up when its wait runs out, names the folder, and
+// writes nothing. The commands run here, in the test's process, with their
+// wait cut to 100 ms.
+TEST(FolderRace, ImportAllAndExportAllGiveUpWhenTheirWaitRunsOut)
+{
+    TempDir dir;
+    const Bytes old = patternBytes(kFullRomSize, 1);
+    const std::string rom = dir.file("rom.gbc");
+    const std::string art = exportedFolder(dir, "art", withFramesOf(old, patternBytes(kFullRomSize, 2)));
+    struct Case {
+        std::string command;
+        int heldAs;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"import-all", LOCK_EX,
+         modCore::quoted(art) + " is being written by another run of this tool; this one waited 100 ms for its lock, "
+                                "then gave up. Nothing was written to " + modCore::quoted(rom) + "."},
+        {"export-all", LOCK_SH,
+         modCore::quoted(art) + " is being read or written by another run of this tool; this one waited 100 ms for "
+                                "its lock, then gave up. Nothing was written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        writeFile(rom, old);
+        const auto before = folderFiles(art);
+        const std::vector<std::string_view> arguments = {c.command, rom, art};
+        cli::Invocation invocation = cli::parseArguments(arguments);
+        ASSERT_EQ(invocation.kind, cli::Invocation::Kind::Run) << invocation.text;
+        invocation.folderLockWait = std::chrono::milliseconds(100);
+        const int held = ::open(art.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, c.heldAs), 0);
+        std::ostringstream out;
+        const auto start = std::chrono::steady_clock::now();
+        const cli::Outcome outcome = invocation.command->run(invocation, out);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        ::close(held);
+        EXPECT_EQ(outcome.status, cli::kExitError);
+        EXPECT_EQ(outcome.message, c.problem);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_LT(waited, std::chrono::seconds(10)) << "it waited past its bound";
+        EXPECT_EQ(readFile(rom), old);
+        EXPECT_EQ(folderFiles(art), before);
     }
 }
 
