@@ -116,6 +116,40 @@ TEST(ExportAllCommand, ANameInTheFolderThatIsNotARegularFileIsRefusedBeforeAnyWr
     }
 }
 
+// The ROM itself lies in the folder under the name of an image or of the
+// manifest: replacing that file would lose the ROM, so export-all stops
+// there, and says which images went in before it.
+TEST(ExportAllCommand, RefusesToWriteOverTheRomInTheFolder)
+{
+    TempDir dir;
+    const std::string art = dir.file("art");
+    const Bytes rom = patternBytes(kFullRomSize, 4);
+    struct Case {
+        std::string name;
+        std::string refusal;
+        std::size_t files;  // in the folder afterwards, the ROM among them
+    };
+    const std::vector<Case> cases = {
+        {"03-prof-brenlow.png",
+         " is the ROM itself; the images must go to another folder. Before it, the images of sprites 0 to 2 were "
+         "written to \"" + art + "\"; no later image and no manifest was. The ROM was left as it was.",
+         4},
+        {"manifest.txt", " is the ROM itself; the manifest must go to another folder.", 69},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(art);
+        std::filesystem::create_directory(art);
+        const std::string romPath = art + "/" + c.name;
+        writeFile(romPath, rom);
+        const ToolRun run = runSprite({"export-all", romPath, art});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("\"" + romPath + "\"" + c.refusal), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(romPath), rom);
+        EXPECT_EQ(folderNames(art).size(), c.files);
+    }
+}
+
 // Each file is flushed before it takes its name, and the folder once, after
 // the last: a folder flush per file would double the job's waits on the device.
 TEST(ExportAllCommand, FlushesEachFileBeforeItsRenameAndTheFolderOnceAtTheEnd)
