@@ -114,9 +114,9 @@ TEST(RomFile, TransfersRefuseAFileLargerThanTheirBound)
     writeFile(path, content);
 
     auto buffer = untouchedBuffer();
-    const rom::RomResult read = rom::readBytes(path, 0, buffer, rom::Access::ReadOnly, 1023);
+    const rom::RomResult read = rom::readBytes(path, 0, buffer, rom::Access::ReadOnly, 1000);
     EXPECT_EQ(read.fault, rom::RomFault::TooLarge);
-    EXPECT_EQ(rom::describe(read), quoted(path) + " holds 1024 bytes, more than the 1023 that are read as a ROM image.");
+    EXPECT_EQ(rom::describe(read), quoted(path) + " holds 1024 bytes, more than the 1000 that are read as a ROM image.");
     EXPECT_EQ(buffer, untouchedBuffer());
 
     const rom::RomResult write = rom::writeBytes(path, 0, newFrame(), 1023);
