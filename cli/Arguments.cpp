@@ -4,10 +4,11 @@
 #include "CommandTable.h"
 #include "FrameMath.h"
 #include "HelpText.h"
+#include "NumberOption.h"
 #include "Quoted.h"
+#include "WholeNumber.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
 namespace cli {
@@ -39,41 +40,16 @@ bool isHelp(std::string_view argument)
     return argument == "--help" || argument == "-h";
 }
 
-bool isDigits(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A negative number is an operand that is out of range, not an option, so
-// that "-1" is answered with the range it must lie in.
+// A number with a minus sign is an operand that is refused, not an option,
+// so that "-1" is answered with what the number must be.
 bool looksLikeOption(std::string_view argument)
 {
-    return argument.size() > 1 && argument.front() == '-' && !isDigits(argument.substr(1));
-}
-
-// Digits only, so that "+3", " 3", "3.0" and "0x3" are refused rather than
-// read as something the user may not have meant.
-std::optional<int> plainNumber(std::string_view text, int highest)
-{
-    if (!isDigits(text)) {
-        return std::nullopt;
-    }
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value > highest) {
-        return std::nullopt;
-    }
-    return value;
+    return argument.size() > 1 && argument.front() == '-' && !modCore::wholeNumberValue(argument.substr(1));
 }
 
 int lastSprite()
 {
     return static_cast<int>(rom::catalogue().size()) - 1;
-}
-
-std::string range(int highest)
-{
-    return "from 0 to " + std::to_string(highest);
 }
 
 const Option* optionNamed(const Command& command, std::string_view name)
@@ -107,12 +83,11 @@ std::string takeOption(const Option& option, std::string_view value, Invocation&
 {
     switch (option.kind) {
     case OptionKind::Frame:
-        if (const std::optional<int> frame = plainNumber(value, rom::kLastFrame)) {
-            invocation.frame = frame;
+        if (const std::optional<std::int64_t> frame = wholeNumber(value, 0, rom::kLastFrame)) {
+            invocation.frame = static_cast<int>(*frame);
             return {};
         }
-        return std::string(option.valueName) + " must be a frame number " + range(rom::kLastFrame) + ", not " +
-               quoted(value);
+        return numberProblem(option.name, value, 0, rom::kLastFrame, "a frame number");
     case OptionKind::Text:
         // An empty file name or palette is a slip of the command line, not
         // something to look for on the disk.
@@ -137,8 +112,8 @@ std::string optionNeedsValue(const Option& option)
 {
     switch (option.kind) {
     case OptionKind::Frame:
-        return std::string(option.name) + " needs a frame number " + std::string(option.valueName) + ' ' +
-               range(rom::kLastFrame);
+        return std::string(option.name) + " needs a frame number " + std::string(option.valueName) + " from 0 to " +
+               std::to_string(rom::kLastFrame);
     case OptionKind::Text:
     case OptionKind::Flag:
         break;
@@ -154,12 +129,11 @@ std::string takeOperands(const Command& command, Invocation& invocation)
         if (operand.kind != OperandKind::Sprite) {
             continue;
         }
-        const std::optional<int> sprite = plainNumber(invocation.operands[i], lastSprite());
+        const std::optional<std::int64_t> sprite = wholeNumber(invocation.operands[i], 0, lastSprite());
         if (!sprite) {
-            return std::string(operand.name) + " must be a catalogue index " + range(lastSprite()) + ", not " +
-                   quoted(invocation.operands[i]);
+            return numberProblem(operand.name, invocation.operands[i], 0, lastSprite(), "a catalogue index");
         }
-        invocation.sprite = *sprite;
+        invocation.sprite = static_cast<int>(*sprite);
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "HelpText.h"
 
 #include "CommandTable.h"
+#include "NumberOption.h"
 
 
 namespace cli {
@@ -63,7 +64,8 @@ std::string toolHelp()
     }
     text += "\n"
             "Options may stand anywhere after the command, as \"--frame K\" or \"--frame=K\";\n"
-            "\"--\" ends the options. \"-\" as an image file is standard input or output.\n"
+            "\"--\" ends the options. \"-\" as an image file is standard input or output.\n" +
+            numbersHelp() +
             "Run \"" + std::string(kProgram) + " COMMAND --help\" for more about a command.\n"
             "Exit status: 0 on success, 1 on an error, 2 on wrong usage; diff has its own\n"
             "(0 equal, 1 different, 2 trouble), as cmp has.\n";

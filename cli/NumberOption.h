@@ -1,17 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace cli {
 
-// A whole number in lowest..highest written as plain decimal digits, so that
-// "+3", " 3", "3.0" and "0x3" are refused rather than read as something the
-// user may not have meant; nothing for any other text.
-std::optional<int> wholeNumber(std::string_view text, int lowest, int highest);
+// A whole number in lowest..highest (both 0 or more) as every argument and
+// option of the tool writes it (modCore::wholeNumberValue: decimal digits,
+// leading zeros allowed, or 0x and hexadecimal digits); nothing for any
+// other text.
+std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t lowest, std::int64_t highest);
 
-// "--scale must be a whole number from 1 to 16, not "0"".
-std::string numberProblem(std::string_view option, std::string_view text, int lowest, int highest);
+// The refusal of a number argument, naming it and the text given:
+// "--scale must be a whole number from 1 to 16, not "0"", with what in place
+// of "a whole number" ("a frame number").
+std::string numberProblem(std::string_view name, std::string_view text, std::int64_t lowest, std::int64_t highest,
+                          std::string_view what = "a whole number");
+
+// The one paragraph of the tool's help on how numbers are written.
+std::string numbersHelp();
 
 }  // namespace cli

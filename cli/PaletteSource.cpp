@@ -1,6 +1,7 @@
 #include "PaletteSource.h"
 
 #include "ColourListPalette.h"
+#include "NumberOption.h"
 #include "PaletteFormats.h"
 #include "PaletteText.h"
 #include "Quoted.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -18,7 +18,6 @@ namespace cli {
 namespace {
 
 using modCore::quoted;
-using formats::palette::text::quotedPart;
 
 // A palette of 256 colours is a few kilobytes; anything near this is no
 // palette file.
@@ -71,13 +70,7 @@ PaletteRead paletteFromText(std::string_view text, const std::string& fileName)
 
 std::optional<std::int64_t> offsetFromText(std::string_view text)
 {
-    const bool hex = text.starts_with("0x") || text.starts_with("0X");
-    const std::optional<std::uint64_t> value =
-        formats::palette::text::digitsValue(hex ? text.substr(2) : text, hex ? 16 : 10);
-    if (!value || *value > static_cast<std::uint64_t>(INT64_MAX)) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(*value);
+    return wholeNumber(text, 0, kLastOffset);
 }
 
 PaletteRead paletteFromRom(const std::string& romPath, std::int64_t offset)
@@ -99,16 +92,26 @@ PaletteRead paletteFromRom(const std::string& romPath, std::int64_t offset)
     return read;
 }
 
+std::string paletteCheck(std::string_view source)
+{
+    if (!source.starts_with(kRomPrefix)) {
+        return {};
+    }
+    const std::string_view offsetText = source.substr(kRomPrefix.size());
+    if (offsetFromText(offsetText)) {
+        return {};
+    }
+    return "--palette " + quoted(source) + ": " +
+           numberProblem("the offset after \"rom:\"", offsetText, 0, kLastOffset, "a byte offset");
+}
+
 PaletteRead readPaletteSource(const std::string& source, const std::string& romPath)
 {
     if (source.starts_with(kRomPrefix)) {
-        const std::string_view offsetText = std::string_view(source).substr(kRomPrefix.size());
-        const std::optional<std::int64_t> offset = offsetFromText(offsetText);
+        const std::optional<std::int64_t> offset = offsetFromText(std::string_view(source).substr(kRomPrefix.size()));
         if (!offset) {
             PaletteRead read;
-            read.problem = "--palette " + quoted(source) +
-                           ": the offset after \"rom:\" must be a byte offset in decimal or 0x and hexadecimal, not " +
-                           quotedPart(offsetText) + ".";
+            read.problem = paletteCheck(source) + ".";
             return read;
         }
         PaletteRead read = paletteFromRom(romPath, *offset);
@@ -176,7 +179,7 @@ std::string paletteHelp()
            "    #RRGGBB colours separated by commas, when SOURCE begins with \"#\".\n"
            "  rom:OFFSET             --palette rom:0x1F2A0\n"
            "    four Game Boy Color colours of two bytes each at that byte offset of\n"
-           "    the ROM (decimal or 0x hexadecimal); see the palette command.\n"
+           "    the ROM; see the palette command.\n"
            "\"./rom:x\" names a file called rom:x. A palette of more than four colours\n"
            "gives its first four; one of fewer is refused, as is a damaged file, with\n"
            "the file and the place.\n";

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,9 +13,13 @@
 
 namespace cli {
 
+// Why SOURCE is wrong usage before anything is read: a rom:OFFSET whose
+// offset is no byte offset (offsetFromText); empty for any other source.
+std::string paletteCheck(std::string_view source);
+
 // The option of every command that writes or reads images in a palette of
 // the user's; a command takes it with this row and colourRuleOf.
-constexpr Option kPaletteOption = {"--palette", "SOURCE", OptionKind::Text};
+constexpr Option kPaletteOption = {"--palette", "SOURCE", OptionKind::Text, paletteCheck};
 
 // A Game Boy Color palette is four colours of two bytes each.
 constexpr int kRomPaletteBytes = 8;
@@ -42,8 +47,12 @@ PaletteRead paletteFromText(std::string_view text, const std::string& fileName);
 // "#RRGGBB", either case, as an opaque colour; nothing for any other text.
 std::optional<formats::Argb> hexColourValue(std::string_view text);
 
-// A byte offset as the user writes it, decimal or 0x and hexadecimal; no
-// sign, no spaces.
+// The largest byte offset OFFSET and rom:OFFSET take; the ROM's own size
+// then says whether the colours are there.
+constexpr std::int64_t kLastOffset = std::numeric_limits<std::int64_t>::max();
+
+// A byte offset from 0 to kLastOffset, written as every number is
+// (NumberOption's wholeNumber).
 std::optional<std::int64_t> offsetFromText(std::string_view text);
 
 // The four colours of the palette at a byte offset of the ROM, read only.

@@ -16,7 +16,7 @@ std::string scaleCheck(std::string_view value)
 int scaleOf(const Invocation& invocation)
 {
     const std::optional<std::string> value = invocation.value(kScaleOption.name);
-    return value ? wholeNumber(*value, formats::kMinScale, formats::kMaxScale).value_or(formats::kMinScale)
+    return value ? static_cast<int>(wholeNumber(*value, formats::kMinScale, formats::kMaxScale).value_or(formats::kMinScale))
                  : formats::kMinScale;
 }
 

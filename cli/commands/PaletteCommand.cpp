@@ -5,6 +5,7 @@
 #include "PaletteFormats.h"
 #include "PaletteSource.h"
 #include "ImageFile.h"
+#include "NumberOption.h"
 #include "NumberText.h"
 #include "Quoted.h"
 #include "SameFile.h"
@@ -16,12 +17,12 @@ namespace {
 
 std::string paletteDetails()
 {
-    return "Reads the four Game Boy Color colours at byte OFFSET of the ROM (decimal or\n"
-           "0x hexadecimal), two bytes each, little-endian: red in bits 0 to 4, green in\n"
-           "5 to 9, blue in 10 to 14, bit 15 unused. Each five-bit value c is shown as\n"
-           "the eight-bit value c*8 + c/4, so that 31 is 255. Prints one line a colour:\n"
-           "the index, a tab, the colour as #RRGGBB, a tab and the two bytes' value as\n"
-           "0x and four hexadecimal digits, for example\n"
+    return "Reads the four Game Boy Color colours at byte OFFSET of the ROM, two bytes\n"
+           "each, little-endian: red in bits 0 to 4, green in 5 to 9, blue in 10 to 14,\n"
+           "bit 15 unused. Each five-bit value c is shown as the eight-bit value\n"
+           "c*8 + c/4, so that 31 is 255. Prints one line a colour: the index, a tab,\n"
+           "the colour as #RRGGBB, a tab and the two bytes' value as 0x and four\n"
+           "hexadecimal digits, for example\n"
            "  0\t#FFFFFF\t0x7FFF\n"
            "With --out FILE the colours go to FILE instead, in the format that FILE's\n"
            "extension names, which \"--palette FILE\" of export and import reads back\n"
@@ -90,9 +91,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
     const std::optional<std::int64_t> offset = offsetFromText(offsetText);
     // A malformed operand is wrong usage, as a malformed SPRITE is.
     if (!offset) {
-        return wrongUsage("OFFSET must be a byte offset in decimal or 0x and hexadecimal, not " +
-                              modCore::quoted(offsetText),
-                          nothingWritten);
+        return wrongUsage(numberProblem("OFFSET", offsetText, 0, kLastOffset, "a byte offset"), nothingWritten);
     }
     if (!outPath && invocation.has("--format")) {
         return wrongUsage("--format names the format of --out FILE, and no --out was given", nothingWritten);

@@ -29,7 +29,7 @@ namespace {
 constexpr int kDefaultDelayMs = 150;
 
 // The frame order of --frames: frame numbers 0 to 5, one or more, separated
-// by commas, each written as a single digit; or, in problem, the first item
+// by commas, each written as every number is; or, in problem, the first item
 // that is not one, by its place.
 struct FrameOrder {
     std::vector<int> frames;
@@ -43,18 +43,18 @@ FrameOrder frameOrderOf(std::string_view text)
     for (std::size_t start = 0;; ++item) {
         const std::size_t comma = text.find(',', start);
         const std::string_view part = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
-        const std::optional<int> frame = wholeNumber(part, 0, rom::kLastFrame);
+        const std::optional<std::int64_t> frame = wholeNumber(part, 0, rom::kLastFrame);
         if (part.empty()) {
             order.problem = "--frames needs frame numbers from 0 to " + std::to_string(rom::kLastFrame) +
                             " separated by commas, but item " + std::to_string(item) + " is empty";
             return order;
         }
-        if (!frame || part.size() != 1) {
+        if (!frame) {
             order.problem = "--frames needs frame numbers from 0 to " + std::to_string(rom::kLastFrame) +
                             " separated by commas, but item " + std::to_string(item) + " is " + modCore::quoted(part);
             return order;
         }
-        order.frames.push_back(*frame);
+        order.frames.push_back(static_cast<int>(*frame));
         if (comma == std::string_view::npos) {
             return order;
         }
@@ -123,7 +123,8 @@ Outcome runPreview(const Invocation& invocation)
     const bool toStream = outPath == kStandardStream;
     const bool apng = wantsApng(invocation, outPath);
 
-    const int delay = wholeNumber(invocation.value(kDelayOption.name).value_or(""), 0, INT_MAX).value_or(kDefaultDelayMs);
+    const int delay = static_cast<int>(
+        wholeNumber(invocation.value(kDelayOption.name).value_or(""), 0, INT_MAX).value_or(kDefaultDelayMs));
     if (std::string problem = apng ? formats::apngDelayProblem(delay) : formats::gifDelayProblem(delay);
         !problem.empty()) {
         return {kExitUsage, "--delay " + std::to_string(delay) + ": " + problem + ". Nothing was written.", {}};

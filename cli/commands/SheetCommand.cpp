@@ -141,7 +141,7 @@ Outcome runSheet(const Invocation& invocation, std::ostream& out)
     formats::SheetOptions options;
     options.scale = scaleOf(invocation);
     if (const std::optional<std::string> columns = invocation.value(kColumnsOption.name)) {
-        options.columns = wholeNumber(*columns, 1, spriteCount()).value_or(formats::kDefaultSheetColumns);
+        options.columns = static_cast<int>(wholeNumber(*columns, 1, spriteCount()).value_or(formats::kDefaultSheetColumns));
     }
     const formats::SheetLayout layout = formats::sheetLayout(spriteCount(), rom::kFramesPerSprite, options);
 

@@ -1,10 +1,10 @@
 #include "AsmPalette.h"
 
 #include "PaletteBytes.h"
+#include "WholeNumber.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <optional>
 
@@ -61,12 +61,11 @@ std::optional<std::string_view> valuesOf(std::string_view line)
 
 std::optional<int> fiveBitValue(std::string_view text)
 {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > kMostValue) {
+    const std::optional<std::uint64_t> value = modCore::digitsValue(text, 10);
+    if (!value || *value > kMostValue) {
         return std::nullopt;
     }
-    return static_cast<int>(value);
+    return static_cast<int>(*value);
 }
 
 PaletteRead readAsm(std::span<const std::uint8_t> file)

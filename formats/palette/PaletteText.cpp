@@ -3,7 +3,6 @@
 #include "Quoted.h"
 
 #include <array>
-#include <charconv>
 
 namespace formats::palette::text {
 
@@ -68,16 +67,6 @@ std::vector<std::string_view> wordsOf(std::string_view text)
         words.push_back(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end);
     }
-}
-
-std::optional<std::uint64_t> digitsValue(std::string_view text, int base)
-{
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 std::string lineName(std::size_t number)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Colour.h"
+#include "WholeNumber.h"
 
 #include <cstdint>
 #include <optional>
@@ -30,8 +31,8 @@ std::vector<std::string_view> linesOf(std::string_view text);
 std::vector<std::string_view> wordsOf(std::string_view text);
 
 // Digits alone in the base, nothing else; nothing for any other text or one
-// too large for 64 bits.
-std::optional<std::uint64_t> digitsValue(std::string_view text, int base);
+// too large for 64 bits: the digits of the tool's one reading of numbers.
+using modCore::digitsValue;
 
 // "line 5".
 std::string lineName(std::size_t number);

@@ -27,9 +27,9 @@ TEST(ExitStatus, HelpAndWrongUsage)
         {{}, 2, "", "brimvale-sprite: a command is needed"},
         {{"draw"}, 2, "", "unknown command \"draw\""},
         {{"export", "missing.gbc", "68", "out.png"}, 2, "", "SPRITE must be a catalogue index from 0 to 67"},
-        {{"import", "missing.gbc", "0", "in.png", "--frame", "6"}, 2, "", "K must be a frame number from 0 to 5"},
+        {{"import", "missing.gbc", "0", "in.png", "--frame", "6"}, 2, "", "--frame must be a frame number from 0 to 5"},
         {{"import", "missing.gbc", "0"}, 2, "", "import needs ROM, SPRITE and IN.png"},
-        {{"palette", "missing.gbc", "$1F2A0"}, 2, "", "OFFSET must be a byte offset in decimal or 0x and hexadecimal"},
+        {{"palette", "missing.gbc", "$1F2A0"}, 2, "", "OFFSET must be a byte offset from 0 to 9223372036854775807"},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -210,7 +210,7 @@ TEST(ReadPaletteSource, RomOffsetInDecimalOrHexReadsFourLittleEndianColours)
         SCOPED_TRACE(offset);
         EXPECT_EQ(readPaletteSource("rom:" + offset, romPath).problem,
                   "--palette \"rom:" + offset +
-                      "\": the offset after \"rom:\" must be a byte offset in decimal or 0x and hexadecimal, not \"" +
+                      "\": the offset after \"rom:\" must be a byte offset from 0 to 9223372036854775807, not \"" +
                       offset + "\".");
     }
     EXPECT_EQ(readPaletteSource("rom:57", romPath).problem,

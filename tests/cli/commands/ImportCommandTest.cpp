@@ -124,7 +124,7 @@ std::vector<RefusalCase> refusalCases()
         {"no ROM", whole, {"0", "in.png"}, 0, 1, {"rom.gbc\" does not exist. Nothing was written."}},
         {"sprite out of range", whole, {"68", "in.png"}, kFullRomSize, 2, {"SPRITE must be a catalogue index"}},
         {"frame out of range", single, {"0", "in.png", "--frame", "6"}, kFullRomSize, 2,
-         {"K must be a frame number from 0 to 5, not \"6\""}},
+         {"--frame must be a frame number from 0 to 5, not \"6\""}},
         {"frame not a number", single, {"0", "in.png", "--frame", "one"}, kFullRomSize, 2, {"not \"one\""}},
     };
 }

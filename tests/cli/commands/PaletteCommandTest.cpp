@@ -94,7 +94,7 @@ TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
     const std::string out = dir.file("out.gpl");
     const std::vector<CommandRefusal> cases = {
         {"offset in words", {"palette", romPath, "ten", "--out", out},
-         "OFFSET must be a byte offset in decimal or 0x and hexadecimal, not \"ten\"; nothing was read. No palette "
+         "OFFSET must be a byte offset from 0 to 9223372036854775807, not \"ten\"; nothing was read. No palette "
          "file was written.",
          2},
         {"offset past the end", {"palette", romPath, std::to_string(kFullRomSize - 7)},
