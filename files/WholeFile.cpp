@@ -225,7 +225,11 @@ std::string describe(const WholeFileResult& result)
         return result.systemError.empty() ? std::string(whenSilent) : result.systemError;
     };
     std::string kept;
-    if (!result.stream) {
+    if (!result.temporaryLeft.empty()) {
+        kept = (result.targetExisted ? " " + file + " was left as it was" : std::string(" No file took its name")) +
+               ", but the new file beside it, " + modCore::quoted(result.temporaryLeft) +
+               ", could not be removed again (" + result.temporaryError + ") and is still there.";
+    } else if (!result.stream) {
         kept = result.targetExisted ? " " + file + " was left as it was." : " No file was made.";
     }
 
@@ -378,7 +382,10 @@ WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::u
     Descriptor descriptor(fd);
     const auto failed = [&](WholeFileFault kind, int failure) {
         descriptor.close();
-        ::unlink(temporary.c_str());
+        if (::unlink(temporary.c_str()) != 0) {
+            result.temporaryLeft = temporary;
+            result.temporaryError = errorText(errno);
+        }
         return fault(std::move(result), kind, failure);
     };
 

@@ -45,6 +45,8 @@ struct [[nodiscard]] WholeFileResult {
     bool folderMissing = false;  // for CreateFailed: the folder it would go in does not exist
     bool stream = false;         // an open stream, named by what it is rather than by a path
     std::string kind;            // for NotRegularFile on a read: what the path names ("a FIFO")
+    std::string temporaryLeft;   // a failed replacement's new file, when it could not be removed
+    std::string temporaryError;  // why it could not be
     std::string linkTarget;      // for IsLink: what the link says, when it could be read
     bool linkDangling = false;   // for IsLink: the link names nothing that exists
 

@@ -539,6 +539,35 @@ TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
     EXPECT_EQ(files::describe(missing), "\"" + dir.file("gone") + "\" cannot be read: it does not exist.");
 }
 
+// A failed replacement whose new file cannot be removed again says where
+// that file is, instead of that nothing was made.
+TEST(ReplaceFile, NamesTheNewFileItCouldNotRemoveAgain)
+{
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "over an earlier file" : "a new file");
+        const TempDir dir;
+        const std::string path = dir.file("out.png");
+        if (existed) {
+            writeFile(path, patternBytes(20, 1));
+        }
+        files::WholeFileResult result;
+        {
+            testsupport::ScopedCallPlan plan({.fsync = {failWith(EIO)}, .unlink = {failWith(EROFS)}});
+            result = files::replaceFile(path, patternBytes(100, 3), files::AtLink::Refuse);
+        }
+        EXPECT_EQ(result.fault, files::WholeFileFault::FlushFailed);
+        ASSERT_EQ(fs::path(result.temporaryLeft).parent_path(), dir.path());
+        const std::string left = fs::path(result.temporaryLeft).filename().string();
+        EXPECT_EQ(left.rfind(".out.png.tmp-", 0), 0u) << left;
+        EXPECT_EQ(files::describe(result),
+                  "\"" + path + "\" could not be written: the new bytes could not be flushed to the storage device "
+                  "(Input/output error)." + (existed ? " \"" + path + "\" was left as it was" : " No file took its name") +
+                      ", but the new file beside it, \"" + result.temporaryLeft +
+                      "\", could not be removed again (Read-only file system) and is still there.");
+        EXPECT_EQ(folderNames(dir), existed ? (std::vector<std::string>{left, "out.png"}) : std::vector<std::string>{left});
+    }
+}
+
 // A read names the call that failed: the look at the opened file, or its
 // close after every byte was read; either way nothing read is handed on.
 TEST(ReadWholeFile, NamesTheCallThatFailed)

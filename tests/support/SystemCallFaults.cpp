@@ -17,6 +17,7 @@ int __real_rename(const char* from, const char* to);
 int __real_stat(const char* path, struct stat* status);
 int __real_lstat(const char* path, struct stat* status);
 int __real_fstat(int fd, struct stat* status);
+int __real_unlink(const char* path);
 }
 
 namespace testsupport {
@@ -168,6 +169,16 @@ int __wrap_fstat(int fd, struct stat* status)
         return -1;
     }
     return __real_fstat(fd, status);
+}
+
+int __wrap_unlink(const char* path)
+{
+    const testsupport::Step step = nextStep(&testsupport::CallPlan::unlink, &testsupport::CallCounts::unlink);
+    if (step.kind == testsupport::Step::Kind::Fail) {
+        errno = step.error;
+        return -1;
+    }
+    return __real_unlink(path);
 }
 
 }  // extern "C"

@@ -4,7 +4,7 @@
 #include <deque>
 
 // The file and rom tests are linked with --wrap for pread, pwrite, fsync,
-// close, rename, stat, lstat and fstat, so that a test can make the file system fail on demand
+// close, rename, stat, lstat, fstat and unlink, so that a test can make the file system fail on demand
 // in ways a real disk seldom does. Without a plan every call goes straight to the system.
 namespace testsupport {
 
@@ -32,6 +32,7 @@ struct CallPlan {
     std::deque<Step> stat{};
     std::deque<Step> lstat{};
     std::deque<Step> fstat{};
+    std::deque<Step> unlink{};
 };
 
 struct CallCounts {
@@ -43,6 +44,7 @@ struct CallCounts {
     int stat = 0;
     int lstat = 0;
     int fstat = 0;
+    int unlink = 0;
 };
 
 // Arms a plan until the object goes; each call takes the next step of its
