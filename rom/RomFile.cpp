@@ -50,7 +50,8 @@ RomResult openForTransfer(RomResult result, files::Descriptor& descriptor)
     struct stat before {};
     if (::stat(result.path.c_str(), &before) != 0) {
         const int error = errno;
-        return fault(std::move(result), openFault(error), error);
+        const RomFault kind = openFault(error);
+        return fault(std::move(result), kind == RomFault::OpenFailed ? RomFault::LookFailed : kind, error);
     }
     if (!S_ISREG(before.st_mode)) {
         return fault(std::move(result), RomFault::NotRegularFile);
@@ -67,7 +68,7 @@ RomResult openForTransfer(RomResult result, files::Descriptor& descriptor)
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         const int error = errno;
-        return fault(std::move(result), RomFault::OpenFailed, error);
+        return fault(std::move(result), RomFault::StatusFailed, error);
     }
     if (!S_ISREG(status.st_mode)) {
         return fault(std::move(result), RomFault::NotRegularFile);
@@ -175,6 +176,8 @@ bool fileMayHaveChanged(const RomResult& result)
     case RomFault::NotRegularFile:
     case RomFault::AccessDenied:
     case RomFault::OpenFailed:
+    case RomFault::LookFailed:
+    case RomFault::StatusFailed:
     case RomFault::OutOfRange:
     case RomFault::TooLarge:
     case RomFault::ReadFailed:
@@ -224,6 +227,10 @@ std::string describe(const RomResult& result)
                reason("access denied") + ".";
     case RomFault::OpenFailed:
         return file + " cannot be opened: " + reason("unknown error") + ".";
+    case RomFault::LookFailed:
+        return file + " could not be looked at before it is opened: " + reason("unknown error") + ".";
+    case RomFault::StatusFailed:
+        return file + " was opened, but what it is could not be learnt: " + reason("unknown error") + ".";
     case RomFault::OutOfRange:
         if (result.offset < 0) {
             return file + " has no byte " + std::to_string(result.offset) +

@@ -29,6 +29,8 @@ enum class RomFault {
     NotRegularFile,  // a directory, device, pipe or other non-regular file
     AccessDenied,    // cannot be opened with the transfer's access
     OpenFailed,      // any other reason open() gave
+    LookFailed,      // what the path names could not be looked at before the open
+    StatusFailed,    // the opened file's kind and size could not be learnt
     OutOfRange,      // the bytes would run past the end of the file
     TooLarge,        // the file holds more bytes than the transfer allows
     ReadFailed,

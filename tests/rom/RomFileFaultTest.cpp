@@ -161,6 +161,46 @@ TEST_P(RomFileSystemFault, IsReportedAndLeavesOnlyWhatItSays)
     EXPECT_EQ(readFile(path), expectedFile);
 }
 
+// A look at the file that fails is named as a look, before the open or after
+// it, never as an open; nothing is transferred.
+TEST(RomFileSystemFaults, ALookThatFailsIsNamedAsALook)
+{
+    const TempDir dir;
+    const std::string path = dir.file("rom.gbc");
+    const std::vector<std::uint8_t> content = patternBytes(512, 3);
+    writeFile(path, content);
+    struct Case {
+        std::string name;
+        CallPlan plan;
+        rom::RomFault fault;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"stat", {.stat = {failWith(EIO)}}, rom::RomFault::LookFailed,
+         " could not be looked at before it is opened: Input/output error."},
+        {"fstat", {.fstat = {failWith(EIO)}}, rom::RomFault::StatusFailed,
+         " was opened, but what it is could not be learnt: Input/output error."},
+        {"stat of a missing part", {.stat = {failWith(ENOENT)}}, rom::RomFault::NotFound, " does not exist."},
+    };
+    for (const Case& c : cases) {
+        for (const bool writing : {false, true}) {
+            SCOPED_TRACE(c.name + (writing ? ", a write" : ", a read"));
+            std::array<std::uint8_t, kFrame> buffer{};
+            rom::RomResult result;
+            {
+                testsupport::ScopedCallPlan plan(c.plan);
+                result = writing ? rom::writeBytes(path, kOffset, patternBytes(kFrame, 9))
+                                 : rom::readBytes(path, kOffset, buffer);
+                EXPECT_EQ(plan.counts().pread + plan.counts().pwrite, 0);
+            }
+            EXPECT_EQ(result.fault, c.fault);
+            EXPECT_EQ(rom::describe(result), "\"" + path + "\"" + c.message);
+            EXPECT_EQ(rom::fileStateAfter(result), "Nothing was written.");
+            EXPECT_EQ(readFile(path), content);
+        }
+    }
+}
+
 // The check of a file's size transfers no bytes: a close that fails after
 // it names no byte range, least of all one that wraps round.
 TEST(RomFileSystemFaults, ACloseThatFailsAfterAnEmptyTransferNamesNoBytes)
