@@ -96,5 +96,24 @@ TEST(OutputLink, EveryCommandRefusesALinkAsItsOutputAndLeavesItAndWhatItNames)
     }
 }
 
+// The demo ROM maker follows the same rule for the ROM it writes.
+TEST(OutputLink, TheDemoRomMakerRefusesALinkAsItsOutput)
+{
+    const TempDir dir;
+    const Bytes kept = patternBytes(100, 5);
+    writeFile(dir.file("kept.gbc"), kept);
+    for (const std::string& says : {std::string("kept.gbc"), std::string("missing.gbc")}) {
+        SCOPED_TRACE(says);
+        const std::string link = dir.file("demo-" + says);
+        fs::create_symlink(says, link);
+        const ToolRun run = runProgram(BRIMVALE_MAKE_DEMO_ROM, {link});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("\"" + link + "\" is a symbolic link (to \"" + says + "\""), std::string::npos) << run.err;
+        EXPECT_EQ(fs::read_symlink(link), says);
+    }
+    EXPECT_EQ(readFile(dir.file("kept.gbc")), kept);
+    EXPECT_FALSE(fs::exists(dir.file("missing.gbc")));
+}
+
 }  // namespace
 }  // namespace clitest
