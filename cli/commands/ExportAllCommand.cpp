@@ -130,10 +130,14 @@ std::string makeFolder(const std::string& folder, std::vector<std::string>& made
         if (failure == EEXIST && std::filesystem::is_directory(missingLevel, error)) {
             continue;
         }
+        const std::string reason = std::system_category().message(failure);
+        const std::string why = missingLevel == missing.back()
+                                    ? reason
+                                    : "the folder " + modCore::quoted(missingLevel.string()) +
+                                          " that would hold it could not be made (" + reason + ")";
         const std::string removal = removeMadeFolders(made);
         made.clear();
-        return modCore::quoted(folder) + " cannot be made: " + std::system_category().message(failure) + "." + removal +
-               " Nothing was written.";
+        return modCore::quoted(folder) + " cannot be made: " + why + "." + removal + " Nothing was written.";
     }
     for (const std::string& levelMade : made) {
         const std::filesystem::path path(levelMade);

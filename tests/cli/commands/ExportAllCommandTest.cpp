@@ -269,6 +269,23 @@ TEST(ExportAllCommand, AFlushThatFailsSaysWhatWasWrittenAndWhatMayNotBeKept)
         EXPECT_EQ(folderNames(dir.file("new")).size(), test.files);
         EXPECT_EQ(folderNames(dir.file("new")).size() == 1, fileExists(deep));
     }
+    // A level that cannot be made is named; what was made above it goes again.
+    const std::vector<Case> unmade = {
+        {"1", "\"" + deep + "\" cannot be made: the folder \"" + dir.file("new") +
+                  "\" that would hold it could not be made (Input/output error). Nothing was written.", 0},
+        {"2", "\"" + deep + "\" cannot be made: Input/output error. The folder \"" + dir.file("new") +
+                  "\" made for the images was removed again. Nothing was written.", 0},
+    };
+    for (const Case& test : unmade) {
+        SCOPED_TRACE("mkdir " + test.when + " fails");
+        std::filesystem::remove_all(dir.file("new"));
+        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=mkdir:error=EIO:when=" + test.when,
+                                                BRIMVALE_SPRITE, "export-all", rom, deep});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "brimvale-sprite: " + test.message + "\n");
+        EXPECT_FALSE(fileExists(dir.file("new")));
+    }
+
     std::filesystem::remove_all(dir.file("new"));
     const ToolRun later = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=4",
                                               BRIMVALE_SPRITE, "export-all", rom, deep});
