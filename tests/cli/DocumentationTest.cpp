@@ -1,6 +1,7 @@
 #include "CliTestSupport.h"
 #include "CommandTable.h"
 #include "HelpText.h"
+#include "NumberOption.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,37 @@ TEST(Documentation, EveryDescriptionOfTheToolNamesEachCommandAndBothPatchFormats
         ASSERT_FALSE(text.empty()) << where << " is not found";
         for (const std::string& name : names) {
             EXPECT_TRUE(namesWord(text, name)) << where << " does not name " << name << ":\n" << text;
+        }
+    }
+}
+
+// How numbers are written is said once for every argument and option: in
+// the tool's --help and in the manual page's NUMBERS, never per command.
+TEST(Documentation, TheRuleForNumbersIsWrittenOnce)
+{
+    const ToolRun help = runSprite({"--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_NE(help.out.find(cli::numbersHelp()), std::string::npos) << help.out;
+    EXPECT_NE(cli::numbersHelp().find("0x"), std::string::npos);
+    EXPECT_NE(cli::numbersHelp().find("leading zeros"), std::string::npos);
+
+    const std::vector<std::string> page = renderedManualPage();
+    std::string numbers;
+    for (const std::string& line : section(page, "NUMBERS")) numbers += line + " ";
+    EXPECT_NE(numbers.find("leading zeros allowed and never read as octal"), std::string::npos) << numbers;
+    EXPECT_NE(numbers.find("0x or 0X and hexadecimal digits"), std::string::npos) << numbers;
+
+    std::vector<std::string> texts = {help.out};
+    for (const cli::Command* command : cli::commandTable()) {
+        texts.push_back(runSprite({std::string(command->name), "--help"}).out);
+    }
+    for (const std::string& line : page) texts.push_back(line);
+    for (const std::string& text : texts) {
+        if (text.find("never read as octal") != std::string::npos) {
+            continue;
+        }
+        for (const std::string notation : {" decimal or", " decimal, or", "plain decimal", " decimal digits"}) {
+            EXPECT_EQ(text.find(notation), std::string::npos) << "\"" << notation << "\" outside the one rule: " << text;
         }
     }
 }
