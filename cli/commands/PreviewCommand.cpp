@@ -17,6 +17,7 @@
 #include "WholeFile.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <span>
 #include <unistd.h>
@@ -152,13 +153,22 @@ Outcome runPreview(const Invocation& invocation)
         return outcomeOf(romProblem(result, frames) + " Nothing was written.");
     }
 
+    // Each of the sprite's frames that the order shows is enlarged once, in
+    // the order it first appears, however long the order is.
     const int scale = scaleOf(invocation);
     formats::Animation animation;
+    std::array<std::optional<std::size_t>, rom::kFramesPerSprite> placeOf{};
     for (const int frame : order) {
-        const auto at = bytes.data() + static_cast<std::size_t>(frame) * modCore::kFrameBytes;
-        const modCore::SpriteFrame decoded =
-            modCore::SpriteFrame::fromBytes(std::span<const std::uint8_t, modCore::kFrameBytes>(at, modCore::kFrameBytes));
-        animation.frames.push_back({formats::scaledUp(framesToImage(std::span(&decoded, 1), colours.rule), scale), delay});
+        std::optional<std::size_t>& place = placeOf[static_cast<std::size_t>(frame)];
+        if (!place) {
+            const auto at = bytes.data() + static_cast<std::size_t>(frame) * modCore::kFrameBytes;
+            const modCore::SpriteFrame decoded = modCore::SpriteFrame::fromBytes(
+                std::span<const std::uint8_t, modCore::kFrameBytes>(at, modCore::kFrameBytes));
+            place = animation.frames.size();
+            animation.frames.push_back(
+                {formats::scaledUp(framesToImage(std::span(&decoded, 1), colours.rule), scale), delay});
+        }
+        animation.order.push_back(*place);
     }
     const formats::EncodedAnimation encoded = apng ? formats::encodeApng(animation) : formats::encodeGif(animation);
     const std::string shownName = toStream ? std::string("standard output") : modCore::quoted(outPath);

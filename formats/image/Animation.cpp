@@ -35,6 +35,16 @@ std::string indexBeyondPalette(const Image& image, std::size_t frame)
 
 }  // namespace
 
+std::size_t shownCount(const Animation& animation)
+{
+    return animation.order.empty() ? animation.frames.size() : animation.order.size();
+}
+
+const AnimationFrame& shownFrame(const Animation& animation, std::size_t step)
+{
+    return animation.frames[animation.order.empty() ? step : animation.order[step]];
+}
+
 std::string animationProblem(const Animation& animation, int maxColours)
 {
     if (animation.frames.empty()) {
@@ -73,6 +83,12 @@ std::string animationProblem(const Animation& animation, int maxColours)
         transparent && (*transparent < 0 || static_cast<std::size_t>(*transparent) >= first.palette.size())) {
         return "the transparent index " + std::to_string(*transparent) + " is outside the palette of " +
                std::to_string(first.palette.size()) + " entries";
+    }
+    for (std::size_t step = 0; step < animation.order.size(); ++step) {
+        if (animation.order[step] >= animation.frames.size()) {
+            return "step " + std::to_string(step) + " of the order shows " + frameName(animation.order[step]) +
+                   ", but there are " + std::to_string(animation.frames.size()) + " frames";
+        }
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "Image.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,12 +17,21 @@ struct AnimationFrame {
 };
 
 // A looping animation of palette images that share one palette (the first
-// frame's) and one size, shown in the order given. The palette's alpha is
-// not kept; the one transparent colour, if any, is the entry named here.
+// frame's) and one size. The palette's alpha is not kept; the one
+// transparent colour, if any, is the entry named here.
 struct Animation {
     std::vector<AnimationFrame> frames;
     std::optional<int> transparentIndex;
+    // The frames as they are shown, by their place in frames, so that a
+    // frame shown many times is held once; empty shows each frame once, in
+    // the order of frames.
+    std::vector<std::size_t> order = {};
 };
+
+// How many frames the animation shows, and the frame shown at step
+// (0 to shownCount - 1).
+std::size_t shownCount(const Animation& animation);
+const AnimationFrame& shownFrame(const Animation& animation, std::size_t step);
 
 // An animation as the bytes of a file, or why it cannot be written; the
 // problem does not name the file, which the caller puts before it.
@@ -35,8 +45,9 @@ struct [[nodiscard]] EncodedAnimation {
 // Why the frames cannot make one animation, in any format: none at all, a
 // frame that is not a palette image, of another size or palette than the
 // first, with a pixel beyond the palette, or a transparent index outside
-// the palette, or a palette of more than maxColours entries. Empty when
-// they can; delays are each format's own to check.
+// the palette, or a palette of more than maxColours entries, or a step of
+// the order that names no frame. Empty when they can; delays are each
+// format's own to check.
 std::string animationProblem(const Animation& animation, int maxColours);
 
 }  // namespace formats

@@ -142,7 +142,7 @@ EncodedAnimation encodeApng(const Animation& animation)
     putChunk(out, "IHDR", header);
 
     Bytes control;
-    putWord(control, static_cast<std::uint32_t>(animation.frames.size()));
+    putWord(control, static_cast<std::uint32_t>(shownCount(animation)));
     putWord(control, 0);  // plays: 0 loops forever
     putChunk(out, "acTL", control);
 
@@ -160,20 +160,26 @@ EncodedAnimation encodeApng(const Animation& animation)
         putChunk(out, "tRNS", alpha);
     }
 
+    // Each frame is compressed once, however often it is shown.
+    std::vector<Bytes> compressed(animation.frames.size());
+    std::vector<bool> done(animation.frames.size(), false);
     std::uint32_t sequence = 0;
-    for (std::size_t f = 0; f < animation.frames.size(); ++f) {
+    for (std::size_t shown = 0; shown < shownCount(animation); ++shown) {
+        const std::size_t f = animation.order.empty() ? shown : animation.order[shown];
         const AnimationFrame& frame = animation.frames[f];
         putChunk(out, "fcTL", frameControl(sequence++, frame.image, frame.delayMs));
+        if (!done[f]) {
+            if (std::string problem = compressedFrame(frame.image, f, compressed[f]); !problem.empty()) {
+                return EncodedAnimation{{}, std::move(problem)};
+            }
+            done[f] = true;
+        }
         Bytes data;
-        if (f > 0) {
+        if (shown > 0) {
             putWord(data, sequence++);
         }
-        Bytes compressed;
-        if (std::string problem = compressedFrame(frame.image, f, compressed); !problem.empty()) {
-            return EncodedAnimation{{}, std::move(problem)};
-        }
-        data.insert(data.end(), compressed.begin(), compressed.end());
-        putChunk(out, f == 0 ? "IDAT" : "fdAT", data);
+        data.insert(data.end(), compressed[f].begin(), compressed[f].end());
+        putChunk(out, shown == 0 ? "IDAT" : "fdAT", data);
     }
     putChunk(out, "IEND", {});
     return result;

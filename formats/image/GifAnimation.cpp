@@ -139,9 +139,9 @@ EncodedAnimation encodeGif(const Animation& animation)
     }
 
     std::vector<GifPixelType> row(static_cast<std::size_t>(first.width));
-    for (std::size_t f = 0; f < animation.frames.size(); ++f) {
-        const AnimationFrame& frame = animation.frames[f];
-        const std::string step = "frame " + std::to_string(f);
+    for (std::size_t shown = 0; shown < shownCount(animation); ++shown) {
+        const AnimationFrame& frame = shownFrame(animation, shown);
+        const std::string step = "frame " + std::to_string(shown);
 
         GraphicsControlBlock control{};
         control.DisposalMode = animation.transparentIndex ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace clitest {
@@ -125,6 +126,47 @@ TEST(PreviewCommand, TheRomItselfIsNeverReplaced)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("is the ROM itself; the animation must go to another file."), std::string::npos) << run.err;
     EXPECT_EQ(readFile(romPath), before);
+}
+
+// The most memory any child of this test has held so far, in kilobytes.
+long largestChildKilobytes()
+{
+    struct rusage usage {};
+    EXPECT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    return usage.ru_maxrss;
+}
+
+// Each of the sprite's frames is enlarged once and the list is encoded frame
+// by frame, so that a list of 2,000 frames at --scale 16 takes about the
+// memory of the six frames (held as 2,000 enlarged images it took 514 MB).
+TEST(PreviewCommand, ALongListTakesAboutTheMemoryOfTheSixFrames)
+{
+    const TempDir dir;
+    const std::string romPath = demoRom(dir);
+    std::string list = "0";
+    for (int item = 1; item < 2000; ++item) {
+        list += "," + std::to_string(item * 7 % 6);
+    }
+    for (const std::string name : {"anim.gif", "anim.png"}) {
+        SCOPED_TRACE(name);
+        const std::string out = dir.file(name);
+        const ToolRun six = runSprite({"preview", romPath, "2", out, "--scale", "16"});
+        ASSERT_EQ(six.exitCode, 0) << six.err;
+        const long sixKilobytes = largestChildKilobytes();
+        const ToolRun many = runSprite({"preview", romPath, "2", out, "--scale", "16", "--frames", list});
+        ASSERT_EQ(many.exitCode, 0) << many.err;
+        EXPECT_LT(largestChildKilobytes(), sixKilobytes + 64 * 1024);
+        const Bytes written = readFile(out);
+        if (name == "anim.png") {
+            std::size_t controls = 0;
+            for (const PngChunk& chunk : pngChunks(written)) {
+                controls += chunk.type == "fcTL" ? 1 : 0;
+            }
+            EXPECT_EQ(controls, 2000u);
+        } else {
+            EXPECT_GT(written.size(), 2000u * 256) << "the list was not written whole";
+        }
+    }
 }
 
 }  // namespace
