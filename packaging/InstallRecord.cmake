@@ -20,6 +20,14 @@
 # records nothing and leaves the record of the real install alone.
 cmake_policy(VERSION 3.25)
 
+# The lines of a file as they are: file(STRINGS) would keep only the ASCII
+# runs of a line, and a path may hold any other byte.
+function(brimvale_read_lines path result)
+  file(READ "${path}" text)
+  string(REGEX MATCHALL "[^\n]+" lines "${text}")
+  set(${result} "${lines}" PARENT_SCOPE)
+endfunction()
+
 # BRIMVALE_INSTALL_FOLDERS: the folders the install rules put files in,
 # relative to the prefix or absolute; BRIMVALE_RECORD_DIR: the build folder
 # that holds the record.
@@ -31,7 +39,7 @@ function(brimvale_note_made_folders)
   set(kept_files)
   set(kept_folders)
   if(EXISTS "${BRIMVALE_RECORD_DIR}/uninstall_files.txt")
-    file(STRINGS "${BRIMVALE_RECORD_DIR}/uninstall_files.txt" files)
+    brimvale_read_lines("${BRIMVALE_RECORD_DIR}/uninstall_files.txt" files)
     foreach(file IN LISTS files)
       if((EXISTS "${file}" OR IS_SYMLINK "${file}") AND NOT IS_DIRECTORY "${file}")
         list(APPEND kept_files "${file}")
@@ -39,7 +47,7 @@ function(brimvale_note_made_folders)
     endforeach()
   endif()
   if(kept_files AND EXISTS "${BRIMVALE_RECORD_DIR}/uninstall_folders.txt")
-    file(STRINGS "${BRIMVALE_RECORD_DIR}/uninstall_folders.txt" folders)
+    brimvale_read_lines("${BRIMVALE_RECORD_DIR}/uninstall_folders.txt" folders)
     foreach(folder IN LISTS folders)
       foreach(file IN LISTS kept_files)
         string(FIND "${file}" "${folder}/" at)
