@@ -40,9 +40,9 @@ std::size_t shownCount(const Animation& animation)
     return animation.order.empty() ? animation.frames.size() : animation.order.size();
 }
 
-const AnimationFrame& shownFrame(const Animation& animation, std::size_t step)
+std::size_t shownPlace(const Animation& animation, std::size_t step)
 {
-    return animation.frames[animation.order.empty() ? step : animation.order[step]];
+    return animation.order.empty() ? step : animation.order[step];
 }
 
 std::string animationProblem(const Animation& animation, int maxColours)

@@ -28,10 +28,10 @@ struct Animation {
     std::vector<std::size_t> order = {};
 };
 
-// How many frames the animation shows, and the frame shown at step
-// (0 to shownCount - 1).
+// How many frames the animation shows, and the place in frames of the one
+// shown at step (0 to shownCount - 1).
 std::size_t shownCount(const Animation& animation);
-const AnimationFrame& shownFrame(const Animation& animation, std::size_t step);
+std::size_t shownPlace(const Animation& animation, std::size_t step);
 
 // An animation as the bytes of a file, or why it cannot be written; the
 // problem does not name the file, which the caller puts before it.

@@ -165,7 +165,7 @@ EncodedAnimation encodeApng(const Animation& animation)
     std::vector<bool> done(animation.frames.size(), false);
     std::uint32_t sequence = 0;
     for (std::size_t shown = 0; shown < shownCount(animation); ++shown) {
-        const std::size_t f = animation.order.empty() ? shown : animation.order[shown];
+        const std::size_t f = shownPlace(animation, shown);
         const AnimationFrame& frame = animation.frames[f];
         putChunk(out, "fcTL", frameControl(sequence++, frame.image, frame.delayMs));
         if (!done[f]) {

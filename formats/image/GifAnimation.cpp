@@ -140,7 +140,7 @@ EncodedAnimation encodeGif(const Animation& animation)
 
     std::vector<GifPixelType> row(static_cast<std::size_t>(first.width));
     for (std::size_t shown = 0; shown < shownCount(animation); ++shown) {
-        const AnimationFrame& frame = shownFrame(animation, shown);
+        const AnimationFrame& frame = animation.frames[shownPlace(animation, shown)];
         const std::string step = "frame " + std::to_string(shown);
 
         GraphicsControlBlock control{};
