@@ -28,6 +28,7 @@ namespace cli {
 namespace {
 
 constexpr int kDefaultDelayMs = 150;
+constexpr std::string_view kDelayName = "--delay";
 
 // The frame order of --frames: frame numbers 0 to 5, one or more, separated
 // by commas, each written as every number is; or, in problem, the first item
@@ -70,9 +71,9 @@ std::string framesCheck(std::string_view value)
 
 std::string delayCheck(std::string_view value)
 {
+    // Each format's own range is checked once the format is known.
     return wholeNumber(value, 0, INT_MAX) ? std::string()
-                                          : "--delay must be a whole number of milliseconds, not " +
-                                                modCore::quoted(value);
+                                          : numberProblem(kDelayName, value, 0, INT_MAX, "a whole number of milliseconds");
 }
 
 std::string formatCheck(std::string_view value)
@@ -81,7 +82,7 @@ std::string formatCheck(std::string_view value)
                                               : "--format must be gif or apng, not " + modCore::quoted(value);
 }
 
-constexpr Option kDelayOption = {"--delay", "MS", OptionKind::Text, delayCheck};
+constexpr Option kDelayOption = {kDelayName, "MS", OptionKind::Text, delayCheck};
 constexpr Option kFramesOption = {"--frames", "LIST", OptionKind::Text, framesCheck};
 constexpr Option kFormatOption = {"--format", "FORMAT", OptionKind::Text, formatCheck};
 

@@ -151,7 +151,9 @@ TEST(ParseArguments, RefusesWrongUsageSayingWhy)
         {{"preview", "a.gbc", "1", "p.gif", "--frames", "+1"}, "item 1 is \"+1\""},
         {{"preview", "a.gbc", "1", "p.gif", "--delay", "-5"}, "--delay must be a whole number of milliseconds"},
         {{"preview", "a.gbc", "1", "p.gif", "--delay", "1e3"}, "not \"1e3\""},
-        {{"preview", "a.gbc", "1", "p.gif", "--delay", "-0"}, "--delay must be a whole number of milliseconds, not \"-0\""},
+        {{"preview", "a.gbc", "1", "p.gif", "--delay", "-0"},
+         "--delay must be a whole number of milliseconds from 0 to 2147483647, not \"-0\""},
+        {{"preview", "a.gbc", "1", "p.gif", "--delay", "2147483648"}, "not \"2147483648\""},
         {{"preview", "a.gbc", "1", "p.gif", "--format", "png"}, "--format must be gif or apng, not \"png\""},
     };
     for (const UsageCase& c : cases) {
