@@ -44,7 +44,13 @@ std::string lockRom(const std::string& path, RomLock& lock, std::chrono::millise
             return file + " cannot be opened to be locked: " + files::errorText(errno) + ".";
         }
         struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (::fstat(fd, &opened) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return file + " was opened to be locked, but what it is could not be learnt: " + files::errorText(error) +
+                   ".";
+        }
+        if (!S_ISREG(opened.st_mode)) {
             ::close(fd);
             return file + " is not a regular file.";
         }
@@ -59,14 +65,21 @@ std::string lockRom(const std::string& path, RomLock& lock, std::chrono::millise
         // The run we waited for may have put a new file in the old one's
         // place: then the lock is on a file no name leads to any more.
         struct stat named {};
-        if (::stat(path.c_str(), &named) == 0 && sameInode(named, opened)) {
+        const bool looked = ::stat(path.c_str(), &named) == 0;
+        if (looked && sameInode(named, opened)) {
             if (lock.fd_ >= 0) {
                 ::close(lock.fd_);
             }
             lock.fd_ = fd;
             return {};
         }
+        const int error = errno;
         ::close(fd);
+        // No file at the name is one more replacement under way; any other
+        // failure to look is no replacement to wait for.
+        if (!looked && error != ENOENT) {
+            return file + " could not be looked at once it was locked: " + files::errorText(error) + ".";
+        }
         if (std::chrono::steady_clock::now() >= deadline) {
             return file + " kept being replaced by other runs of this tool for " + std::to_string(wait.count()) +
                    " ms; gave up waiting.";

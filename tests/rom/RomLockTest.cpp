@@ -1,6 +1,7 @@
 #include "RomLock.h"
 
 #include "NodeFixtures.h"
+#include "SystemCallFaults.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,41 @@ TEST(RomLock, AMissingRomOrAFifoIsRefusedWithoutWaiting)
     if (const auto unmade = testsupport::makeFifo(fifo)) GTEST_SKIP() << *unmade;
     EXPECT_EQ(rom::lockRom(fifo, lock), "\"" + fifo + "\" is not a regular file.");
     EXPECT_FALSE(lock.held());
+}
+
+// A look at the ROM that fails while it is locked is named as that look: not
+// as a file that is not a regular one, nor as other runs that keep replacing
+// it, which would be waited for to the end of the wait.
+TEST(RomLock, ALookThatFailsIsNamedAtOnce)
+{
+    const TempDir dir;
+    const std::string path = dir.file("rom.gbc");
+    writeFile(path, std::vector<std::uint8_t>(64, 1));
+    struct Case {
+        std::string name;
+        testsupport::CallPlan plan;  // the transfers' own check looks first: stat, then fstat
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"fstat", {.fstat = {{}, testsupport::failWith(EIO)}},
+         " was opened to be locked, but what it is could not be learnt: Input/output error."},
+        {"stat", {.stat = {{}, testsupport::failWith(EIO)}},
+         " could not be looked at once it was locked: Input/output error."},
+        // No file at the name: a replacement under way, so the lock is tried
+        // again, and taken.
+        {"stat finds no file", {.stat = {{}, testsupport::failWith(ENOENT)}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rom::RomLock lock;
+        std::string refused;
+        {
+            testsupport::ScopedCallPlan plan(c.plan);
+            refused = rom::lockRom(path, lock, std::chrono::milliseconds(2000));
+        }
+        EXPECT_EQ(refused, c.message.empty() ? std::string() : "\"" + path + "\"" + c.message);
+        EXPECT_EQ(lock.held(), c.message.empty());
+    }
 }
 
 }  // namespace
