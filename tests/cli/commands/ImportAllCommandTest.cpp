@@ -141,6 +141,50 @@ TEST_F(ImportAllCommand, OneBadImageOrABadManifestWritesNothing)
     EXPECT_EQ(one.out, "1 frame changed in 1 sprite of 1.\n");
 }
 
+// Each refused image has a line of its own; more than one are counted on
+// the last line, which says that nothing was written.
+TEST_F(ImportAllCommand, EachRefusedImageHasALineOfItsOwnAndTwoOrMoreAreCounted)
+{
+    const std::vector<std::string> names = folderNames(art);
+    const auto spoil = [this](const std::string& path) {
+        IndexGrid grid = readIndices(path);
+        std::vector<Argb> colours = displayColours();
+        colours[2] = argb(0x12, 0x34, 0x56);
+        grid.indices[0] = 2;
+        savePng(colourImage(grid, colours), path);
+    };
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> split;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            split.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return split;
+    };
+    const std::string nothingWritten = "Nothing was written to \"" + rom + "\".";
+
+    spoil(art + "/" + names[30]);
+    const ToolRun one = runSprite({"import-all", rom, art});
+    EXPECT_EQ(one.exitCode, 1);
+    const std::vector<std::string> oneLines = lines(one.err);
+    ASSERT_EQ(oneLines.size(), 1u) << one.err;
+    EXPECT_EQ(oneLines[0].rfind("brimvale-sprite: \"" + art + "/" + names[30] + "\": pixel (0, 0) is #123456", 0), 0u)
+        << one.err;
+    EXPECT_TRUE(oneLines[0].ends_with(" " + nothingWritten)) << one.err;
+
+    spoil(art + "/" + names[45]);
+    const ToolRun two = runSprite({"import-all", rom, art});
+    EXPECT_EQ(two.exitCode, 1);
+    const std::vector<std::string> twoLines = lines(two.err);
+    ASSERT_EQ(twoLines.size(), 3u) << two.err;
+    EXPECT_EQ(twoLines[0].rfind("brimvale-sprite: \"" + art + "/" + names[30] + "\": pixel (0, 0) is #123456", 0), 0u)
+        << two.err;
+    EXPECT_EQ(twoLines[1].rfind("\"" + art + "/" + names[45] + "\": pixel (0, 0) is #123456", 0), 0u) << two.err;
+    EXPECT_EQ(twoLines[2], "2 images were refused. " + nothingWritten);
+    EXPECT_EQ(readFile(rom), before);
+}
+
 // import-all opens no file of the folder that is not a regular file: a FIFO
 // would block it, a link could lead anywhere.
 TEST_F(ImportAllCommand, AFileOfTheFolderThatIsNotARegularFileIsRefusedWithoutBlocking)
