@@ -1,12 +1,17 @@
 // Feeds arbitrary bytes to every row of the palette table, reader and recogniser, and
 // to the colours of an image built from them. A read either gives colours,
-// each with its place, or a refusal with its place and reason and no colour;
-// a format that is written gives back, from what it wrote, the colours it
-// read, and recognises what it wrote.
+// each with its place, or a refusal with its place and reason and no colour.
+// Every row that writes is given arbitrary colours from the input, and the
+// colours it read: what it wrote reads back as those colours by the row's
+// own quantisation (five bits for the Game Boy rows), and it recognises what
+// it wrote.
 
+#include "AcoPalette.h"
+#include "ActPalette.h"
 #include "AsmPalette.h"
 #include "ColourListPalette.h"
 #include "FuzzCheck.h"
+#include "GbcPalette.h"
 #include "GimpPalette.h"
 #include "Image.h"
 #include "JascPalette.h"
@@ -16,7 +21,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -58,6 +66,68 @@ void checkShape(const PaletteRead& read, std::string_view input)
     }
 }
 
+// What a row's reader gives back from what its writer wrote of colours, by
+// the row's own rule, worked out plainly: exact 8-bit channels for the text
+// rows and the Adobe ones, the nearest five-bit value widened as the console
+// shows it for the Game Boy rows; a colour table holds 256 colours at most.
+// Every colour read back is opaque.
+std::vector<Argb> readBack(const PaletteFormat& format, std::span<const Argb> colours, std::string_view input)
+{
+    using namespace formats::palette;
+    const auto opaque = [](Argb colour) { return colour | 0xFF000000u; };
+    // The five-bit value v whose v * 255 / 31 lies nearest c (never a tie),
+    // widened back as v * 8 + v / 4.
+    const auto fiveBit = [](int c) {
+        int best = 0;
+        for (int v = 1; v <= 31; ++v) {
+            if (std::abs(v * 255 - c * 31) < std::abs(best * 255 - c * 31)) best = v;
+        }
+        return best * 8 + best / 4;
+    };
+    std::vector<Argb> expected;
+    if (&format == &kGimpPalette || &format == &kJascPalette || &format == &kColourListPalette ||
+        &format == &kAcoPalette) {
+        std::transform(colours.begin(), colours.end(), std::back_inserter(expected), opaque);
+    } else if (&format == &kActPalette) {
+        std::transform(colours.begin(), colours.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(colours.size(), 256)),
+                       std::back_inserter(expected), opaque);
+    } else if (&format == &kAsmPalette || &format == &kGbcPalette) {
+        for (const Argb colour : colours) {
+            expected.push_back(formats::argb(fiveBit(formats::redOf(colour)), fiveBit(formats::greenOf(colour)),
+                                             fiveBit(formats::blueOf(colour))));
+        }
+    } else {
+        fuzzCheck(false, "every row that writes has its read-back rule here", input);
+    }
+    return expected;
+}
+
+// The colours, with names and a title from the input itself (so that any
+// bytes, UTF-8 or not, are written where the row keeps names), written by
+// the row and read back.
+void roundTrip(const PaletteFormat& format, std::span<const Argb> colours, std::string_view input)
+{
+    std::vector<std::string> names;
+    names.reserve(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        names.emplace_back(input.substr(i % (input.size() + 1), i % 17));
+    }
+    const std::vector<std::uint8_t> written = format.write(colours, names, input);
+    const PaletteRead again = format.read(written);
+    if (!again.ok()) {
+        std::fprintf(stderr, "%.*s, %s: %s\n", static_cast<int>(format.name.size()), format.name.data(),
+                     again.where.c_str(), again.why.c_str());
+    }
+    fuzzCheck(again.ok(), "what a row wrote is read", input);
+    fuzzCheck(coloursOf(again) == readBack(format, colours, input),
+              "what a row wrote is read as its colours, by the row's own quantisation", input);
+    checkShape(again, input);
+    // A text of no colour is only comments, which no format can be told by.
+    if (format.recognises != nullptr && !colours.empty()) {
+        fuzzCheck(format.recognises(written), "a format recognises what it wrote of a colour or more", input);
+    }
+}
+
 void checkRow(const PaletteFormat& format, std::span<const std::uint8_t> bytes, std::string_view input)
 {
     const bool recognised = format.recognises != nullptr && format.recognises(bytes);
@@ -67,24 +137,27 @@ void checkRow(const PaletteFormat& format, std::span<const std::uint8_t> bytes, 
     if (!recognisesByItsStart(format)) {
         fuzzCheck(!recognised || read.ok(), "a binary format recognises only a file that it reads", input);
     }
-    if (format.write == nullptr || !read.ok()) return;
+    if (format.write != nullptr && read.ok() && !read.entries.empty()) {
+        roundTrip(format, coloursOf(read), input);
+    }
+}
 
-    // Names from the input itself, so that any bytes, UTF-8 or not, are
-    // written where the format keeps names.
-    std::vector<std::string> names;
-    names.reserve(read.entries.size());
-    for (std::size_t i = 0; i < read.entries.size(); ++i) {
-        names.emplace_back(input.substr(i % (input.size() + 1), i % 17));
+// Colours of any alpha, red, green and blue from the input: its first byte
+// says how many (4 to 259: four at least, as the palette command writes and
+// the JASC row reads, and past a colour table's 256), the rest are their
+// bytes, taken again from the start when they run out.
+std::vector<Argb> arbitraryColours(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < 2) return {};
+    const std::size_t count = 4 + std::size_t{bytes[0]};
+    const std::span<const std::uint8_t> values = bytes.subspan(1);
+    std::vector<Argb> colours;
+    for (std::size_t i = 0; i < count; ++i) {
+        Argb colour = 0;
+        for (std::size_t b = 0; b < 4; ++b) colour = colour << 8 | values[(4 * i + b) % values.size()];
+        colours.push_back(colour);
     }
-    const std::vector<Argb> colours = coloursOf(read);
-    const std::vector<std::uint8_t> written = format.write(colours, names, input);
-    const PaletteRead again = format.read(written);
-    fuzzCheck(again.ok(), "what a format wrote is read", input);
-    fuzzCheck(coloursOf(again) == colours, "what a format wrote is read as the colours it was given", input);
-    // A text of no colour is only comments, which no format can be told by.
-    if (format.recognises != nullptr && !colours.empty()) {
-        fuzzCheck(format.recognises(written), "a format recognises what it wrote of a colour or more", input);
-    }
+    return colours;
 }
 
 // An image of up to 7 x 7 pixels from the input: its first bytes say the
@@ -135,7 +208,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy(data, data + size, copy.get());
     const std::span<const std::uint8_t> bytes(copy.get(), size);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    for (const PaletteFormat* format : formats::palette::paletteFormats()) checkRow(*format, bytes, input);
+    const std::vector<Argb> colours = arbitraryColours(bytes);
+    for (const PaletteFormat* format : formats::palette::paletteFormats()) {
+        checkRow(*format, bytes, input);
+        if (format->write != nullptr && !colours.empty()) roundTrip(*format, colours, input);
+    }
     checkImage(bytes, input);
     return 0;
 }

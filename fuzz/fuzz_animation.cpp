@@ -1,0 +1,323 @@
+// Feeds animations made from arbitrary bytes to the GIF and the animated PNG
+// writers, and decodes what they wrote apart from them: the GIF with
+// giflib, the animated PNG chunk by chunk here (each CRC-32 checked with
+// zlib), each frame's image data put into a PNG of its own and decoded by
+// libpng (PlainPng.h). What comes back must be the frames given: the size,
+// the palette (a GIF's padded with black to a power of two), each pixel's
+// index, each frame's delay as the format keeps it, the transparent index,
+// and looping forever. An animation the formats cannot hold (an index past
+// the palette, a transparent index outside it, more than 256 colours, a
+// delay out of the format's range) is refused, and nothing else.
+//
+// The bytes: width, height, frames, palette length and the transparent
+// index, then a delay of two bytes a frame, then three bytes a palette
+// entry, then one byte a pixel, taken again from the start of those when
+// they run out.
+
+#include "ApngAnimation.h"
+#include "FuzzCheck.h"
+#include "GifAnimation.h"
+#include "PlainPng.h"
+
+#include <gif_lib.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using formats::Animation;
+using formats::Argb;
+
+struct Memory {
+    std::span<const std::uint8_t> bytes;
+    std::size_t at = 0;
+};
+
+int readGif(GifFileType* gif, GifByteType* out, int length)
+{
+    auto* memory = static_cast<Memory*>(gif->UserData);
+    const std::size_t count = std::min(static_cast<std::size_t>(length), memory->bytes.size() - memory->at);
+    std::memcpy(out, memory->bytes.data() + memory->at, count);
+    memory->at += count;
+    return static_cast<int>(count);
+}
+
+// The delays as each format keeps them: a GIF in hundredths, the nearest
+// with a half rounding up; an animated PNG as thousandths up to 65,535 ms,
+// past that as hundredths rounded the same way.
+int gifHundredths(int ms) { return (ms + 5) / 10; }
+
+void checkGif(const Animation& animation, std::span<const std::uint8_t> bytes, std::string_view input)
+{
+    Memory memory{bytes};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&memory, readGif, &error);
+    fuzzCheck(gif != nullptr, "giflib opens the GIF written", input);
+    fuzzCheck(DGifSlurp(gif) == GIF_OK, "giflib reads the whole GIF written", input);
+    const formats::Image& first = animation.frames.front().image;
+    fuzzCheck(gif->SWidth == first.width && gif->SHeight == first.height, "the GIF's screen is the frames' size", input);
+    const ColorMapObject* map = gif->SColorMap;
+    fuzzCheck(map != nullptr, "the GIF has one global colour table", input);
+    std::size_t tableSize = 2;
+    while (tableSize < first.palette.size()) tableSize *= 2;
+    fuzzCheck(static_cast<std::size_t>(map->ColorCount) == tableSize,
+              "the colour table is the smallest power of two from 2 that holds the palette", input);
+    for (std::size_t i = 0; i < tableSize; ++i) {
+        const GifColorType c = map->Colors[i];
+        const Argb expected = i < first.palette.size() ? first.palette[i] & 0xFFFFFFu : 0;
+        fuzzCheck(formats::argb(c.Red, c.Green, c.Blue) == (expected | 0xFF000000u),
+                  "the colour table is the palette, then black", input);
+    }
+    fuzzCheck(gif->ImageCount == static_cast<int>(animation.frames.size()), "the GIF holds every frame", input);
+
+    bool loops = false;
+    for (int b = 0; b + 1 < gif->SavedImages[0].ExtensionBlockCount; ++b) {
+        const ExtensionBlock& block = gif->SavedImages[0].ExtensionBlocks[b];
+        const ExtensionBlock& next = gif->SavedImages[0].ExtensionBlocks[b + 1];
+        if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+            std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0 && next.Function == CONTINUE_EXT_FUNC_CODE &&
+            next.ByteCount == 3 && next.Bytes[0] == 1 && next.Bytes[1] == 0 && next.Bytes[2] == 0) {
+            loops = true;
+        }
+    }
+    fuzzCheck(loops, "the GIF loops forever (NETSCAPE2.0, count 0) before its first frame", input);
+
+    for (std::size_t f = 0; f < animation.frames.size(); ++f) {
+        const SavedImage& saved = gif->SavedImages[f];
+        const formats::Image& image = animation.frames[f].image;
+        fuzzCheck(saved.ImageDesc.Left == 0 && saved.ImageDesc.Top == 0 && saved.ImageDesc.Width == image.width &&
+                      saved.ImageDesc.Height == image.height && !saved.ImageDesc.Interlace &&
+                      saved.ImageDesc.ColorMap == nullptr,
+                  "each GIF frame is whole, not interlaced, in the global colours", input);
+        const std::size_t pixels = image.indices.size();
+        bool same = true;
+        for (std::size_t p = 0; p < pixels; ++p) same = same && saved.RasterBits[p] == image.indices[p];
+        fuzzCheck(same, "each GIF frame's pixels are the frame's indices", input);
+        GraphicsControlBlock control{};
+        fuzzCheck(DGifSavedExtensionToGCB(gif, static_cast<int>(f), &control) == GIF_OK,
+                  "each GIF frame has its graphics control", input);
+        fuzzCheck(control.DelayTime == gifHundredths(animation.frames[f].delayMs),
+                  "each GIF frame's delay is its milliseconds in hundredths, a half rounding up", input);
+        fuzzCheck(control.TransparentColor == animation.transparentIndex.value_or(NO_TRANSPARENT_COLOR),
+                  "the GIF's transparent index is the animation's, in every frame", input);
+        fuzzCheck(control.DisposalMode == (animation.transparentIndex ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT),
+                  "with a transparent index each GIF frame clears the canvas, else none does", input);
+    }
+    DGifCloseFile(gif, &error);
+}
+
+struct Chunk {
+    std::string type;
+    std::vector<std::uint8_t> data;
+};
+
+std::uint32_t be32(const std::uint8_t* at)
+{
+    return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
+           static_cast<std::uint32_t>(at[2]) << 8 | at[3];
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void putChunk(std::vector<std::uint8_t>& out, const std::string& type, std::span<const std::uint8_t> data)
+{
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type.begin(), type.end());
+    out.insert(out.end(), data.begin(), data.end());
+    put32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+void checkApng(const Animation& animation, std::span<const std::uint8_t> bytes, std::string_view input)
+{
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    fuzzCheck(bytes.size() >= 8 && std::equal(kSignature, kSignature + 8, bytes.begin()),
+              "an animated PNG begins with the PNG signature", input);
+    std::vector<Chunk> chunks;
+    for (std::size_t at = 8; at < bytes.size();) {
+        fuzzCheck(bytes.size() - at >= 12, "the animated PNG is whole chunks", input);
+        const std::uint32_t length = be32(&bytes[at]);
+        fuzzCheck(bytes.size() - at - 12 >= length, "no chunk runs past the file", input);
+        const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, &bytes[at + 4], length + 4));
+        fuzzCheck(crc == be32(&bytes[at + 8 + length]), "every chunk's CRC-32 is right", input);
+        chunks.push_back({std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                      bytes.begin() + static_cast<std::ptrdiff_t>(at + 8)),
+                          std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                                                    bytes.begin() + static_cast<std::ptrdiff_t>(at + 8 + length))});
+        at += 12 + length;
+    }
+    fuzzCheck(!chunks.empty() && chunks.front().type == "IHDR" && chunks.back().type == "IEND",
+              "IHDR comes first and IEND last", input);
+    const formats::Image& first = animation.frames.front().image;
+    const std::vector<std::uint8_t>& ihdr = chunks.front().data;
+    fuzzCheck(ihdr.size() == 13 && be32(&ihdr[0]) == static_cast<std::uint32_t>(first.width) &&
+                  be32(&ihdr[4]) == static_cast<std::uint32_t>(first.height) && ihdr[8] == 8 && ihdr[9] == 3 &&
+                  ihdr[12] == 0,
+              "the header is an 8-bit palette image of the frames' size, not interlaced", input);
+
+    // Every chunk before the first frame's data, and each frame's control
+    // and data.
+    std::vector<std::uint8_t> plte;
+    std::optional<std::vector<std::uint8_t>> trns;
+    std::optional<std::vector<std::uint8_t>> actl;
+    std::vector<std::vector<std::uint8_t>> controls;
+    std::vector<std::vector<std::uint8_t>> frameData;
+    std::uint32_t sequence = 0;
+    for (std::size_t c = 1; c + 1 < chunks.size(); ++c) {
+        const Chunk& chunk = chunks[c];
+        if (chunk.type == "PLTE") {
+            fuzzCheck(controls.empty(), "the palette comes before the frames", input);
+            plte = chunk.data;
+        } else if (chunk.type == "tRNS") {
+            fuzzCheck(controls.empty(), "the transparency comes before the frames", input);
+            trns = chunk.data;
+        } else if (chunk.type == "acTL") {
+            fuzzCheck(controls.empty() && chunk.data.size() == 8, "one animation control before the frames", input);
+            actl = chunk.data;
+        } else if (chunk.type == "fcTL") {
+            fuzzCheck(chunk.data.size() == 26 && be32(chunk.data.data()) == sequence++,
+                      "a frame control holds the next sequence number", input);
+            controls.push_back(chunk.data);
+            frameData.emplace_back();
+        } else if (chunk.type == "IDAT" || chunk.type == "fdAT") {
+            fuzzCheck(!controls.empty(), "each frame's data follows its frame control", input);
+            fuzzCheck((chunk.type == "IDAT") == (controls.size() == 1),
+                      "the first frame is the image's own data, the others frame data", input);
+            std::size_t skip = 0;
+            if (chunk.type == "fdAT") {
+                fuzzCheck(chunk.data.size() >= 4 && be32(chunk.data.data()) == sequence++,
+                          "frame data holds the next sequence number", input);
+                skip = 4;
+            }
+            frameData.back().insert(frameData.back().end(), chunk.data.begin() + static_cast<std::ptrdiff_t>(skip),
+                                    chunk.data.end());
+        } else {
+            fuzzCheck(false, "an animated PNG holds only the chunks of its frames", input);
+        }
+    }
+    fuzzCheck(plte.size() == 3 * first.palette.size(), "the palette has the animation's entries", input);
+    for (std::size_t i = 0; i < first.palette.size(); ++i) {
+        fuzzCheck(formats::argb(plte[3 * i], plte[3 * i + 1], plte[3 * i + 2]) == (first.palette[i] | 0xFF000000u),
+                  "the palette is the animation's colours", input);
+    }
+    if (animation.transparentIndex) {
+        const auto t = static_cast<std::size_t>(*animation.transparentIndex);
+        std::vector<std::uint8_t> alphas(t + 1, 255);
+        alphas[t] = 0;
+        fuzzCheck(trns == alphas, "the transparency makes the transparent index alone fully transparent", input);
+    } else {
+        fuzzCheck(!trns, "without a transparent index there is no transparency", input);
+    }
+    fuzzCheck(actl && be32(actl->data()) == animation.frames.size() && be32(actl->data() + 4) == 0,
+              "the animation control counts the frames and loops forever", input);
+    fuzzCheck(controls.size() == animation.frames.size(), "every frame has its control and data", input);
+
+    for (std::size_t f = 0; f < animation.frames.size(); ++f) {
+        const std::vector<std::uint8_t>& control = controls[f];
+        const formats::Image& image = animation.frames[f].image;
+        const int ms = animation.frames[f].delayMs;
+        const unsigned numerator = static_cast<unsigned>(control[20]) << 8 | control[21];
+        const unsigned denominator = static_cast<unsigned>(control[22]) << 8 | control[23];
+        const bool thousandths = ms <= 65535;
+        fuzzCheck(numerator == static_cast<unsigned>(thousandths ? ms : gifHundredths(ms)) &&
+                      denominator == (thousandths ? 1000u : 100u),
+                  "each frame's delay is its thousandths of a second, or past 65,535 ms its hundredths", input);
+        fuzzCheck(be32(&control[4]) == static_cast<std::uint32_t>(image.width) &&
+                      be32(&control[8]) == static_cast<std::uint32_t>(image.height) && be32(&control[12]) == 0 &&
+                      be32(&control[16]) == 0 && control[25] == 0,
+                  "each frame covers the whole image and replaces what was there", input);
+
+        // The frame as a PNG of its own, decoded by libpng.
+        std::vector<std::uint8_t> png(kSignature, kSignature + 8);
+        putChunk(png, "IHDR", ihdr);
+        putChunk(png, "PLTE", plte);
+        if (trns) putChunk(png, "tRNS", *trns);
+        putChunk(png, "IDAT", frameData[f]);
+        putChunk(png, "IEND", {});
+        const plainPng::Decoded decoded = plainPng::decode(png, 1u << 16);
+        fuzzCheck(decoded.ok, "each frame's data decodes", input);
+        fuzzCheck(decoded.indices == image.indices, "each frame's pixels are the frame's indices", input);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (size < 6) return 0;
+    const int width = 1 + data[0] % 40;
+    const int height = 1 + data[1] % 40;
+    const std::size_t frames = 1 + data[2] % 6;
+    // Now and then one more entry than a GIF or a PNG palette holds.
+    const std::size_t paletteLength = data[3] == 255 ? 257 : 1 + data[3] % 20;
+    Animation animation;
+    if (data[4] >= 128) animation.transparentIndex = data[4] % 32;
+
+    std::size_t at = 5;
+    const auto next = [&]() { const std::uint8_t byte = data[at]; at = at + 1 < size ? at + 1 : 5; return byte; };
+    std::vector<int> delays;
+    for (std::size_t f = 0; f < frames; ++f) {
+        // Mostly within both formats' ranges; 0 and past 655,350 ms sometimes.
+        const unsigned value = static_cast<unsigned>(next()) << 8 | next();
+        delays.push_back(value == 0 ? 0 : value < 0xFF00 ? static_cast<int>(value) * 10 / 3 : 655341 + static_cast<int>(value & 0xFF));
+    }
+    std::vector<Argb> palette;
+    for (std::size_t i = 0; i < paletteLength; ++i) {
+        const std::uint8_t r = next();
+        const std::uint8_t g = next();
+        palette.push_back(formats::argb(r, g, next()));
+    }
+    bool beyond = false;
+    for (std::size_t f = 0; f < frames; ++f) {
+        formats::Image image;
+        image.width = width;
+        image.height = height;
+        image.indexed = true;
+        image.palette = palette;
+        for (int p = 0; p < width * height; ++p) {
+            // An index past the palette now and then.
+            const int index = next() % static_cast<int>(paletteLength + 1);
+            beyond = beyond || index >= static_cast<int>(paletteLength);
+            image.indices.push_back(index);
+        }
+        animation.frames.push_back({image, delays[f]});
+    }
+
+    const bool storable = !beyond && paletteLength <= 256 &&
+                          (!animation.transparentIndex ||
+                           static_cast<std::size_t>(*animation.transparentIndex) < paletteLength);
+    const auto delaysWithin = [&](int least) {
+        return std::all_of(delays.begin(), delays.end(), [least](int ms) { return ms >= least && ms <= 655350; });
+    };
+
+    const formats::EncodedAnimation gif = formats::encodeGif(animation);
+    if (storable && delaysWithin(10)) {
+        fuzzCheck(gif.ok(), "an animation a GIF can hold is written", input);
+        checkGif(animation, gif.bytes, input);
+    } else {
+        fuzzCheck(!gif.ok() && gif.bytes.empty(), "an animation a GIF cannot hold is refused", input);
+        fuzzCheckShown(gif.problem, "a GIF's refusal is shown escaped", input);
+    }
+    const formats::EncodedAnimation apng = formats::encodeApng(animation);
+    if (storable && delaysWithin(1)) {
+        fuzzCheck(apng.ok(), "an animation an animated PNG can hold is written", input);
+        checkApng(animation, apng.bytes, input);
+    } else {
+        fuzzCheck(!apng.ok() && apng.bytes.empty(), "an animation an animated PNG cannot hold is refused", input);
+        fuzzCheckShown(apng.problem, "an animated PNG's refusal is shown escaped", input);
+    }
+    return 0;
+}

@@ -1,0 +1,134 @@
+// Feeds arbitrary bytes to `--palette FILE` as a file of every name the
+// palette table knows (each extension, in either case) and of names it does
+// not, written to a folder of the target's own and read as the option reads
+// it. What comes back is checked against a plain reading: the row is the one
+// the name's extension names (by this target's own list of extensions), else
+// the first row, in table order, that recognises the bytes, else the list of
+// colours; the four colours are the first four that row reads, each with its
+// place; fewer than four, or a damaged file, are refused naming the file and
+// shown escaped, and nothing else is.
+//
+// Input: the first byte chooses the name; the rest is the file.
+
+#include "AcoPalette.h"
+#include "ActPalette.h"
+#include "AsmPalette.h"
+#include "ColourListPalette.h"
+#include "FuzzCheck.h"
+#include "GbcPalette.h"
+#include "GimpPalette.h"
+#include "JascPalette.h"
+#include "PaletteFormats.h"
+#include "PaletteSource.h"
+#include "PngColours.h"
+#include "Quoted.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+using formats::palette::PaletteFormat;
+
+std::string folder;
+
+void removeFolder()
+{
+    ::rmdir(folder.c_str());
+}
+
+struct Named {
+    std::string_view name;
+    const PaletteFormat* format;  // nullptr: by content
+};
+
+// Every extension of the table, some in capitals, a name with two
+// extensions, and names of no palette extension.
+const std::array<Named, 18> kNames = {{
+    {"colours.gpl", &formats::palette::kGimpPalette},
+    {"COLOURS.GPL", &formats::palette::kGimpPalette},
+    {"colours.pal", &formats::palette::kJascPalette},
+    {"colours.act", &formats::palette::kActPalette},
+    {"colours.Act", &formats::palette::kActPalette},
+    {"colours.aco", &formats::palette::kAcoPalette},
+    {"colours.gbcpal", &formats::palette::kGbcPalette},
+    {"colours.bin", &formats::palette::kGbcPalette},
+    {"colours.asm", &formats::palette::kAsmPalette},
+    {"colours.INC", &formats::palette::kAsmPalette},
+    {"colours.hex", &formats::palette::kColourListPalette},
+    {"colours.png", &formats::palette::kPngColoursPalette},
+    {"colours.png.gpl", &formats::palette::kGimpPalette},
+    {"colours.txt", nullptr},
+    {"colours", nullptr},
+    {"colours.gpl.txt", nullptr},
+    {"gpl", nullptr},
+    {".act.", nullptr},
+}};
+
+const PaletteFormat& plainFormat(const Named& named, std::span<const std::uint8_t> bytes)
+{
+    if (named.format != nullptr) return *named.format;
+    for (const PaletteFormat* format : formats::palette::paletteFormats()) {
+        if (format->recognises != nullptr && format->recognises(bytes)) return *format;
+    }
+    return formats::palette::kColourListPalette;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fuzz-palette-file-XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr) std::abort();
+    folder = name;
+    std::atexit(removeFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (size == 0) return 0;
+    const Named& named = kNames[data[0] % kNames.size()];
+    const std::span<const std::uint8_t> bytes(data + 1, size - 1);
+    const std::string path = folder + "/" + std::string(named.name);
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0) {
+            std::abort();
+        }
+    }
+    const cli::PaletteRead read = cli::readPaletteSource(path, "unused.gb");
+    ::unlink(path.c_str());
+
+    const PaletteFormat& format = plainFormat(named, bytes);
+    fuzzCheck(&formats::palette::paletteFormatFor(path, bytes) == &format,
+              "a file's row is its extension's, else the first that recognises it, else the list", input);
+    const formats::palette::PaletteRead rowRead = format.read(bytes);
+    const std::string shownPath = modCore::quoted(path);
+    fuzzCheckShown(read.problem, "a refusal of a palette file is shown escaped", input);
+    if (!rowRead.ok()) {
+        fuzzCheck(read.problem == shownPath + ", " + rowRead.where + ": " + rowRead.why + ".",
+                  "a damaged file is refused naming the file, the place and the reason", input);
+        return 0;
+    }
+    if (rowRead.entries.size() < 4) {
+        fuzzCheck(read.problem.starts_with(shownPath + " ") && read.problem.ends_with("; a palette needs four."),
+                  "a file of fewer than four colours is refused naming the file", input);
+        return 0;
+    }
+    fuzzCheck(read.problem.empty(), "a file of four colours or more is taken", input);
+    fuzzCheck(read.name == shownPath, "the palette is named by its file", input);
+    for (std::size_t i = 0; i < 4; ++i) {
+        fuzzCheck(read.colours[i] == rowRead.entries[i].colour && read.origins[i] == rowRead.entries[i].origin,
+                  "the four colours are the first four the file's row reads, with their places", input);
+    }
+    return 0;
+}
