@@ -5,14 +5,16 @@
 // libpng (PlainPng.h). What comes back must be the frames given: the size,
 // the palette (a GIF's padded with black to a power of two), each pixel's
 // index, each frame's delay as the format keeps it, the transparent index,
-// and looping forever. An animation the formats cannot hold (an index past
-// the palette, a transparent index outside it, more than 256 colours, a
-// delay out of the format's range) is refused, and nothing else.
+// and looping forever, each frame in the place the animation's order shows
+// it (each once, in turn, without an order). An animation the formats cannot
+// hold (an index past the palette, a transparent index outside it, more than
+// 256 colours, a delay out of the format's range, a step of the order that
+// names no frame) is refused, and nothing else.
 //
 // The bytes: width, height, frames, palette length and the transparent
-// index, then a delay of two bytes a frame, then three bytes a palette
-// entry, then one byte a pixel, taken again from the start of those when
-// they run out.
+// index, the length of the order, then a delay of two bytes a frame, then
+// three bytes a palette entry, then one byte a pixel, then one byte a step
+// of the order, taken again from the start of those when they run out.
 
 #include "ApngAnimation.h"
 #include "FuzzCheck.h"
@@ -56,7 +58,10 @@ int readGif(GifFileType* gif, GifByteType* out, int length)
 // past that as hundredths rounded the same way.
 int gifHundredths(int ms) { return (ms + 5) / 10; }
 
-void checkGif(const Animation& animation, std::span<const std::uint8_t> bytes, std::string_view input)
+// The frames in the order they are shown.
+using Shown = std::vector<const formats::AnimationFrame*>;
+
+void checkGif(const Animation& animation, const Shown& shown, std::span<const std::uint8_t> bytes, std::string_view input)
 {
     Memory memory{bytes};
     int error = 0;
@@ -77,7 +82,7 @@ void checkGif(const Animation& animation, std::span<const std::uint8_t> bytes, s
         fuzzCheck(formats::argb(c.Red, c.Green, c.Blue) == (expected | 0xFF000000u),
                   "the colour table is the palette, then black", input);
     }
-    fuzzCheck(gif->ImageCount == static_cast<int>(animation.frames.size()), "the GIF holds every frame", input);
+    fuzzCheck(gif->ImageCount == static_cast<int>(shown.size()), "the GIF holds every frame shown", input);
 
     bool loops = false;
     for (int b = 0; b + 1 < gif->SavedImages[0].ExtensionBlockCount; ++b) {
@@ -91,9 +96,9 @@ void checkGif(const Animation& animation, std::span<const std::uint8_t> bytes, s
     }
     fuzzCheck(loops, "the GIF loops forever (NETSCAPE2.0, count 0) before its first frame", input);
 
-    for (std::size_t f = 0; f < animation.frames.size(); ++f) {
+    for (std::size_t f = 0; f < shown.size(); ++f) {
         const SavedImage& saved = gif->SavedImages[f];
-        const formats::Image& image = animation.frames[f].image;
+        const formats::Image& image = shown[f]->image;
         fuzzCheck(saved.ImageDesc.Left == 0 && saved.ImageDesc.Top == 0 && saved.ImageDesc.Width == image.width &&
                       saved.ImageDesc.Height == image.height && !saved.ImageDesc.Interlace &&
                       saved.ImageDesc.ColorMap == nullptr,
@@ -105,7 +110,7 @@ void checkGif(const Animation& animation, std::span<const std::uint8_t> bytes, s
         GraphicsControlBlock control{};
         fuzzCheck(DGifSavedExtensionToGCB(gif, static_cast<int>(f), &control) == GIF_OK,
                   "each GIF frame has its graphics control", input);
-        fuzzCheck(control.DelayTime == gifHundredths(animation.frames[f].delayMs),
+        fuzzCheck(control.DelayTime == gifHundredths(shown[f]->delayMs),
                   "each GIF frame's delay is its milliseconds in hundredths, a half rounding up", input);
         fuzzCheck(control.TransparentColor == animation.transparentIndex.value_or(NO_TRANSPARENT_COLOR),
                   "the GIF's transparent index is the animation's, in every frame", input);
@@ -140,7 +145,7 @@ void putChunk(std::vector<std::uint8_t>& out, const std::string& type, std::span
     put32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
-void checkApng(const Animation& animation, std::span<const std::uint8_t> bytes, std::string_view input)
+void checkApng(const Animation& animation, const Shown& shown, std::span<const std::uint8_t> bytes, std::string_view input)
 {
     static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     fuzzCheck(bytes.size() >= 8 && std::equal(kSignature, kSignature + 8, bytes.begin()),
@@ -220,14 +225,14 @@ void checkApng(const Animation& animation, std::span<const std::uint8_t> bytes, 
     } else {
         fuzzCheck(!trns, "without a transparent index there is no transparency", input);
     }
-    fuzzCheck(actl && be32(actl->data()) == animation.frames.size() && be32(actl->data() + 4) == 0,
-              "the animation control counts the frames and loops forever", input);
-    fuzzCheck(controls.size() == animation.frames.size(), "every frame has its control and data", input);
+    fuzzCheck(actl && be32(actl->data()) == shown.size() && be32(actl->data() + 4) == 0,
+              "the animation control counts the frames shown and loops forever", input);
+    fuzzCheck(controls.size() == shown.size(), "every frame shown has its control and data", input);
 
-    for (std::size_t f = 0; f < animation.frames.size(); ++f) {
+    for (std::size_t f = 0; f < shown.size(); ++f) {
         const std::vector<std::uint8_t>& control = controls[f];
-        const formats::Image& image = animation.frames[f].image;
-        const int ms = animation.frames[f].delayMs;
+        const formats::Image& image = shown[f]->image;
+        const int ms = shown[f]->delayMs;
         const unsigned numerator = static_cast<unsigned>(control[20]) << 8 | control[21];
         const unsigned denominator = static_cast<unsigned>(control[22]) << 8 | control[23];
         const bool thousandths = ms <= 65535;
@@ -257,7 +262,7 @@ void checkApng(const Animation& animation, std::span<const std::uint8_t> bytes, 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    if (size < 6) return 0;
+    if (size < 7) return 0;
     const int width = 1 + data[0] % 40;
     const int height = 1 + data[1] % 40;
     const std::size_t frames = 1 + data[2] % 6;
@@ -266,8 +271,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Animation animation;
     if (data[4] >= 128) animation.transparentIndex = data[4] % 32;
 
-    std::size_t at = 5;
-    const auto next = [&]() { const std::uint8_t byte = data[at]; at = at + 1 < size ? at + 1 : 5; return byte; };
+    const std::size_t steps = data[5] % 13;
+    std::size_t at = 6;
+    const auto next = [&]() { const std::uint8_t byte = data[at]; at = at + 1 < size ? at + 1 : 6; return byte; };
     std::vector<int> delays;
     for (std::size_t f = 0; f < frames; ++f) {
         // Mostly within both formats' ranges; 0 and past 655,350 ms sometimes.
@@ -295,8 +301,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         animation.frames.push_back({image, delays[f]});
     }
+    // Now and then a step that names no frame.
+    bool noFrame = false;
+    for (std::size_t s = 0; s < steps; ++s) {
+        animation.order.push_back(next() % (frames + 1));
+        noFrame = noFrame || animation.order.back() >= frames;
+    }
+    Shown shown;
+    for (std::size_t s = 0; s < (steps == 0 ? frames : steps) && !noFrame; ++s) {
+        shown.push_back(&animation.frames[steps == 0 ? s : animation.order[s]]);
+    }
 
-    const bool storable = !beyond && paletteLength <= 256 &&
+    const bool storable = !beyond && !noFrame && paletteLength <= 256 &&
                           (!animation.transparentIndex ||
                            static_cast<std::size_t>(*animation.transparentIndex) < paletteLength);
     const auto delaysWithin = [&](int least) {
@@ -306,7 +322,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const formats::EncodedAnimation gif = formats::encodeGif(animation);
     if (storable && delaysWithin(10)) {
         fuzzCheck(gif.ok(), "an animation a GIF can hold is written", input);
-        checkGif(animation, gif.bytes, input);
+        checkGif(animation, shown, gif.bytes, input);
     } else {
         fuzzCheck(!gif.ok() && gif.bytes.empty(), "an animation a GIF cannot hold is refused", input);
         fuzzCheckShown(gif.problem, "a GIF's refusal is shown escaped", input);
@@ -314,7 +330,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const formats::EncodedAnimation apng = formats::encodeApng(animation);
     if (storable && delaysWithin(1)) {
         fuzzCheck(apng.ok(), "an animation an animated PNG can hold is written", input);
-        checkApng(animation, apng.bytes, input);
+        checkApng(animation, shown, apng.bytes, input);
     } else {
         fuzzCheck(!apng.ok() && apng.bytes.empty(), "an animation an animated PNG cannot hold is refused", input);
         fuzzCheckShown(apng.problem, "an animated PNG's refusal is shown escaped", input);
