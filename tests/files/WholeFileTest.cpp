@@ -324,7 +324,7 @@ TEST(ReplaceFile, RemovesTheTemporaryFilesOfRunsThatAreGone)
 // that is another user for good, since signalling goes by the real user.
 TEST(ReplaceFile, LeavesTheTemporaryFileOfAnotherUsersRunAlone)
 {
-    constexpr int kSignalsProcessOne = 3;
+    constexpr int kNotAnotherUser = 3;
     const TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
     const std::string path = dir.file("rom.gbc");
@@ -334,18 +334,18 @@ TEST(ReplaceFile, LeavesTheTemporaryFileOfAnotherUsersRunAlone)
     if (child == 0) {
         constexpr uid_t kNobody = 65534;
         if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-            ::_exit(kSignalsProcessOne);
+            ::_exit(kNotAnotherUser);
         }
         if (::kill(1, 0) == 0 || errno != EPERM) {
-            ::_exit(kSignalsProcessOne);
+            ::_exit(kNotAnotherUser);
         }
         ::_exit(files::replaceFile(path, std::vector<std::uint8_t>{7, 8}, files::AtLink::Refuse) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kSignalsProcessOne) {
-        GTEST_SKIP() << "this test's user may signal process 1, so it cannot stand for another user's run";
+    if (WEXITSTATUS(status) == kNotAnotherUser) {
+        GTEST_SKIP() << "the child could not become a user that may not signal process 1";
     }
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the replacement failed";
     EXPECT_EQ(folderNames(dir), (std::vector<std::string>{".rom.gbc.tmp-1-0", "rom.gbc"}));

@@ -163,14 +163,16 @@ TEST_F(ImportAllCommand, EachRefusedImageHasALineOfItsOwnAndTwoOrMoreAreCounted)
         return split;
     };
     const std::string nothingWritten = "Nothing was written to \"" + rom + "\".";
+    const auto refusalOf = [this, &names](std::size_t sprite) {
+        return "\"" + art + "/" + names[sprite] + "\": pixel (0, 0) is #123456";
+    };
 
     spoil(art + "/" + names[30]);
     const ToolRun one = runSprite({"import-all", rom, art});
     EXPECT_EQ(one.exitCode, 1);
     const std::vector<std::string> oneLines = lines(one.err);
     ASSERT_EQ(oneLines.size(), 1u) << one.err;
-    EXPECT_EQ(oneLines[0].rfind("brimvale-sprite: \"" + art + "/" + names[30] + "\": pixel (0, 0) is #123456", 0), 0u)
-        << one.err;
+    EXPECT_EQ(oneLines[0].rfind("brimvale-sprite: " + refusalOf(30), 0), 0u) << one.err;
     EXPECT_TRUE(oneLines[0].ends_with(" " + nothingWritten)) << one.err;
 
     spoil(art + "/" + names[45]);
@@ -178,9 +180,8 @@ TEST_F(ImportAllCommand, EachRefusedImageHasALineOfItsOwnAndTwoOrMoreAreCounted)
     EXPECT_EQ(two.exitCode, 1);
     const std::vector<std::string> twoLines = lines(two.err);
     ASSERT_EQ(twoLines.size(), 3u) << two.err;
-    EXPECT_EQ(twoLines[0].rfind("brimvale-sprite: \"" + art + "/" + names[30] + "\": pixel (0, 0) is #123456", 0), 0u)
-        << two.err;
-    EXPECT_EQ(twoLines[1].rfind("\"" + art + "/" + names[45] + "\": pixel (0, 0) is #123456", 0), 0u) << two.err;
+    EXPECT_EQ(twoLines[0].rfind("brimvale-sprite: " + refusalOf(30), 0), 0u) << two.err;
+    EXPECT_EQ(twoLines[1].rfind(refusalOf(45), 0), 0u) << two.err;
     EXPECT_EQ(twoLines[2], "2 images were refused. " + nothingWritten);
     EXPECT_EQ(readFile(rom), before);
 }
