@@ -213,8 +213,7 @@ TEST(ExportAllCommand, AFlushThatFailsSaysWhatWasWrittenAndWhatMayNotBeKept)
         SCOPED_TRACE(test.when);
         std::filesystem::remove_all(art);
         std::filesystem::create_directory(art);
-        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=" + test.when,
-                                                BRIMVALE_SPRITE, "export-all", rom, art});
+        const ToolRun run = runTraced({"-e", "inject=fsync:error=EIO:when=" + test.when}, {"export-all", rom, art});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(test.message), std::string::npos) << run.err;
@@ -239,8 +238,7 @@ TEST(ExportAllCommand, AFlushThatFailsSaysWhatWasWrittenAndWhatMayNotBeKept)
     for (const Case& test : made) {
         SCOPED_TRACE("new folder, flush " + test.when);
         std::filesystem::remove_all(dir.file("new"));
-        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=" + test.when,
-                                                BRIMVALE_SPRITE, "export-all", rom, deep});
+        const ToolRun run = runTraced({"-e", "inject=fsync:error=EIO:when=" + test.when}, {"export-all", rom, deep});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "brimvale-sprite: " + (test.when == "3" ? "\"" + deep + "/" : std::string()) + test.message +
                                "\n");
@@ -259,9 +257,9 @@ TEST(ExportAllCommand, AFlushThatFailsSaysWhatWasWrittenAndWhatMayNotBeKept)
     for (const Case& test : stuck) {
         SCOPED_TRACE("removal fails, rmdir " + test.when);
         std::filesystem::remove_all(dir.file("new"));
-        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=3", "-e",
-                                                "inject=rmdir:error=EBUSY:when=" + test.when, BRIMVALE_SPRITE,
-                                                "export-all", rom, deep});
+        const ToolRun run =
+            runTraced({"-e", "inject=fsync:error=EIO:when=3", "-e", "inject=rmdir:error=EBUSY:when=" + test.when},
+                      {"export-all", rom, deep});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find("No image before it was written, and no manifest. " + test.message + "\n"),
                   std::string::npos)
@@ -279,16 +277,14 @@ TEST(ExportAllCommand, AFlushThatFailsSaysWhatWasWrittenAndWhatMayNotBeKept)
     for (const Case& test : unmade) {
         SCOPED_TRACE("mkdir " + test.when + " fails");
         std::filesystem::remove_all(dir.file("new"));
-        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=mkdir:error=EIO:when=" + test.when,
-                                                BRIMVALE_SPRITE, "export-all", rom, deep});
+        const ToolRun run = runTraced({"-e", "inject=mkdir:error=EIO:when=" + test.when}, {"export-all", rom, deep});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "brimvale-sprite: " + test.message + "\n");
         EXPECT_FALSE(fileExists(dir.file("new")));
     }
 
     std::filesystem::remove_all(dir.file("new"));
-    const ToolRun later = runProgram(strace, {"-f", "-o", "/dev/null", "-e", "inject=fsync:error=EIO:when=4",
-                                              BRIMVALE_SPRITE, "export-all", rom, deep});
+    const ToolRun later = runTraced({"-e", "inject=fsync:error=EIO:when=4"}, {"export-all", rom, deep});
     EXPECT_EQ(later.exitCode, 1);
     EXPECT_EQ(later.err.find("removed again"), std::string::npos) << later.err;
     EXPECT_EQ(folderNames(deep), std::vector<std::string>{"00-hero-walking.png"});
@@ -369,8 +365,7 @@ TEST(ExportAllCommand, AFaultIsNamedByTheCallThatFailed)
         SCOPED_TRACE(test.name);
         std::filesystem::remove_all(art);
         std::filesystem::create_directory(art);
-        const ToolRun run = runProgram(strace, {"-f", "-o", "/dev/null", "-P", test.path, "-e", "inject=" + test.inject,
-                                                BRIMVALE_SPRITE, "export-all", rom, art});
+        const ToolRun run = runTraced({"-P", test.path, "-e", "inject=" + test.inject}, {"export-all", rom, art});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "brimvale-sprite: " + test.message + "\n");

@@ -33,6 +33,27 @@ inline int changePixel(const std::string& image, int x, int y)
     return index;
 }
 
+// The environment setting for a traced run of the tool: LeakSanitizer cannot
+// work under ptrace and would fail the run at its end, with lines of its own
+// on standard error; the sanitizer build checks leaks in every run that is
+// not traced.
+inline std::string noLeakCheck()
+{
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + (sanitizerOptions == nullptr ? std::string() : sanitizerOptions + std::string(":")) +
+           "detect_leaks=0";
+}
+
+// A run of the tool under strace with straceOptions (the faults it injects).
+inline ToolRun runTraced(const std::vector<std::string>& straceOptions, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> traced = {"-f", "-o", "/dev/null", "-E", noLeakCheck()};
+    traced.insert(traced.end(), straceOptions.begin(), straceOptions.end());
+    traced.push_back(BRIMVALE_SPRITE);
+    traced.insert(traced.end(), arguments.begin(), arguments.end());
+    return runProgram(BRIMVALE_STRACE, traced);
+}
+
 // The fsync and rename calls of a run of the tool, in order, as 'f' and 'r';
 // nullopt where strace cannot trace.
 inline std::optional<std::string> flushesAndRenames(const std::vector<std::string>& arguments,
@@ -42,13 +63,7 @@ inline std::optional<std::string> flushesAndRenames(const std::vector<std::strin
     if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
         return std::nullopt;
     }
-    // LeakSanitizer cannot work under ptrace and would fail the run at its
-    // end; the sanitizer build checks leaks in every run that is not traced.
-    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-    const std::string noLeakCheck = "ASAN_OPTIONS=" +
-                                    (sanitizerOptions == nullptr ? std::string() : sanitizerOptions + std::string(":")) +
-                                    "detect_leaks=0";
-    std::vector<std::string> traced = {"-f", "-o", tracePath, "-E", noLeakCheck, "-e", "trace=fsync,rename",
+    std::vector<std::string> traced = {"-f", "-o", tracePath, "-E", noLeakCheck(), "-e", "trace=fsync,rename",
                                        BRIMVALE_SPRITE};
     traced.insert(traced.end(), arguments.begin(), arguments.end());
     const ToolRun run = runProgram(strace, traced);
