@@ -76,7 +76,8 @@ bool newFileInPlace(const WholeFileResult& result);
 // What a replacement does with a symbolic link at the path it is given.
 enum class AtLink {
     // The file the link names is replaced and the link kept: a file that is
-    // edited in place, such as a ROM, through a link to it.
+    // edited in place, such as a ROM, through a link to it. A link that
+    // names nothing is replaced itself.
     WriteTarget,
     // The link is refused (IsLink), dangling or not, and it and whatever it
     // names are left as they are: a file that a command makes anew, which
@@ -96,7 +97,8 @@ WholeFileResult refuseLink(const std::string& path);
 // device, then renamed over it. An existing file that is not a regular file
 // is refused and left alone; a link is followed or refused as atLink says. The
 // new file keeps the permission bits of the old one, and its owner and group
-// where this process may give them. No temporary file outlives the call;
+// where this process may give them. No temporary file outlives the call,
+// unless a failed one cannot be removed again (the result then names it);
 // those that killed runs left beside path, of processes that are gone, are
 // removed.
 WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink);

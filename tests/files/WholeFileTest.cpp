@@ -441,6 +441,43 @@ TEST(ReplaceFile, RefusesALinkAsAnOutputOrWritesWhereItLeads)
     EXPECT_TRUE(fs::is_symlink(dir.file("loop-a")));
 }
 
+// A link whose file's whole name is longer than the system resolves (each
+// link's own text is short enough) cannot be followed to a name: the
+// replacement is refused, and the link is not replaced by a file.
+TEST(ReplaceFile, ALinkThatCannotBeResolvedIsNotReplaced)
+{
+    const TempDir dir;
+    const std::string level(220, 'd');
+    // Two links of ten levels each: 2,210 bytes of name each, and more than
+    // PATH_MAX once both are followed.
+    std::string tenLevels;
+    for (int i = 0; i < 10; ++i) {
+        tenLevels += level + "/";
+    }
+    fs::create_directories(dir.path() / tenLevels);
+    const fs::path inner = dir.path() / tenLevels;
+    const std::error_code none;
+    std::error_code made;
+    // The second half, relative to the first, so that no path the test
+    // makes is longer than PATH_MAX itself.
+    const std::string here = fs::current_path().string();
+    ASSERT_EQ(::chdir(inner.c_str()), 0);
+    fs::create_directories(tenLevels, made);
+    writeFile(tenLevels + "rom.gbc", patternBytes(30, 2));
+    fs::create_symlink(tenLevels + "rom.gbc", "second", made);
+    ASSERT_EQ(::chdir(here.c_str()), 0);
+    ASSERT_EQ(made, none);
+    const std::string link = dir.file("first");
+    fs::create_symlink(tenLevels + "second", link);
+    ASSERT_EQ(readFile(link), patternBytes(30, 2)) << "the link leads to the file";
+
+    const files::WholeFileResult result = files::replaceFile(link, patternBytes(30, 4), files::AtLink::WriteTarget);
+    EXPECT_EQ(result.fault, files::WholeFileFault::CheckFailed);
+    EXPECT_EQ(result.systemError, "File name too long");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(link), patternBytes(30, 2));
+}
+
 // Every fault is named by the call that failed: a look at the name before
 // the replacement is not a file that cannot be made, and a folder's close
 // after its flush is not a flush.
