@@ -65,6 +65,17 @@ ssize_t transfer(const Step& step, size_t count, Transfer&& real)
     return -1;
 }
 
+// A call that moves no bytes: the planned failure, or the real call.
+template <typename Call>
+int failOrCall(const Step& step, Call&& real)
+{
+    if (step.kind == Step::Kind::Fail) {
+        errno = step.error;
+        return -1;
+    }
+    return real();
+}
+
 }  // namespace
 
 Step partial(std::size_t bytes)
@@ -112,12 +123,8 @@ ssize_t __wrap_pwrite(int fd, const void* buffer, size_t count, off_t offset)
 
 int __wrap_fsync(int fd)
 {
-    const testsupport::Step step = nextStep(&testsupport::CallPlan::fsync, &testsupport::CallCounts::fsync);
-    if (step.kind == testsupport::Step::Kind::Fail) {
-        errno = step.error;
-        return -1;
-    }
-    return __real_fsync(fd);
+    return testsupport::failOrCall(nextStep(&testsupport::CallPlan::fsync, &testsupport::CallCounts::fsync),
+                                   [&] { return __real_fsync(fd); });
 }
 
 int __wrap_close(int fd)
@@ -133,52 +140,32 @@ int __wrap_close(int fd)
 
 int __wrap_rename(const char* from, const char* to)
 {
-    const testsupport::Step step = nextStep(&testsupport::CallPlan::rename, &testsupport::CallCounts::rename);
-    if (step.kind == testsupport::Step::Kind::Fail) {
-        errno = step.error;
-        return -1;
-    }
-    return __real_rename(from, to);
+    return testsupport::failOrCall(nextStep(&testsupport::CallPlan::rename, &testsupport::CallCounts::rename),
+                                   [&] { return __real_rename(from, to); });
 }
 
 int __wrap_stat(const char* path, struct stat* status)
 {
-    const testsupport::Step step = nextStep(&testsupport::CallPlan::stat, &testsupport::CallCounts::stat);
-    if (step.kind == testsupport::Step::Kind::Fail) {
-        errno = step.error;
-        return -1;
-    }
-    return __real_stat(path, status);
+    return testsupport::failOrCall(nextStep(&testsupport::CallPlan::stat, &testsupport::CallCounts::stat),
+                                   [&] { return __real_stat(path, status); });
 }
 
 int __wrap_lstat(const char* path, struct stat* status)
 {
-    const testsupport::Step step = nextStep(&testsupport::CallPlan::lstat, &testsupport::CallCounts::lstat);
-    if (step.kind == testsupport::Step::Kind::Fail) {
-        errno = step.error;
-        return -1;
-    }
-    return __real_lstat(path, status);
+    return testsupport::failOrCall(nextStep(&testsupport::CallPlan::lstat, &testsupport::CallCounts::lstat),
+                                   [&] { return __real_lstat(path, status); });
 }
 
 int __wrap_fstat(int fd, struct stat* status)
 {
-    const testsupport::Step step = nextStep(&testsupport::CallPlan::fstat, &testsupport::CallCounts::fstat);
-    if (step.kind == testsupport::Step::Kind::Fail) {
-        errno = step.error;
-        return -1;
-    }
-    return __real_fstat(fd, status);
+    return testsupport::failOrCall(nextStep(&testsupport::CallPlan::fstat, &testsupport::CallCounts::fstat),
+                                   [&] { return __real_fstat(fd, status); });
 }
 
 int __wrap_unlink(const char* path)
 {
-    const testsupport::Step step = nextStep(&testsupport::CallPlan::unlink, &testsupport::CallCounts::unlink);
-    if (step.kind == testsupport::Step::Kind::Fail) {
-        errno = step.error;
-        return -1;
-    }
-    return __real_unlink(path);
+    return testsupport::failOrCall(nextStep(&testsupport::CallPlan::unlink, &testsupport::CallCounts::unlink),
+                                   [&] { return __real_unlink(path); });
 }
 
 }  // extern "C"

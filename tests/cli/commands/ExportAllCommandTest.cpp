@@ -175,8 +175,7 @@ TEST(ExportAllCommand, FlushesEachFileBeforeItsRenameAndTheFolderOnceAtTheEnd)
 // "+" fails every flush from that one on, the folder's too.
 TEST(ExportAllCommand, AFlushThatFailsSaysWhatWasWrittenAndWhatMayNotBeKept)
 {
-    const std::string strace = BRIMVALE_STRACE;
-    if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
+    if (!canTrace()) {
         GTEST_SKIP() << "strace is not installed or may not trace here";
     }
     TempDir dir;
@@ -325,8 +324,7 @@ TEST(ExportAllCommand, OnAFullDiskLeavesNoFolderItMade)
 // folder's close after its flush is not a flush.
 TEST(ExportAllCommand, AFaultIsNamedByTheCallThatFailed)
 {
-    const std::string strace = BRIMVALE_STRACE;
-    if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
+    if (!canTrace()) {
         GTEST_SKIP() << "strace is not installed or may not trace here";
     }
     TempDir dir;

@@ -33,6 +33,14 @@ inline int changePixel(const std::string& image, int x, int y)
     return index;
 }
 
+// Whether strace is there and may trace here; a test that needs it skips
+// without.
+inline bool canTrace()
+{
+    const std::string strace = BRIMVALE_STRACE;
+    return !strace.empty() && runProgram(strace, {"-o", "/dev/null", "true"}).exitCode == 0;
+}
+
 // The environment setting for a traced run of the tool: LeakSanitizer cannot
 // work under ptrace and would fail the run at its end, with lines of its own
 // on standard error; the sanitizer build checks leaks in every run that is
@@ -59,14 +67,13 @@ inline ToolRun runTraced(const std::vector<std::string>& straceOptions, const st
 inline std::optional<std::string> flushesAndRenames(const std::vector<std::string>& arguments,
                                                     const std::string& tracePath)
 {
-    const std::string strace = BRIMVALE_STRACE;
-    if (strace.empty() || runProgram(strace, {"-o", "/dev/null", "true"}).exitCode != 0) {
+    if (!canTrace()) {
         return std::nullopt;
     }
     std::vector<std::string> traced = {"-f", "-o", tracePath, "-E", noLeakCheck(), "-e", "trace=fsync,rename",
                                        BRIMVALE_SPRITE};
     traced.insert(traced.end(), arguments.begin(), arguments.end());
-    const ToolRun run = runProgram(strace, traced);
+    const ToolRun run = runProgram(BRIMVALE_STRACE, traced);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::ifstream trace(tracePath);
     std::string calls;
