@@ -102,14 +102,17 @@ void checkApplied(std::span<const std::uint8_t> image, std::span<const std::uint
     fuzzCheck(applied.sized == plain->sized, "a size after \"EOF\" is told apart", input);
     std::size_t repeats = 0;
     std::size_t written = 0;
+    std::size_t repeatWritten = 0;
     std::size_t reach = 0;
     for (const PlainRecord& record : plain->records) {
         repeats += record.repeat ? 1 : 0;
         written += record.length;
+        repeatWritten += record.repeat ? record.length : 0;
         reach = std::max(reach, record.offset + record.length);
     }
     fuzzCheck(applied.repeatRecords == repeats, "repeat records are counted", input);
     fuzzCheck(applied.bytesWritten == written, "the bytes written by all records are counted", input);
+    fuzzCheck(applied.repeatBytes == repeatWritten, "the bytes written by repeat records are counted", input);
     fuzzCheck(applied.reach == reach, "the reach is the end of the furthest record", input);
     const std::size_t listed = std::min(plain->records.size(), formats::ips::kMostListedRecords);
     fuzzCheck(applied.listed.size() == listed, "the first records are listed", input);

@@ -11,8 +11,9 @@
 //
 // Input: the first byte chooses how the rest is taken: as the patch itself;
 // after "BPS1", with the patch CRC-32 that the bytes call for put after
-// them (so that the actions are reached, which a damaged CRC-32 stops); or
-// after "PATCH".
+// them (so that the actions are reached, which a damaged CRC-32 stops);
+// after "PATCH"; or, after a count byte, as IPS records repeated many times
+// between "PATCH" and "EOF", so that a patch has more steps than are listed.
 
 #include "FuzzCheck.h"
 #include "PatchFormats.h"
@@ -208,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     if (size == 0) return 0;
     std::vector<std::uint8_t> patch;
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: patch.assign(data + 1, data + size); break;
     case 1: {
         patch = {'B', 'P', 'S', '1'};
@@ -217,10 +218,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int shift = 0; shift < 32; shift += 8) patch.push_back(static_cast<std::uint8_t>(crc >> shift));
         break;
     }
-    default:
+    case 2:
         patch = {'P', 'A', 'T', 'C', 'H'};
         patch.insert(patch.end(), data + 1, data + size);
         break;
+    default: {
+        // Past the 10,000 steps listed: up to 16 bytes of records after the
+        // count byte, 64 to 16,384 times over, then "EOF".
+        if (size < 2) return 0;
+        const std::uint8_t* records = data + 2;
+        const std::uint8_t* recordsEnd = data + std::min<std::size_t>(size, 18);
+        patch = {'P', 'A', 'T', 'C', 'H'};
+        for (std::size_t copy = 0; copy < 64 * (std::size_t{data[1]} + 1); ++copy) patch.insert(patch.end(), records, recordsEnd);
+        patch.insert(patch.end(), {'E', 'O', 'F'});
+        break;
+    }
     }
 
     const formats::PatchFormat& format = formats::patchFormatOf(patch);
@@ -249,18 +261,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   input);
     }
 
-    // The totals: a row for every kind of the format, in the format's order;
-    // past the listed records of an IPS patch, one row for all of them.
-    std::vector<std::string_view> kinds = bps ? std::vector<std::string_view>{"source read", "target read",
-                                                                                "source copy", "target copy"}
-                                              : std::vector<std::string_view>{"record", "repeat record"};
-    if (!bps && plain->steps.size() > kMostListed) kinds = {"record"};
+    // The totals: a row for every kind of the format, in the format's order.
+    const std::vector<std::string_view> kinds =
+        bps ? std::vector<std::string_view>{"source read", "target read", "source copy", "target copy"}
+            : std::vector<std::string_view>{"record", "repeat record"};
     fuzzCheck(description.totals.size() == kinds.size(), "the totals have a row for each kind", input);
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         std::uint64_t count = 0;
         std::uint64_t bytes = 0;
         for (const Step& step : plain->steps) {
-            if (step.kind == kinds[k] || kinds.size() == 1) {
+            if (step.kind == kinds[k]) {
                 ++count;
                 bytes += step.length;
             }
