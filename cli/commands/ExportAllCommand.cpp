@@ -49,7 +49,7 @@ std::string exportAllDetails()
            scaleHelp() + paletteHelp();
 }
 
-// " \"a/b\" and \"a\"": folders named in a sentence.
+// The folders named in a sentence, each quoted: "a/b" and "a".
 std::string folderList(const std::vector<std::string>& names)
 {
     std::string list;
@@ -103,9 +103,10 @@ std::string makeFolder(const std::string& folder, std::vector<std::string>& made
     if (status.type() != std::filesystem::file_type::not_found) {
         return modCore::quoted(folder) + " could not be looked at: " + error.message() + ". Nothing was written.";
     }
-    // The folders that are missing, the outermost first.
+    // The folders that are missing, the outermost first, as the name has
+    // them: "a/../b" is made through "a", as the system would follow it.
     std::vector<std::filesystem::path> missing;
-    std::filesystem::path level = std::filesystem::path(folder).lexically_normal();
+    std::filesystem::path level(folder);
     if (!level.has_filename()) {
         level = level.parent_path();
     }

@@ -72,6 +72,21 @@ TEST(ExportAllCommand, RefusesARomTooShortOrAFolderThatIsAFile)
         << notFolder.err;
 }
 
+// A new folder is made where its name leads, as the system follows it: ".."
+// after a link is the folder that holds the link's target.
+TEST(ExportAllCommand, MakesANewFolderWhereItsNameLeads)
+{
+    TempDir dir;
+    const std::string rom = dir.file("full.gb");
+    writeFile(rom, patternBytes(kFullRomSize, 4));
+    std::filesystem::create_directories(dir.file("deep/target"));
+    std::filesystem::create_directory_symlink(dir.file("deep/target"), dir.file("link"));
+    const ToolRun run = runSprite({"export-all", rom, dir.file("link/../new/art")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(folderNames(dir.file("deep/new/art")).size(), 69u);
+    EXPECT_FALSE(fileExists(dir.file("new")));
+}
+
 // A link, FIFO or folder in the place of one of the folder's files: export-all
 // refuses before anything is written, so nothing outside the folder is
 // written through a name inside it.
