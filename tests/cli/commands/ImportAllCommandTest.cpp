@@ -146,7 +146,7 @@ TEST_F(ImportAllCommand, OneBadImageOrABadManifestWritesNothing)
 TEST_F(ImportAllCommand, EachRefusedImageHasALineOfItsOwnAndTwoOrMoreAreCounted)
 {
     const std::vector<std::string> names = folderNames(art);
-    const auto spoil = [this](const std::string& path) {
+    const auto spoil = [](const std::string& path) {
         IndexGrid grid = readIndices(path);
         std::vector<Argb> colours = displayColours();
         colours[2] = argb(0x12, 0x34, 0x56);
