@@ -2,6 +2,7 @@
 
 #include "MouseCodes.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -55,4 +56,16 @@ void PictureBox::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = exactPosition(event);
     emit mouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()), float(at.x()), float(at.y()));
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event)
+{
+    // Held down, a key repeats; the box acts once for each press.
+    const int key = event->key();
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (!event->isAutoRepeat()) emit activated();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }

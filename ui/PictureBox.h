@@ -6,7 +6,8 @@
 
 // A box filled with a background colour, read and written as 0x00BBGGRR,
 // that reports button presses and pointer moves in its own pixel units, at
-// the exact place of the pointer on any screen scale.
+// the exact place of the pointer on any screen scale, and Space or Enter
+// pressed while it has the focus.
 class PictureBox : public QFrame {
     Q_OBJECT
 
@@ -19,11 +20,13 @@ public:
 signals:
     void mouseDown(int button, int shift, float x, float y);
     void mouseMove(int button, int shift, float x, float y);
+    void activated();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The pointer's place in this box's pixels, fractions included.

@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "Catalogue.h"
+#include "CellCursor.h"
 #include "ColourScrollBar.h"
 #include "ControlTable.h"
 #include "FocusMark.h"
@@ -231,6 +232,7 @@ void frmMain::buildControls()
     auto* grid = new GridOverlay(picSprite);
     grid->setObjectName(QStringLiteral("lnGridOverlay"));
     for (int i = 0; i < kGridLineCount; ++i) lnGrid[std::size_t(i)] = &grid->line(i);
+    cellCursor = new CellCursor(picSprite);
 
     QStringList labels;
     for (const rom::CatalogueEntry& entry : rom::catalogue())
@@ -272,9 +274,14 @@ void frmMain::wireEvents()
             [this](int button, int shift, float x, float y) { picSprite_MouseDown(button, shift, x, y); });
     connect(picSprite, &PictureBox::mouseMove, this,
             [this](int button, int shift, float x, float y) { picSprite_MouseMove(button, shift, x, y); });
+    // Space on the canvas paints the cell under its cursor as a left press there does.
+    connect(cellCursor, &CellCursor::paintAt, this, [this](float x, float y) { picSprite_MouseDown(1, 0, x, y); });
     for (int i = 0; i < 4; ++i) {
         connect(picPallette[std::size_t(i)], &PictureBox::mouseDown, this,
                 [this, i](int button, int shift, float x, float y) { picPallette_MouseDown(i, button, shift, x, y); });
+        // From the keyboard a swatch is chosen as by a left click on it.
+        connect(picPallette[std::size_t(i)], &PictureBox::activated, this,
+                [this, i] { picPallette_MouseDown(i, 1, 0, 0.0f, 0.0f); });
     }
 
     connect(hsR, &QScrollBar::valueChanged, this, [this] { hsR_Change(); });

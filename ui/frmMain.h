@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+class CellCursor;
 class LineControl;
 class PictureBox;
 class QAction;
@@ -43,6 +44,8 @@ public:
     QGroupBox* Frame4 = nullptr;
     SpriteCanvas* picSprite = nullptr;
     std::array<LineControl*, kGridLineCount> lnGrid{};
+    // The canvas's cell cursor for painting from the keyboard.
+    CellCursor* cellCursor = nullptr;
     PictureBox* picForeColor = nullptr;
     std::array<PictureBox*, 4> picPallette{};
     QScrollBar* hsR = nullptr;

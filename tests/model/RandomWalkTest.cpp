@@ -230,7 +230,8 @@ public:
         if (roll < 520) return scrollBarAction(roll);
         if (roll < 680) return textAction(roll);
         if (roll < 790) return canvasAction(roll < 740);
-        if (roll < 970) return rawCanvasEvent();
+        if (roll < 940) return rawCanvasEvent();
+        if (roll < 970) return keyboardAction(roll < 950);
         if (roll < 975) return w_.toggleGrid();
         return fileFault();
     }
@@ -279,6 +280,19 @@ private:
         const Qt::KeyboardModifiers modifiers = someModifiers(dice_);
         if (click) return w_.clickCanvas(button, modifiers, wholePoint(dice_));
         return w_.dragOnCanvas(button, modifiers, dragPath());
+    }
+
+    // Mostly the keys that act, now and then one that does nothing there.
+    std::string keyboardAction(bool onSwatch)
+    {
+        if (onSwatch)
+            return w_.keyOnSwatch(dice_.below(4), dice_.pick(std::array<Qt::Key, 4>{Qt::Key_Space, Qt::Key_Return,
+                                                                                       Qt::Key_Enter, Qt::Key_X}));
+        std::vector<Qt::Key> keys(std::size_t(dice_.between(1, 20)));
+        for (Qt::Key& key : keys)
+            key = dice_.pick(std::array<Qt::Key, 7>{Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space,
+                                                    Qt::Key_Space, Qt::Key_Z});
+        return w_.keysOnCanvas(keys);
     }
 
     QAbstractSlider::SliderAction scrollAction()

@@ -174,6 +174,14 @@ void EditorModel::fillCell(int cellX, int cellY, Colour colour)
         std::fill_n(canvas.begin() + y * kCanvasSize + cellX * 8, 8, colour);
 }
 
+void EditorModel::cursorMove(int dx, int dy)
+{
+    cursorX = std::clamp(cursorX + dx, 0, 15);
+    cursorY = std::clamp(cursorY + dy, 0, 15);
+}
+
+void EditorModel::cursorPaint() { canvasDown(float(cursorX * 8 + 4), float(cursorY * 8 + 4)); }
+
 void EditorModel::canvasDown(float x, float y)
 {
     if (!(x >= 0.0f && x < 128.0f && y >= 0.0f && y < 128.0f)) return;

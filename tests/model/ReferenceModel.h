@@ -106,6 +106,14 @@ public:
     void canvasDown(float x, float y);
     void canvasMove(bool anyButtonHeld, float x, float y);
 
+    // Painting from the keyboard: the canvas's cell cursor, which starts on
+    // the top-left cell, moves with the arrow keys within the 16 x 16 cells,
+    // and Space paints its cell as a press in it does.
+    int cursorX = 0;
+    int cursorY = 0;
+    void cursorMove(int dx, int dy);
+    void cursorPaint();
+
     int pixelIndex(int x, int y) const;
 
 private:

@@ -81,6 +81,12 @@ public:
     std::string sendCanvasEvent(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
                                 Qt::KeyboardModifiers modifiers);
 
+    // The keyboard: Space, Enter or another key on a swatch with the focus,
+    // and keys pressed on the canvas with the focus (arrows move its cell
+    // cursor, Space paints there).
+    std::string keyOnSwatch(int index, Qt::Key key);
+    std::string keysOnCanvas(const std::vector<Qt::Key>& keys);
+
     std::string toggleGrid();
 
     // A change made to ROM number romIndex behind the program's back.

@@ -1,5 +1,6 @@
 #include "WindowUnderModel.h"
 
+#include "CellCursor.h"
 #include "Describe.h"
 #include "PictureBox.h"
 #include "SpriteCanvas.h"
@@ -320,6 +321,47 @@ std::string WindowUnderModel::sendCanvasEvent(QEvent::Type type, QPointF at, Qt:
             const float y = float(at.y());
             if (type == QEvent::MouseButtonPress) model_.canvasDown(x, y);
             if (type == QEvent::MouseMove) model_.canvasMove((held & kPaintingButtons) != Qt::NoButton, x, y);
+            return model::Outcome::nothing();
+        });
+}
+
+std::string WindowUnderModel::keyOnSwatch(int index, Qt::Key key)
+{
+    std::ostringstream what;
+    what << "key " << hex(key) << " on swatch " << index;
+    return act(
+        what.str(),
+        [&] {
+            PictureBox* swatch = window_->picPallette[std::size_t(index)];
+            swatch->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(swatch, key);
+        },
+        [&] {
+            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) model_.swatchDown(index, true);
+            return model::Outcome::nothing();
+        });
+}
+
+std::string WindowUnderModel::keysOnCanvas(const std::vector<Qt::Key>& keys)
+{
+    std::ostringstream what;
+    what << "keys on the canvas:";
+    for (const Qt::Key key : keys) what << " " << hex(key);
+    return act(
+        what.str(),
+        [&] {
+            window_->picSprite->setFocus(Qt::TabFocusReason);
+            for (const Qt::Key key : keys) QTest::keyClick(window_->picSprite, key);
+        },
+        [&] {
+            for (const Qt::Key key : keys) switch (key) {
+                case Qt::Key_Left: model_.cursorMove(-1, 0); break;
+                case Qt::Key_Right: model_.cursorMove(1, 0); break;
+                case Qt::Key_Up: model_.cursorMove(0, -1); break;
+                case Qt::Key_Down: model_.cursorMove(0, 1); break;
+                case Qt::Key_Space: model_.cursorPaint(); break;
+                default: break;
+                }
             return model::Outcome::nothing();
         });
 }

@@ -1,5 +1,6 @@
 #include "WindowUnderModel.h"
 
+#include "CellCursor.h"
 #include "Describe.h"
 #include "LineControl.h"
 #include "PictureBox.h"
@@ -57,6 +58,9 @@ std::string WindowUnderModel::stateDifference() const
             out << "swatch " << k << " shows " << hex(w.picPallette[k]->backColor()) << ", the model has "
                 << hex(m.swatch[k]);
     }
+    if (out.tellp() == 0 && w.cellCursor->cell() != QPoint(m.cursorX, m.cursorY))
+        out << "the cell cursor stands on (" << w.cellCursor->cell().x() << ", " << w.cellCursor->cell().y()
+            << "), the model has (" << m.cursorX << ", " << m.cursorY << ")";
     if (out.tellp() == 0 && w.picForeColor->backColor() != m.foreColor)
         out << "picForeColor shows " << hex(w.picForeColor->backColor()) << ", the model has " << hex(m.foreColor);
     for (int ch = 0; ch < 3 && out.tellp() == 0; ++ch) {
