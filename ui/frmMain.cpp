@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenuBar>
@@ -153,6 +154,12 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         buildControls();
         QApplication::setFont(applicationFont);
     }
+    // A menu and the catalogue's list open as windows of their own, which take
+    // no font from the window they belong to: the File menu, the text boxes'
+    // own menus and the list show the window's font too, and no second font
+    // is opened for them.
+    QApplication::setFont(font, "QMenu");
+    cboSprite->view()->setFont(font);
     buildMenus();
     wireEvents();
     Form_Load();
