@@ -9,7 +9,8 @@
 // out against any colour beneath it. It lies over the control's own edge,
 // where the control's border or frame is, so nothing moves and no colour
 // that the program sets inside a box is covered. A control whose every pixel
-// is the program's (the canvas) is ringed in the band just around it.
+// is the program's (the canvas), or whose edge a part of it touches (the
+// check box's box), is ringed in the band just around it.
 //
 // One widget, above every control of its layer, follows the focus; it takes
 // neither the mouse nor the focus.

@@ -6,6 +6,7 @@
 #include "ColourScrollBar.h"
 #include "ControlTable.h"
 #include "FocusMark.h"
+#include "GridCheckBox.h"
 #include "GridOverlay.h"
 #include "LineControl.h"
 #include "MessageBox.h"
@@ -92,7 +93,7 @@ QWidget* makeControl(const ControlRow& row, QWidget* container)
         return box;
     }
     case ControlKind::CheckBox: {
-        auto* box = new QCheckBox(caption, container);
+        auto* box = new GridCheckBox(caption, container);
         box->setChecked(true);
         return box;
     }
@@ -200,8 +201,12 @@ void frmMain::buildControls()
     for (std::size_t i = 1; i < tabStops.size(); ++i) QWidget::setTabOrder(tabStops[i - 1].control, tabStops[i].control);
     // Made after every control, so that it lies above them all.
     auto* focusMark = new FocusMark(client);
-    for (const TabStop& stop : tabStops)
-        focusMark->addTarget(stop.control, stop.kind == ControlKind::Canvas ? FocusMark::Place::AroundIt : FocusMark::Place::OnEdge);
+    // The check box's own box lies on its left edge, which a mark on the
+    // edge would cover in part.
+    for (const TabStop& stop : tabStops) {
+        const bool around = stop.kind == ControlKind::Canvas || stop.kind == ControlKind::CheckBox;
+        focusMark->addTarget(stop.control, around ? FocusMark::Place::AroundIt : FocusMark::Place::OnEdge);
+    }
 
     auto get = [&controls](const char* name) { return controls.value(QString::fromLatin1(name)); };
     Frame1 = qobject_cast<QGroupBox*>(get("Frame1"));

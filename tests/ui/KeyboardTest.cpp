@@ -131,7 +131,10 @@ std::vector<TabStop> tabStops(frmMain& w)
     auto colourBox = [&](std::string name, PictureBox* box) {
         stops.push_back({std::move(name), box, whole(box), inWindow(w, box, box->contentsRect())});
     };
-    plain("chkGrid", w.chkGrid);
+    // The check box's box touches its left edge: its mark lies around it, and
+    // nothing of it changes with the focus, the toolkit's own highlight
+    // included.
+    stops.push_back({"chkGrid", w.chkGrid, whole(w.chkGrid).adjusted(-2, -2, 2, 2), whole(w.chkGrid)});
     plain("cmdSpriteFwd", w.cmdSpriteFwd);
     plain("cmdSpriteBwd", w.cmdSpriteBwd);
     plain("cboSprite", w.cboSprite);
