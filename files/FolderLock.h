@@ -32,8 +32,10 @@ private:
 constexpr std::chrono::milliseconds kFolderLockWait{30000};
 
 // Takes the lock on folder, for writing its files or for reading them,
-// waiting up to wait for the runs that hold it. Empty on success, else one
-// sentence naming the folder and what went wrong.
+// waiting up to wait for the runs that hold it, and only while the name
+// still leads to the folder locked: one removed or replaced meanwhile is
+// refused. Empty on success, else one sentence naming the folder and what
+// went wrong.
 std::string lockFolder(const std::string& folder, FolderUse use, FolderLock& lock,
                        std::chrono::milliseconds wait = kFolderLockWait);
 

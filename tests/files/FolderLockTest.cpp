@@ -1,16 +1,21 @@
 #include "FolderLock.h"
 
+#include "SystemCallFaults.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <sys/file.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -81,6 +86,93 @@ TEST(FolderLock, AWaitEndsWhenTheOtherRunLetsGo)
     EXPECT_EQ(result.get_future().get(), "");
     waiter.join();
     EXPECT_TRUE(lock.held());
+}
+
+// How many descriptors of this process are open on folder.
+int descriptorsOn(const std::filesystem::path& folder)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == folder) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The run waited for removes the folder, or puts another in its place, and
+// lets go: the lock taken then would keep no run out of the folder the name
+// leads to, so it is refused, saying what happened.
+TEST(FolderLock, AFolderRemovedOrReplacedDuringTheWaitIsRefused)
+{
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> meanwhile;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"removed", [](const std::filesystem::path& folder) { std::filesystem::remove(folder); },
+         " was removed while this run waited for its lock."},
+        {"replaced",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::rename(folder, folder.string() + "-old");
+             std::filesystem::create_directory(folder);
+         },
+         " was replaced by another folder while this run waited for its lock."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir dir;
+        const std::filesystem::path folder = dir.path() / "art";
+        std::filesystem::create_directory(folder);
+        const int other = tryOther(folder, LOCK_EX);
+        ASSERT_GE(other, 0);
+        std::promise<std::string> result;
+        files::FolderLock lock;
+        std::thread waiter([&] {
+            result.set_value(files::lockFolder(folder, files::FolderUse::Writing, lock, milliseconds(10000)));
+        });
+        // The waiter has the folder open once a second descriptor is on it.
+        for (int poll = 0; poll < 5000 && descriptorsOn(folder) < 2; ++poll) {
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+        c.meanwhile(folder);
+        ::close(other);
+        waiter.join();
+        EXPECT_EQ(result.get_future().get(), "\"" + folder.string() + "\"" + c.message);
+        EXPECT_FALSE(lock.held());
+    }
+}
+
+// A look at the folder once it is locked that fails is named as that look.
+TEST(FolderLock, ALookThatFailsOnceLockedIsNamed)
+{
+    const TempDir dir;
+    struct Case {
+        testsupport::CallPlan plan;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{.fstat = {testsupport::failWith(EIO)}},
+         " was opened to be locked, but what it is could not be learnt: Input/output error."},
+        {{.stat = {testsupport::failWith(EACCES)}}, " could not be looked at once it was locked: Permission denied."},
+        {{.stat = {testsupport::failWith(ENOENT)}}, " was removed while this run waited for its lock."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        files::FolderLock lock;
+        std::string refused;
+        {
+            testsupport::ScopedCallPlan plan(c.plan);
+            refused = files::lockFolder(dir.path(), files::FolderUse::Reading, lock, milliseconds(1000));
+        }
+        EXPECT_EQ(refused, "\"" + dir.path().string() + "\"" + c.message);
+        EXPECT_FALSE(lock.held());
+        const int free = tryOther(dir.path(), LOCK_EX);
+        EXPECT_GE(free, 0) << "the descriptor was let go";
+        ::close(free);
+    }
 }
 
 TEST(FolderLock, WhatIsNoFolderIsRefused)
