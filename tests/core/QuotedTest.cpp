@@ -23,6 +23,7 @@ TEST(ShownText, EscapesControlCharactersAndBrokenUtf8Only)
         {"a\0b"s, "a\\x00b"},
         {"tab\tnew\nline\r", "tab\\x09new\\x0Aline\\x0D"},
         {"del\x7F", "del\\x7F"},
+        {"\x1F ~", "\\x1F ~"},
         // U+0085 and U+009B, the C1 controls, are valid UTF-8 but controls all the same.
         {"\xC2\x85\xC2\x9B", "\\xC2\\x85\\xC2\\x9B"},
         {"\xC2\x80|\xC2\x9F", "\\xC2\\x80|\\xC2\\x9F"},

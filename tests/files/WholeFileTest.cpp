@@ -294,14 +294,19 @@ TEST(ReplaceFile, RemovesTheTemporaryFilesOfRunsThatAreGone)
     const std::string other = dir.file(".rom.gbc.tmp-notes");
     const std::string notAProcess = dir.file(".rom.gbc.tmp-x1-0");
     const std::string otherFile = dir.file(".other.gbc.tmp-" + std::to_string(gone) + "-0");
-    for (const std::string& name : {stale, live, other, otherFile, notAProcess}) {
+    const std::string noCounter = dir.file(".rom.gbc.tmp-" + std::to_string(gone));
+    for (const std::string& name : {stale, live, other, otherFile, notAProcess, noCounter}) {
         writeFile(name, {1});
     }
+    const auto sorted = [](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
     ASSERT_TRUE(files::replaceFile(path, std::vector<std::uint8_t>{7, 8}, files::AtLink::Refuse));
     EXPECT_EQ(testsupport::folderNames(dir.path()),
-              (std::vector<std::string>{".other.gbc.tmp-" + std::to_string(gone) + "-0",
-                                        ".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77", ".rom.gbc.tmp-notes",
-                                        ".rom.gbc.tmp-x1-0", "rom.gbc"}));
+              sorted({".other.gbc.tmp-" + std::to_string(gone) + "-0", ".rom.gbc.tmp-" + std::to_string(gone),
+                      ".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77", ".rom.gbc.tmp-notes", ".rom.gbc.tmp-x1-0",
+                      "rom.gbc"}));
 
     // A job reads the folder at its first replacement there, and removes
     // the stale files of each name it replaces; one that appears later is
@@ -313,9 +318,9 @@ TEST(ReplaceFile, RemovesTheTemporaryFilesOfRunsThatAreGone)
     writeFile(later, {1});
     ASSERT_TRUE(job.replace(dir.file("other.gbc"), std::vector<std::uint8_t>{9}, files::AtLink::Refuse));
     EXPECT_EQ(testsupport::folderNames(dir.path()),
-              (std::vector<std::string>{".other.gbc.tmp-" + std::to_string(gone) + "-1",
-                                        ".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77", ".rom.gbc.tmp-notes",
-                                        ".rom.gbc.tmp-x1-0", "other.gbc", "rom.gbc"}));
+              sorted({".other.gbc.tmp-" + std::to_string(gone) + "-1", ".rom.gbc.tmp-" + std::to_string(gone),
+                      ".rom.gbc.tmp-" + std::to_string(::getpid()) + "-77", ".rom.gbc.tmp-notes", ".rom.gbc.tmp-x1-0",
+                      "other.gbc", "rom.gbc"}));
 }
 
 // A temporary file whose process runs as another user is not stale: the
