@@ -4,6 +4,7 @@
 #include "Quoted.h"
 #include "RomFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,6 +20,22 @@ bool sameInode(const struct stat& first, const struct stat& second)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// Takes the lock on fd before the deadline; with someone to tell, in short
+// slices, telling them between two.
+int lockWaiting(int fd, std::chrono::steady_clock::time_point deadline, const std::function<void()>& whileWaiting)
+{
+    if (!whileWaiting) {
+        return files::lockBefore(fd, LOCK_EX, deadline);
+    }
+    constexpr std::chrono::milliseconds kSlice{20};
+    int error = files::lockBefore(fd, LOCK_EX, std::chrono::steady_clock::now());
+    while (error == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
+        whileWaiting();
+        error = files::lockBefore(fd, LOCK_EX, std::min(deadline, std::chrono::steady_clock::now() + kSlice));
+    }
+    return error;
+}
+
 }  // namespace
 
 RomLock::~RomLock()
@@ -28,10 +45,12 @@ RomLock::~RomLock()
     }
 }
 
-std::string lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait)
+std::string lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait,
+                    const std::function<void()>& whileWaiting)
 {
     const std::string file = modCore::quoted(path);
     const auto deadline = std::chrono::steady_clock::now() + wait;
+    lock.waitedOut_ = false;
     while (true) {
         // The file is checked as every transfer checks it, so that a missing
         // or unreadable ROM is told in the same words.
@@ -54,9 +73,10 @@ std::string lockRom(const std::string& path, RomLock& lock, std::chrono::millise
             ::close(fd);
             return file + " is not a regular file.";
         }
-        if (const int error = files::lockBefore(fd, LOCK_EX, deadline); error != 0) {
+        if (const int error = lockWaiting(fd, deadline, whileWaiting); error != 0) {
             ::close(fd);
             if (error == EWOULDBLOCK) {
+                lock.waitedOut_ = true;
                 return file + " is being written by another run of this tool; this one waited " +
                        std::to_string(wait.count()) + " ms for its lock, then gave up.";
             }
@@ -81,6 +101,7 @@ std::string lockRom(const std::string& path, RomLock& lock, std::chrono::millise
             return file + " could not be looked at once it was locked: " + files::errorText(error) + ".";
         }
         if (std::chrono::steady_clock::now() >= deadline) {
+            lock.waitedOut_ = true;
             return file + " kept being replaced by other runs of this tool for " + std::to_string(wait.count()) +
                    " ms; gave up waiting.";
         }

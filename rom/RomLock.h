@@ -1,14 +1,16 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace rom {
 
 // The lock a command holds on a ROM file while it reads, checks and writes
-// it, so that two runs of the tool never mix their writes. It is advisory:
-// it keeps out other runs of this tool, not the editor's Save nor other
-// programs. Released when the lock is destroyed, or when the process dies.
+// it, so that two runs of the tool never mix their writes; the editor takes
+// it for its reads and saves too. It is advisory: it keeps out the runs of
+// this tool and the editor, not other programs. Released when the lock is
+// destroyed, or when the process dies.
 class RomLock {
 public:
     RomLock() = default;
@@ -17,10 +19,15 @@ public:
     ~RomLock();
 
     bool held() const { return fd_ >= 0; }
+    // The last try gave up because the wait ran out: another run held the
+    // lock, or kept replacing the file, all the while.
+    bool waitedOut() const { return waitedOut_; }
 
 private:
-    friend std::string lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait);
+    friend std::string lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait,
+                               const std::function<void()>& whileWaiting);
     int fd_ = -1;
+    bool waitedOut_ = false;
 };
 
 // How long a command waits for another run to let go of the ROM.
@@ -31,7 +38,10 @@ constexpr std::chrono::milliseconds kRomLockWait{30000};
 // with a new one, so the lock only counts once the path still names the
 // file that was locked; what is read after this call is the ROM as the
 // last writer left it. Empty on success, else one sentence naming the file
-// and what went wrong.
-std::string lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait = kRomLockWait);
+// and what went wrong. While another run holds the lock, whileWaiting, if
+// given, is called every few milliseconds (a window keeps itself painted
+// there); it is never called when the lock is free at once.
+std::string lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait = kRomLockWait,
+                    const std::function<void()>& whileWaiting = {});
 
 }  // namespace rom

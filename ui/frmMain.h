@@ -4,10 +4,12 @@
 #include "ModCore.h"
 #include "OpenFileDialog.h"
 #include "RomFile.h"
+#include "RomLock.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -105,6 +107,15 @@ public:
     // Seven lines joined by CR LF, without a trailing line break.
     static QString aboutText();
 
+    // How long a read or a save waits for the ROM's lock while the tool
+    // holds it (the tool's own wait).
+    std::chrono::milliseconds romLockWait = rom::kRomLockWait;
+    // True while a read or a save waits for the ROM's lock.
+    bool waitingForRomLock() const { return waitingForLock_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     struct Channel {
         QScrollBar* scrollBar;
@@ -123,8 +134,12 @@ private:
 
     bool frameCommandAllowed() const;
     void readFrame(int frame);
-    void reportReadFault(int frame, const rom::RomResult& result);
-    void reportSaveFault(int frame, const rom::RomResult& result);
+    std::string lockRom(const std::string& path, rom::RomLock& lock);
+    void reportReadFault(int frame, const QString& fault);
+    void reportSaveFault(int frame, const QString& fault, bool fileMayHaveChanged);
     std::string romPath() const;
     std::int32_t selectedBaseOffset() const;
+
+    bool waitingForLock_ = false;
+    bool closeAfterWait_ = false;
 };

@@ -75,6 +75,46 @@ TEST(RomLock, HeldUntilDestroyedAndRefusedAfterABoundedWait)
     EXPECT_FALSE(lockedByAnother(path));
 }
 
+// A caller that is told of the wait (the editor keeps its window painted) is
+// told only while another holds the lock, again and again, and learns
+// whether the wait ran out.
+TEST(RomLock, TheOneWhoWaitsIsToldOnlyWhileTheLockIsHeld)
+{
+    const TempDir dir;
+    const std::string path = dir.file("rom.gbc");
+    writeFile(path, {1, 2, 3});
+    int told = 0;
+    const auto tell = [&told] { ++told; };
+    {
+        rom::RomLock free;
+        EXPECT_EQ(rom::lockRom(path, free, std::chrono::milliseconds(200), tell), "");
+        EXPECT_EQ(told, 0);
+        EXPECT_FALSE(free.waitedOut());
+    }
+    HeldLock other(path);
+    rom::RomLock lock;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(rom::lockRom(path, lock, std::chrono::milliseconds(200), tell), "");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_TRUE(lock.waitedOut());
+    EXPECT_FALSE(lock.held());
+    EXPECT_GE(told, 3) << "told too seldom to keep a window painted";
+
+    // Freed while the caller is being told: the lock is taken, no wait ran out.
+    told = 0;
+    EXPECT_EQ(rom::lockRom(path, lock, std::chrono::milliseconds(5000), [&] {
+                  if (++told == 3) other.release();
+              }),
+              "");
+    EXPECT_EQ(told, 3);
+    EXPECT_TRUE(lock.held());
+    EXPECT_FALSE(lock.waitedOut());
+    // A missing file is no wait that ran out.
+    rom::RomLock missing;
+    EXPECT_NE(rom::lockRom(dir.file("gone.gbc"), missing, std::chrono::milliseconds(100), tell), "");
+    EXPECT_FALSE(missing.waitedOut());
+}
+
 // The run waited for replaces the ROM with a new file and lets go: the lock
 // that is then taken is on the new file, the one the name leads to.
 TEST(RomLock, AWaitThatEndsOnAReplacedFileLocksTheNewOne)
