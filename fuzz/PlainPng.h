@@ -270,6 +270,8 @@ inline bool encode(Writer& writer, const Encodable& image)
     png_set_write_fn(writer.png, &writer, write, flush);
     // A damaged file's index past the palette is written as it is asked for.
     png_set_check_for_invalid_index(writer.png, 0);
+    // The fastest deflate: only the decoded pixels matter here.
+    png_set_compression_level(writer.png, 1);
     png_set_IHDR(writer.png, writer.info, image.width, image.height, image.bitDepth, image.colourType,
                  image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

@@ -253,22 +253,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const unsigned b = sampleOf(formats::blueOf(colour), depth, low);
         const unsigned a = sampleOf(formats::alphaOf(colour), depth, low);
         switch (file.colourType) {
-        case PNG_COLOR_TYPE_GRAY: return std::vector<unsigned>{r};
-        case PNG_COLOR_TYPE_GRAY_ALPHA: return std::vector<unsigned>{r, a};
-        case PNG_COLOR_TYPE_RGB: return std::vector<unsigned>{r, g, b};
-        default: return std::vector<unsigned>{r, g, b, a};
+        case PNG_COLOR_TYPE_GRAY: return std::array<unsigned, 4>{r, 0, 0, 0};
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return std::array<unsigned, 4>{r, a, 0, 0};
+        case PNG_COLOR_TYPE_RGB: return std::array<unsigned, 4>{r, g, b, 0};
+        default: return std::array<unsigned, 4>{r, g, b, a};
         }
     };
     if (!indexed && keyed && file.colourType != PNG_COLOR_TYPE_GRAY_ALPHA &&
         file.colourType != PNG_COLOR_TYPE_RGB_ALPHA) {
-        const std::vector<unsigned> key = samplesOf(stream[0]);
+        const std::array<unsigned, 4> key = samplesOf(stream[0]);
         png_color_16 colour{};
         colour.gray = static_cast<png_uint_16>(key[0]);
         colour.red = static_cast<png_uint_16>(key[0]);
-        if (key.size() == 3) {
-            colour.green = static_cast<png_uint_16>(key[1]);
-            colour.blue = static_cast<png_uint_16>(key[2]);
-        }
+        colour.green = static_cast<png_uint_16>(key[1]);
+        colour.blue = static_cast<png_uint_16>(key[2]);
         file.key = colour;
     }
     for (const std::uint8_t value : big) {
@@ -279,8 +277,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             shownEntries.push_back(static_cast<int>(entry));
             continue;
         }
-        const std::vector<unsigned> samples = samplesOf(value);
-        file.samples.insert(file.samples.end(), samples.begin(), samples.end());
+        const std::array<unsigned, 4> samples = samplesOf(value);
+        file.samples.insert(file.samples.end(), samples.begin(), samples.begin() + channels);
         const auto wide = [&](std::size_t c) { return eightBits(samples[c], depth); };
         bool clear = false;
         if (file.key) {
