@@ -16,8 +16,10 @@ brimvale_packages=(
 )
 
 # Only the tests need these: ImageMagick re-saves images as paint programs do,
-# strace makes the system's calls fail on demand.
-brimvale_test_packages=(imagemagick strace)
+# strace makes the system's calls fail on demand and counts the files opened,
+# openbox frames the editor's window as a desktop does, and x11-utils reads
+# where it framed it.
+brimvale_test_packages=(imagemagick strace openbox x11-utils)
 
 brimvale_install_missing() {
   local missing=()

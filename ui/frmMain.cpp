@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QAbstractItemView>
@@ -28,7 +27,6 @@
 #include <QMap>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -168,7 +166,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     // The window is exactly the menu bar over the fixed client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    centreOnScreen();
+    new WindowPlacement(this);
 }
 
 frmMain::~frmMain() = default;
@@ -307,13 +305,6 @@ void frmMain::wireEvents()
     connect(txtB, &QLineEdit::textChanged, this, [this] { txtB_Change(); });
 
     connect(chkGrid, &QCheckBox::stateChanged, this, [this] { chkGrid_Click(); });
-}
-
-void frmMain::centreOnScreen()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    move(centredPlace(frameGeometry().size(), screen->availableGeometry()));
 }
 
 void frmMain::Form_Load()

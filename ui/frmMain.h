@@ -126,7 +126,6 @@ private:
     void buildControls();
     void buildMenus();
     void wireEvents();
-    void centreOnScreen();
 
     Channel channel(int which) const;
     void channelTextChange(const Channel& ch);
