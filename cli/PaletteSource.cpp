@@ -123,15 +123,29 @@ PaletteRead readPaletteSource(const std::string& source, const std::string& romP
     if (source.starts_with('#')) {
         return fourColoursOf(formats::palette::readColourItems(source), "--palette " + quoted(source));
     }
+    const std::optional<formats::palette::NamedPaletteFile> named = formats::palette::namedPaletteFile(source);
+    const std::string path = named ? std::string(named->fileName) : source;
     files::Bytes bytes;
     const files::WholeFileResult result =
-        files::readWholeFile(source, kMostPaletteBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
+        files::readWholeFile(path, kMostPaletteBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
     if (!result) {
         PaletteRead read;
         read.problem = files::describe(result);
         return read;
     }
+    if (named) {
+        return fourColoursOf(named->format->read(bytes), quoted(path) + " read as " + std::string(named->format->name));
+    }
     return paletteFromFile(bytes, source);
+}
+
+std::string paletteSpelling(const formats::palette::PaletteFormat& format, const std::string& path,
+                            std::span<const std::uint8_t> bytes)
+{
+    const bool readAsIs = !path.starts_with('#') && !path.starts_with(kRomPrefix) &&
+                          !formats::palette::namedPaletteFile(path) &&
+                          &formats::palette::paletteFormatFor(path, bytes) == &format;
+    return readAsIs ? path : std::string(format.formatName) + ":" + path;
 }
 
 std::string duplicateProblem(const PaletteRead& palette)
@@ -180,8 +194,10 @@ std::string paletteHelp()
            "  rom:OFFSET             --palette rom:0x1F2A0\n"
            "    four Game Boy Color colours of two bytes each at that byte offset of\n"
            "    the ROM; see the palette command.\n"
-           "\"./rom:x\" names a file called rom:x. A palette of more than four colours\n"
-           "gives its first four; one of fewer is refused, as is a damaged file, with\n"
-           "the file and the place.\n";
+           "  NAME:FILE              --palette gbcpal:dump\n"
+           "    FILE read as the format NAME names, whatever FILE's name says.\n"
+           "\"./rom:x\" names a file called rom:x, and \"./gbcpal:x\" one called gbcpal:x.\n"
+           "A palette of more than four colours gives its first four; one of fewer is\n"
+           "refused, as is a damaged file, with the file and the place.\n";
 }
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "DisplayColours.h"
+#include "PaletteFormat.h"
 
 #include <array>
 #include <cstdint>
@@ -58,10 +59,17 @@ std::optional<std::int64_t> offsetFromText(std::string_view text);
 // The four colours of the palette at a byte offset of the ROM, read only.
 PaletteRead paletteFromRom(const std::string& romPath, std::int64_t offset);
 
-// The palette a SOURCE names: a palette file, four #RRGGBB colours given
-// in the argument itself (it begins with "#"), or rom:OFFSET, read from the
-// ROM at romPath.
+// The palette a SOURCE names: a palette file, NAME:FILE, a file read as
+// the palette format NAME names whatever its name, four #RRGGBB colours
+// given in the argument itself (it begins with "#"), or rom:OFFSET, read
+// from the ROM at romPath.
 PaletteRead readPaletteSource(const std::string& source, const std::string& romPath);
+
+// The SOURCE that reads back a file of that format written at path: the
+// path itself when --palette would take it for a file of the format, else
+// the format's name before it, "gbcpal:dump".
+std::string paletteSpelling(const formats::palette::PaletteFormat& format, const std::string& path,
+                            std::span<const std::uint8_t> bytes);
 
 // Why the palette cannot be used to read images: two of its colours are the
 // same. Empty when all four differ.

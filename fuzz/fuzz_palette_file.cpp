@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to `--palette FILE` as a file of every name the
-// palette table knows (each extension, in either case) and of names it does
-// not, written to a folder of the target's own and read as the option reads
+// palette table knows (each extension, in either case), of names it does
+// not, and as NAME:FILE, written to a folder of the target's own and read as the option reads
 // it. What comes back is checked against a plain reading: the row is the one
-// the name's extension names (by this target's own list of extensions), else
+// the name's extension names (by this target's own list of extensions; of
+// two that share one, the one that recognises the bytes), or the one NAME
+// names, else
 // the first row, in table order, that recognises the bytes, else the list of
 // colours; the four colours are the first four that row reads, each with its
 // place; fewer than four, or a damaged file, are refused naming the file and
@@ -46,14 +48,22 @@ void removeFolder()
 struct Named {
     std::string_view name;
     const PaletteFormat* format;  // nullptr: by content
+    // Another row of the extension, taken when the first does not
+    // recognise the bytes and it does (".pal": JASC, else RGB lines).
+    const PaletteFormat* sharing = nullptr;
+    // Given as NAME:FILE, the row NAME names is the file's whatever its name.
+    std::string_view spelledAs = {};
 };
 
 // Every extension of the table, some in capitals, a name with two
 // extensions, and names of no palette extension.
-const std::array<Named, 18> kNames = {{
+const std::array<Named, 21> kNames = {{
     {"colours.gpl", &formats::palette::kGimpPalette},
     {"COLOURS.GPL", &formats::palette::kGimpPalette},
-    {"colours.pal", &formats::palette::kJascPalette},
+    {"colours.pal", &formats::palette::kJascPalette, &formats::palette::kAsmPalette},
+    {"colours.PAL", &formats::palette::kJascPalette, &formats::palette::kAsmPalette},
+    {"colours", &formats::palette::kGbcPalette, nullptr, "gbcpal:"},
+    {"colours.gpl", &formats::palette::kAsmPalette, nullptr, "asm:"},
     {"colours.act", &formats::palette::kActPalette},
     {"colours.Act", &formats::palette::kActPalette},
     {"colours.aco", &formats::palette::kAcoPalette},
@@ -73,9 +83,13 @@ const std::array<Named, 18> kNames = {{
 
 const PaletteFormat& plainFormat(const Named& named, std::span<const std::uint8_t> bytes)
 {
-    if (named.format != nullptr) return *named.format;
+    if (named.format != nullptr) {
+        const bool firstTakes = named.format->recognisedByContent && named.format->recognises(bytes);
+        const bool sharingTakes = named.sharing != nullptr && named.sharing->recognises(bytes);
+        return !firstTakes && sharingTakes ? *named.sharing : *named.format;
+    }
     for (const PaletteFormat* format : formats::palette::paletteFormats()) {
-        if (format->recognises != nullptr && format->recognises(bytes)) return *format;
+        if (format->recognisedByContent && format->recognises(bytes)) return *format;
     }
     return formats::palette::kColourListPalette;
 }
@@ -105,14 +119,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    const cli::PaletteRead read = cli::readPaletteSource(path, "unused.gb");
+    const cli::PaletteRead read = cli::readPaletteSource(std::string(named.spelledAs) + path, "unused.gb");
     ::unlink(path.c_str());
 
-    const PaletteFormat& format = plainFormat(named, bytes);
-    fuzzCheck(&formats::palette::paletteFormatFor(path, bytes) == &format,
+    const bool spelled = !named.spelledAs.empty();
+    const PaletteFormat& format = spelled ? *named.format : plainFormat(named, bytes);
+    fuzzCheck(spelled || &formats::palette::paletteFormatFor(path, bytes) == &format,
               "a file's row is its extension's, else the first that recognises it, else the list", input);
     const formats::palette::PaletteRead rowRead = format.read(bytes);
-    const std::string shownPath = modCore::quoted(path);
+    const std::string shownPath =
+        modCore::quoted(path) + (spelled ? " read as " + std::string(named.format->name) : std::string());
     fuzzCheckShown(read.problem, "a refusal of a palette file is shown escaped", input);
     if (!rowRead.ok()) {
         fuzzCheck(read.problem == shownPath + ", " + rowRead.where + ": " + rowRead.why + ".",

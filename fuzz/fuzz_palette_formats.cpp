@@ -123,21 +123,21 @@ void roundTrip(const PaletteFormat& format, std::span<const Argb> colours, std::
               "what a row wrote is read as its colours, by the row's own quantisation", input);
     checkShape(again, input);
     // A text of no colour is only comments, which no format can be told by.
-    if (format.recognises != nullptr && !colours.empty()) {
+    if (format.recognisedByContent && !colours.empty()) {
         fuzzCheck(format.recognises(written), "a format recognises what it wrote of a colour or more", input);
     }
 }
 
 void checkRow(const PaletteFormat& format, std::span<const std::uint8_t> bytes, std::string_view input)
 {
-    const bool recognised = format.recognises != nullptr && format.recognises(bytes);
+    const bool recognised = format.recognisedByContent && format.recognises(bytes);
     const PaletteRead read = format.read(bytes);
     checkShape(read, input);
     // The binary formats are told by content only when the whole file reads.
     if (!recognisesByItsStart(format)) {
         fuzzCheck(!recognised || read.ok(), "a binary format recognises only a file that it reads", input);
     }
-    if (format.write != nullptr && read.ok() && !read.entries.empty()) {
+    if (format.writes && read.ok() && !read.entries.empty()) {
         roundTrip(format, coloursOf(read), input);
     }
 }
@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Argb> colours = arbitraryColours(bytes);
     for (const PaletteFormat* format : formats::palette::paletteFormats()) {
         checkRow(*format, bytes, input);
-        if (format->write != nullptr && !colours.empty()) roundTrip(*format, colours, input);
+        if (format->writes && !colours.empty()) roundTrip(*format, colours, input);
     }
     checkImage(bytes, input);
     return 0;

@@ -27,7 +27,8 @@ std::string paletteDetails()
            "With --out FILE the colours go to FILE instead, in the format that FILE's\n"
            "extension names, which \"--palette FILE\" of export and import reads back\n"
            "as the same four colours; --format NAME names the format where the\n"
-           "extension does not. A name of no format's extension, and \"-\", which\n"
+           "extension does not, and then the command prints the --palette NAME:FILE\n"
+           "that reads the file back. A name of no format's extension, and \"-\", which\n"
            "prints the palette on standard output, give a GIMP palette. The formats\n"
            "written, by the names --format takes:\n" +
            formats::palette::paletteWritersHelp() +
@@ -42,19 +43,6 @@ Outcome wrongUsage(const std::string& problem, const std::string& nothingWritten
                             " palette --help\" for usage.", {}};
 }
 
-std::string writerNames()
-{
-    std::string names;
-    for (const formats::palette::PaletteFormat* format : formats::palette::paletteFormats()) {
-        for (const std::string_view extension : format->extensions) {
-            if (format->write != nullptr) {
-                names += (names.empty() ? "" : ", ") + std::string(extension.substr(1));
-            }
-        }
-    }
-    return names;
-}
-
 // The format --out writes: --format's, else the one FILE's extension names,
 // else GIMP; nullptr with a problem for a name no writer takes.
 const formats::palette::PaletteFormat* outFormat(const Invocation& invocation, const std::string& outPath,
@@ -63,7 +51,7 @@ const formats::palette::PaletteFormat* outFormat(const Invocation& invocation, c
     if (const std::optional<std::string> name = invocation.value("--format")) {
         const formats::palette::PaletteFormat* format = formats::palette::paletteWriterNamed(*name);
         if (format == nullptr) {
-            problem = "--format must be one of " + writerNames() + ", not " + modCore::quoted(*name);
+            problem = "--format must be one of " + formats::palette::paletteWriterNames() + ", not " + modCore::quoted(*name);
         }
         return format;
     }
@@ -75,7 +63,7 @@ const formats::palette::PaletteFormat* outFormat(const Invocation& invocation, c
     }
     if (formats::palette::namesPaletteFormat(outPath)) {
         problem = modCore::quoted(outPath) + " names a format that is read but not written; give --format with one of " +
-                  writerNames();
+                  formats::palette::paletteWriterNames();
         return nullptr;
     }
     return &formats::palette::kGimpPalette;
@@ -139,7 +127,17 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
         out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         return outcomeOf({});
     }
-    return outcomeOf(files::describe(files::replaceFile(*outPath, file, files::AtLink::Refuse)));
+    if (std::string problem = files::describe(files::replaceFile(*outPath, file, files::AtLink::Refuse));
+        !problem.empty()) {
+        return outcomeOf(std::move(problem));
+    }
+    // A name that does not say the format gets the spelling that reads the
+    // file back, so that what was written is never lost to a wrong reading.
+    if (const std::string spelling = paletteSpelling(*format, *outPath, file); spelling != *outPath) {
+        out << "The name " << modCore::quoted(*outPath) << " does not say that the file is a "
+            << format->name << "; read it back with --palette " << modCore::quoted(spelling) << ".\n";
+    }
+    return outcomeOf({});
 }
 
 }  // namespace

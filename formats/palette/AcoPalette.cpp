@@ -210,14 +210,17 @@ std::vector<std::uint8_t> writeAco(std::span<const Argb> colours, std::span<cons
 }  // namespace
 
 extern const PaletteFormat kAcoPalette{
-    "Adobe Color Swatch",
-    {".aco"},
-    "game.aco",
-    "a version 1 block of colours and, when there is one, the version 2 block of the same colours with "
-    "their names; RGB colours only, each 16-bit channel rounded to 8 bits.",
-    recognisesAco,
-    readAco,
-    writeAco,
+    .name = "Adobe Color Swatch",
+    .formatName = "aco",
+    .extensions = {".aco"},
+    .example = "game.aco",
+    .description = "a version 1 block of colours and, when there is one, the version 2 block of the same colours with "
+                   "their names; RGB colours only, each 16-bit channel rounded to 8 bits.",
+    .read = readAco,
+    .recognisedByContent = true,
+    .recognises = recognisesAco,
+    .writes = true,
+    .write = writeAco,
 };
 
 }  // namespace formats::palette

@@ -88,14 +88,17 @@ std::vector<std::uint8_t> writeAct(std::span<const Argb> colours, std::span<cons
 }  // namespace
 
 extern const PaletteFormat kActPalette{
-    "Adobe Color Table",
-    {".act"},
-    "game.act",
-    "256 red, green and blue bytes (768 bytes), or those and a big-endian colour count and transparent "
-    "index (772 bytes); the count says how many colours are meant.",
-    recognisesAct,
-    readAct,
-    writeAct,
+    .name = "Adobe Color Table",
+    .formatName = "act",
+    .extensions = {".act"},
+    .example = "game.act",
+    .description = "256 red, green and blue bytes (768 bytes), or those and a big-endian colour count and transparent "
+                   "index (772 bytes); the count says how many colours are meant.",
+    .read = readAct,
+    .recognisedByContent = true,
+    .recognises = recognisesAct,
+    .writes = true,
+    .write = writeAct,
 };
 
 }  // namespace formats::palette

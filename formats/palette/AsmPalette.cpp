@@ -162,14 +162,18 @@ std::vector<std::uint8_t> writeAsm(std::span<const Argb> colours, std::span<cons
 }  // namespace
 
 extern const PaletteFormat kAsmPalette{
-    "disassembly palette text",
-    {".asm", ".inc"},
-    "game.asm",
-    "lines \"RGB r, g, b\" of values from 0 to 31, or several colours on a line, \"RGB 31,31,31, 0,0,0\"; "
-    "\";\" begins a comment; written, each channel is rounded to five bits.",
-    recognisesAsm,
-    readAsm,
-    writeAsm,
+    .name = "disassembly palette text",
+    .formatName = "asm",
+    .extensions = {".asm", ".inc", ".pal"},
+    .example = "game.asm",
+    .description = "lines \"RGB r, g, b\" of values from 0 to 31, or several colours on a line, \"RGB 31,31,31, "
+                   "0,0,0\", and several palettes in a file; \";\" begins a comment; a .pal of RGB lines is one; "
+                   "written, each channel is rounded to five bits.",
+    .read = readAsm,
+    .recognisedByContent = true,
+    .recognises = recognisesAsm,
+    .writes = true,
+    .write = writeAsm,
 };
 
 }  // namespace formats::palette

@@ -74,13 +74,14 @@ PaletteRead readColourItems(std::string_view list)
 }
 
 extern const PaletteFormat kColourListPalette{
-    "list of colours",
-    {".hex"},
-    "colours.txt",
-    "#RRGGBB colours separated by commas or new lines.",
-    nullptr,
-    readColourList,
-    writeColourList,
+    .name = "list of colours",
+    .formatName = "hex",
+    .extensions = {".hex"},
+    .example = "colours.txt",
+    .description = "#RRGGBB colours separated by commas or new lines.",
+    .read = readColourList,
+    .writes = true,
+    .write = writeColourList,
 };
 
 }  // namespace formats::palette

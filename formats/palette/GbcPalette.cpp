@@ -42,14 +42,15 @@ std::vector<std::uint8_t> writeGbc(std::span<const Argb> colours, std::span<cons
 // Any even number of bytes is a dump, so only the extension says a file is
 // one.
 extern const PaletteFormat kGbcPalette{
-    "Game Boy Color palette dump",
-    {".gbcpal", ".bin"},
-    "game.gbcpal",
-    "two bytes a colour as the console's palette memory holds it: little-endian, red in bits 0 to 4, green "
-    "in 5 to 9, blue in 10 to 14; written, each channel is rounded to five bits.",
-    nullptr,
-    readGbc,
-    writeGbc,
+    .name = "Game Boy Color palette dump",
+    .formatName = "gbcpal",
+    .extensions = {".gbcpal", ".bin"},
+    .example = "game.gbcpal",
+    .description = "two bytes a colour as the console's palette memory holds it: little-endian, red in bits 0 to 4, "
+                   "green in 5 to 9, blue in 10 to 14; written, each channel is rounded to five bits.",
+    .read = readGbc,
+    .writes = true,
+    .write = writeGbc,
 };
 
 }  // namespace formats::palette

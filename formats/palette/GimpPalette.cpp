@@ -73,14 +73,17 @@ std::vector<std::uint8_t> writeGimp(std::span<const Argb> colours, std::span<con
 }  // namespace
 
 extern const PaletteFormat kGimpPalette{
-    "GIMP palette",
-    {".gpl"},
-    "game.gpl",
-    "\"GIMP Palette\", then lines of red, green and blue from 0 to 255 and an optional name; \"#\" begins a "
-    "comment.",
-    recognisesGimp,
-    readGimp,
-    writeGimp,
+    .name = "GIMP palette",
+    .formatName = "gpl",
+    .extensions = {".gpl"},
+    .example = "game.gpl",
+    .description = "\"GIMP Palette\", then lines of red, green and blue from 0 to 255 and an optional name; \"#\" "
+                   "begins a comment.",
+    .read = readGimp,
+    .recognisedByContent = true,
+    .recognises = recognisesGimp,
+    .writes = true,
+    .write = writeGimp,
 };
 
 }  // namespace formats::palette

@@ -88,13 +88,16 @@ std::vector<std::uint8_t> writeJasc(std::span<const Argb> colours, std::span<con
 }  // namespace
 
 extern const PaletteFormat kJascPalette{
-    "JASC-PAL file",
-    {".pal"},
-    "game.pal",
-    "\"JASC-PAL\", \"0100\", the number of colours, then that many lines of red, green and blue.",
-    recognisesJasc,
-    readJasc,
-    writeJasc,
+    .name = "JASC-PAL file",
+    .formatName = "pal",
+    .extensions = {".pal"},
+    .example = "game.pal",
+    .description = "\"JASC-PAL\", \"0100\", the number of colours, then that many lines of red, green and blue.",
+    .read = readJasc,
+    .recognisedByContent = true,
+    .recognises = recognisesJasc,
+    .writes = true,
+    .write = writeJasc,
 };
 
 }  // namespace formats::palette

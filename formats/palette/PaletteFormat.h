@@ -35,21 +35,30 @@ struct [[nodiscard]] PaletteRead {
     bool ok() const { return where.empty() && why.empty(); }
 };
 
-// One palette file format: a row of the table in PaletteFormats.h. A file
-// whose name ends in one of the extensions must be of that format; any other
-// file is taken by the first row whose recognises() says yes.
+// One palette file format: a row of the table in PaletteFormats.h, which
+// says everything the format can do. A file whose name ends in one of the
+// extensions is of that format; when several rows list the extension
+// (".pal"), the content chooses among them. Any other file is taken by the
+// first row that is recognised by content and whose recognises() says yes.
 struct PaletteFormat {
     std::string_view name;                     // "Adobe Color Table"
+    std::string_view formatName;               // what --format and --palette NAME:FILE take: "act"
     std::vector<std::string_view> extensions;  // lower case, with the dot: ".act"
     std::string_view example;                  // for the help: "game.act"
     std::string_view description;              // one sentence for the help
-    bool (*recognises)(std::span<const std::uint8_t> bytes);  // by content; nullptr for by extension only
     PaletteRead (*read)(std::span<const std::uint8_t> bytes);
-    // The colours as a file of the format, with the title and each colour's
-    // name (names has one per colour) where the format has a place for them;
-    // nullptr for a format that is read only.
+    // Whether a file of no extension of the row's can be taken for one of
+    // the format by its content, through recognises; when not, only a name
+    // says so, and recognises is not set.
+    bool recognisedByContent = false;
+    bool (*recognises)(std::span<const std::uint8_t> bytes) = nullptr;
+    // Whether the format is written, through write: the colours as a file
+    // of the format, with the title and each colour's name (names has one
+    // per colour) where the format has a place for them; a format that is
+    // read only does not set write.
+    bool writes = false;
     std::vector<std::uint8_t> (*write)(std::span<const Argb> colours, std::span<const std::string> names,
-                                       std::string_view title);
+                                       std::string_view title) = nullptr;
 };
 
 }  // namespace formats::palette

@@ -9,6 +9,8 @@
 #include "JascPalette.h"
 #include "PngColours.h"
 
+#include "FileNames.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -20,11 +22,22 @@ constexpr std::size_t kHelpWidth = 78;
 constexpr std::size_t kNameColumn = 25;
 constexpr std::size_t kIndent = 4;
 
-bool endsWithIgnoringCase(std::string_view text, std::string_view ending)
+bool hasAnyExtension(const PaletteFormat& format, std::string_view fileName)
 {
-    return text.size() >= ending.size() &&
-           std::equal(ending.begin(), ending.end(), text.end() - static_cast<std::ptrdiff_t>(ending.size()),
-                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
+    return std::ranges::any_of(format.extensions,
+                               [fileName](std::string_view extension) { return hasExtension(fileName, extension); });
+}
+
+bool sameNameIgnoringCase(std::string_view given, std::string_view name)
+{
+    return std::ranges::equal(given, name, [](char c, char lower) {
+        return std::tolower(static_cast<unsigned char>(c)) == lower;
+    });
+}
+
+bool takesBytes(const PaletteFormat& format, std::span<const std::uint8_t> bytes)
+{
+    return format.recognisedByContent && format.recognises(bytes);
 }
 
 // The words of text in lines of at most kHelpWidth, each indented.
@@ -64,15 +77,22 @@ const std::vector<const PaletteFormat*>& paletteFormats()
 
 const PaletteFormat& paletteFormatFor(std::string_view fileName, std::span<const std::uint8_t> bytes)
 {
+    const PaletteFormat* named = nullptr;
     for (const PaletteFormat* format : paletteFormats()) {
-        for (const std::string_view extension : format->extensions) {
-            if (endsWithIgnoringCase(fileName, extension)) {
+        if (hasAnyExtension(*format, fileName)) {
+            if (takesBytes(*format, bytes)) {
                 return *format;
+            }
+            if (named == nullptr) {
+                named = format;
             }
         }
     }
+    if (named != nullptr) {
+        return *named;
+    }
     for (const PaletteFormat* format : paletteFormats()) {
-        if (format->recognises != nullptr && format->recognises(bytes)) {
+        if (takesBytes(*format, bytes)) {
             return *format;
         }
     }
@@ -81,34 +101,31 @@ const PaletteFormat& paletteFormatFor(std::string_view fileName, std::span<const
 
 const PaletteFormat* paletteWriterFor(std::string_view fileName)
 {
-    for (const PaletteFormat* format : paletteFormats()) {
-        for (const std::string_view extension : format->extensions) {
-            if (endsWithIgnoringCase(fileName, extension)) {
-                return format->write != nullptr ? format : nullptr;
-            }
-        }
-    }
-    return nullptr;
+    const auto found = std::ranges::find_if(paletteFormats(), [fileName](const PaletteFormat* format) {
+        return format->writes && hasAnyExtension(*format, fileName);
+    });
+    return found == paletteFormats().end() ? nullptr : *found;
 }
 
 bool namesPaletteFormat(std::string_view fileName)
 {
-    return std::ranges::any_of(paletteFormats(), [fileName](const PaletteFormat* format) {
-        return std::ranges::any_of(format->extensions, [fileName](std::string_view extension) {
-            return endsWithIgnoringCase(fileName, extension);
-        });
-    });
+    return std::ranges::any_of(paletteFormats(),
+                               [fileName](const PaletteFormat* format) { return hasAnyExtension(*format, fileName); });
 }
 
-const PaletteFormat* paletteWriterNamed(std::string_view name)
+const PaletteFormat* paletteFormatNamed(std::string_view name)
 {
     if (name.starts_with('.')) {
         name.remove_prefix(1);
     }
     for (const PaletteFormat* format : paletteFormats()) {
+        if (sameNameIgnoringCase(name, format->formatName)) {
+            return format;
+        }
+    }
+    for (const PaletteFormat* format : paletteFormats()) {
         for (const std::string_view extension : format->extensions) {
-            if (format->write != nullptr && extension.size() == name.size() + 1 &&
-                endsWithIgnoringCase(name, extension.substr(1))) {
+            if (sameNameIgnoringCase(name, extension.substr(1))) {
                 return format;
             }
         }
@@ -116,16 +133,73 @@ const PaletteFormat* paletteWriterNamed(std::string_view name)
     return nullptr;
 }
 
+const PaletteFormat* paletteWriterNamed(std::string_view name)
+{
+    const PaletteFormat* format = paletteFormatNamed(name);
+    return format != nullptr && format->writes ? format : nullptr;
+}
+
+std::optional<NamedPaletteFile> namedPaletteFile(std::string_view source)
+{
+    const std::size_t colon = source.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == source.size() ||
+        source.substr(0, colon).starts_with('.')) {
+        return std::nullopt;
+    }
+    const PaletteFormat* format = paletteFormatNamed(source.substr(0, colon));
+    if (format == nullptr) {
+        return std::nullopt;
+    }
+    return NamedPaletteFile{format, source.substr(colon + 1)};
+}
+
+namespace {
+
+// The names --format and NAME:FILE take for the row: its format name, then
+// each extension's that names no earlier row.
+std::vector<std::string> namesOf(const PaletteFormat& format)
+{
+    std::vector<std::string> names = {std::string(format.formatName)};
+    for (const std::string_view extension : format.extensions) {
+        const std::string name(extension.substr(1));
+        if (paletteFormatNamed(name) == &format && std::ranges::find(names, name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::string formatNamesList(bool writersOnly)
+{
+    std::string list;
+    for (const PaletteFormat* format : paletteFormats()) {
+        if (writersOnly && !format->writes) {
+            continue;
+        }
+        for (const std::string& name : namesOf(*format)) {
+            list += (list.empty() ? "" : ", ") + name;
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+std::string paletteWriterNames()
+{
+    return formatNamesList(true);
+}
+
 std::string paletteWritersHelp()
 {
     std::string help;
     for (const PaletteFormat* format : paletteFormats()) {
-        if (format->write == nullptr) {
+        if (!format->writes) {
             continue;
         }
         std::string names;
-        for (const std::string_view extension : format->extensions) {
-            names += (names.empty() ? "" : ", ") + std::string(extension.substr(1));
+        for (const std::string& name : namesOf(*format)) {
+            names += (names.empty() ? "" : ", ") + name;
         }
         std::string head = "  " + names;
         head.resize(std::max(kNameColumn, head.size() + 1), ' ');
@@ -142,16 +216,32 @@ std::string paletteFormatsHelp()
         head.resize(std::max(kNameColumn, head.size() + 1), ' ');
         help += head + "--palette " + std::string(format->example) + "\n" + wrapped(format->description);
     }
-    std::string extensions;
+    std::vector<std::string_view> extensions;
+    std::vector<std::string_view> shared;
     for (const PaletteFormat* format : paletteFormats()) {
         for (const std::string_view extension : format->extensions) {
-            extensions += (extensions.empty() ? "" : ", ") + std::string(extension);
+            if (std::ranges::find(extensions, extension) == extensions.end()) {
+                extensions.push_back(extension);
+            } else if (std::ranges::find(shared, extension) == shared.end()) {
+                shared.push_back(extension);
+            }
         }
     }
-    return help + wrapped("A file whose name ends in " + extensions +
-                              " must be of that format; any other is taken by its content, and a text that no "
-                              "format recognises is read as a list of colours.",
-                          0);
+    const auto joined = [](const std::vector<std::string_view>& words) {
+        std::string text;
+        for (const std::string_view word : words) {
+            text += (text.empty() ? "" : ", ") + std::string(word);
+        }
+        return text;
+    };
+    std::string rule = "A file whose name ends in " + joined(extensions) + " must be of a format that lists it";
+    if (!shared.empty()) {
+        rule += " (of those that share " + joined(shared) + ", the one its content shows)";
+    }
+    rule += "; any other is taken by its content, and a text that no format recognises is read as a list of "
+            "colours. NAME:FILE reads FILE as the format NAME names, whatever FILE's name: one of " +
+            formatNamesList(false) + ".";
+    return help + wrapped(rule, 0);
 }
 
 }  // namespace formats::palette

@@ -71,13 +71,14 @@ PaletteRead coloursOfImage(const formats::Image& image)
 }
 
 extern const PaletteFormat kPngColoursPalette{
-    "PNG image",
-    {".png"},
-    "sprite.png",
-    "the palette of an indexed PNG in order, or the first four distinct colours of any other.",
-    recognisesPng,
-    readPngColours,
-    nullptr,
+    .name = "PNG image",
+    .formatName = "png",
+    .extensions = {".png"},
+    .example = "sprite.png",
+    .description = "the palette of an indexed PNG in order, or the first four distinct colours of any other.",
+    .read = readPngColours,
+    .recognisedByContent = true,
+    .recognises = recognisesPng,
 };
 
 }  // namespace formats::palette

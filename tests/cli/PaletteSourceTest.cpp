@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,53 @@ TEST(ReadPaletteSource, EveryFormatOfTheTableIsASource)
     writeFile(dir.file("two.gbcpal"), {0xFF, 0x7F, 0x00, 0x00});
     EXPECT_EQ(readPaletteSource(dir.file("two.gbcpal"), "unused.gbc").problem,
               "\"" + dir.file("two.gbcpal") + "\" holds only 2 colours; a palette needs four.");
+}
+
+// A .pal is read by its content, JASC or the disassemblies' RGB lines (the
+// first four colours of several palettes); NAME:FILE reads FILE as NAME
+// whatever its name, and "./NAME:FILE" is a file of that name.
+TEST(ReadPaletteSource, APalByItsContentAndAnyFileByItsFormatsName)
+{
+    const TempDir dir;
+    const auto source = [&dir](const std::string& name, const std::string& text) {
+        writeFile(dir.file(name), Bytes(text.begin(), text.end()));
+        return dir.file(name);
+    };
+    const std::string rgb = source("ob.pal", "; the hero\r\nRGB 28,31,26, 17,24,14 ; light\n\n"
+                                             "  RGB 06,13,10, 01,03,04\nRGB 31,31,31, 20,20,20, 10,10,10, 0,0,0\n");
+    const std::string jasc = source("jasc.pal", "JASC-PAL\r\n0100\r\n4\r\n224 248 208\r\n136 192 112\r\n"
+                                                "52 104 86\r\n8 24 32\r\n");
+    const std::string gimpText = "GIMP Palette\n224 248 208\n136 192 112\n52 104 86\n8 24 32\n";
+    const std::string misnamed = source("gimp.act", gimpText);
+    source("gpl:x", gimpText);
+
+    const PaletteRead fromRgb = readPaletteSource(rgb, "unused.gbc");
+    EXPECT_EQ(fromRgb.problem, "");
+    EXPECT_EQ(fromRgb.colours, (FourColours{argb(0xE7, 0xFF, 0xD6), argb(0x8C, 0xC6, 0x73), argb(0x31, 0x6B, 0x52),
+                                            argb(0x08, 0x18, 0x21)}));
+    EXPECT_EQ(fromRgb.origins, (std::array<std::string, 4>{"line 2, colour 1", "line 2, colour 2", "line 4, colour 1",
+                                                           "line 4, colour 2"}));
+    const PaletteRead fromJasc = readPaletteSource(jasc, "unused.gbc");
+    EXPECT_EQ(fromJasc.problem, "");
+    EXPECT_EQ(fromJasc.colours, kGreen);
+
+    EXPECT_NE(readPaletteSource(misnamed, "unused.gbc").problem, "") << "a .act is read as one";
+    const PaletteRead named = readPaletteSource("gpl:" + misnamed, "unused.gbc");
+    EXPECT_EQ(named.problem, "");
+    EXPECT_EQ(named.colours, kGreen);
+    const PaletteRead wrongName = readPaletteSource("gbcpal:" + rgb, "unused.gbc");
+    EXPECT_TRUE(wrongName.problem.starts_with("\"" + rgb + "\" read as Game Boy Color palette dump, byte "))
+        << wrongName.problem;
+    EXPECT_EQ(readPaletteSource("gbcpal:" + dir.file("none"), "unused.gbc").problem,
+              "\"" + dir.file("none") + "\" cannot be read: it does not exist.");
+
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const PaletteRead literal = readPaletteSource("./gpl:x", "unused.gbc");
+    EXPECT_EQ(literal.problem, "");
+    EXPECT_EQ(literal.colours, kGreen);
+    EXPECT_EQ(readPaletteSource("gpl:x", "unused.gbc").problem, "\"x\" cannot be read: it does not exist.");
+    std::filesystem::current_path(before);
 }
 
 TEST(ReadPaletteSource, PaletteFilesAreReadWholeAndTheirFaultsNamed)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ TEST(PaletteFormats, TheExtensionChoosesFirstThenTheContentThenTheList)
         {"game.gpl", list, "GIMP palette"},  // the name rules, whatever the bytes
         {"GAME.GPL", list, "GIMP palette"},  // in either case
         {"game.pal", gimp, "JASC-PAL file"},
+        {"game.pal", textBytes("; ob\nRGB 31,31,31, 0,0,0\n"), "disassembly palette text"},  // .pal: by content
+        {"GAME.PAL", jasc, "JASC-PAL file"},
         {"game.act", list, "Adobe Color Table"},
         {"game.aco", list, "Adobe Color Swatch"},
         {"game.gbcpal", list, "Game Boy Color palette dump"},
@@ -70,6 +73,59 @@ TEST(PaletteFormats, TheExtensionChoosesFirstThenTheContentThenTheList)
         SCOPED_TRACE(c.fileName + " as " + c.format);
         EXPECT_EQ(paletteFormatFor(c.fileName, c.bytes).name, c.format);
     }
+}
+
+// A row says what it can do by its fields, and its format name names it.
+TEST(PaletteFormats, EveryRowIsWhatItsFieldsSayAndItsNameNamesIt)
+{
+    for (const PaletteFormat* format : paletteFormats()) {
+        SCOPED_TRACE(std::string(format->name));
+        EXPECT_NE(format->read, nullptr);
+        EXPECT_EQ(format->writes, format->write != nullptr);
+        EXPECT_EQ(format->recognisedByContent, format->recognises != nullptr);
+        EXPECT_EQ(paletteFormatNamed(format->formatName), format);
+        EXPECT_EQ(paletteWriterNamed(format->formatName), format->writes ? format : nullptr);
+        const std::optional<NamedPaletteFile> named = namedPaletteFile(std::string(format->formatName) + ":a:b");
+        ASSERT_TRUE(named.has_value());
+        EXPECT_EQ(named->format, format);
+        EXPECT_EQ(named->fileName, "a:b");
+    }
+}
+
+TEST(PaletteFormats, ANameBeforeAColonNamesTheFormatOfTheFileAfterIt)
+{
+    const struct {
+        std::string source;
+        std::string format;  // empty: the whole source is a file's name
+        std::string fileName;
+    } cases[] = {
+        {"gbcpal:dump", "Game Boy Color palette dump", "dump"},
+        {"GBCPAL:dump", "Game Boy Color palette dump", "dump"},
+        {"bin:dump", "Game Boy Color palette dump", "dump"},  // an extension's name
+        {"inc:x.pal", "disassembly palette text", "x.pal"},
+        {"pal:x", "JASC-PAL file", "x"},  // a shared extension names its first row
+        {"png:x.gpl", "PNG image", "x.gpl"},
+        {"./gbcpal:x", "", ""},
+        {".gbcpal:x", "", ""},
+        {"dir/gbcpal:x", "", ""},
+        {"rom:16", "", ""},
+        {"gbcpal:", "", ""},
+        {":x", "", ""},
+        {"gbcpal", "", ""},
+        {"txt:x", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::optional<NamedPaletteFile> named = namedPaletteFile(c.source);
+        ASSERT_EQ(named.has_value(), !c.format.empty());
+        if (named) {
+            EXPECT_EQ(named->format->name, c.format);
+            EXPECT_EQ(named->fileName, c.fileName);
+        }
+    }
+    EXPECT_EQ(paletteWriterNamed("png"), nullptr);
+    EXPECT_EQ(paletteWriterNamed(".INC"), paletteFormatNamed("asm"));
+    EXPECT_EQ(paletteWriterFor("x.pal"), paletteFormatNamed("pal"));
 }
 
 TEST(PaletteFormats, TheHelpListsEveryRowWithItsExampleAndExtension)

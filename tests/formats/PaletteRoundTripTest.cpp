@@ -22,7 +22,7 @@ const std::vector<std::string> kNames = {"lightest", "light", "dark", "darkest"}
 TEST(PaletteFormatRoundTrip, FourColoursWrittenAreReadBackAndRecognised)
 {
     for (const PaletteFormat* format : formats::palette::paletteFormats()) {
-        if (format->write == nullptr) {
+        if (!format->writes) {
             continue;
         }
         SCOPED_TRACE(format->name);
@@ -30,7 +30,7 @@ TEST(PaletteFormatRoundTrip, FourColoursWrittenAreReadBackAndRecognised)
         const auto read = format->read(file);
         ASSERT_TRUE(read.ok()) << read.where << ": " << read.why;
         EXPECT_EQ(coloursOf(read), kFour);
-        if (format->recognises != nullptr) {
+        if (format->recognisedByContent) {
             EXPECT_TRUE(format->recognises(file));
         }
     }
@@ -42,7 +42,7 @@ TEST(PaletteFormatRoundTrip, LineEndsInTitlesAndNamesStayInTheirLine)
 {
     const std::vector<std::string> names = {"one\n255 0 0", "two\r\n", "three", "#four\n"};
     for (const PaletteFormat* format : formats::palette::paletteFormats()) {
-        if (format->write == nullptr) {
+        if (!format->writes) {
             continue;
         }
         SCOPED_TRACE(format->name);

@@ -3,8 +3,11 @@
 
 #include "PaletteFixtures.h"
 
+#include "PaletteFormats.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,54 @@ struct CommandRefusal {
     std::string message;
     int exitCode = 1;
 };
+
+// Every file --out writes reads back with --palette as the ROM's four
+// colours, whatever its name: by its extension, by its content, or by the
+// NAME:FILE the command prints when the name does not say the format. The
+// names are relative, so that one may begin with a format's name and colon.
+TEST(PaletteCommand, EveryFileWrittenReadsBackUnderAnyName)
+{
+    const TempDir dir;
+    const std::string romPath = dir.file("game.gbc");
+    writeFile(romPath, romWithPalette(3));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string prefix = "The name ";
+    for (const formats::palette::PaletteFormat* format : formats::palette::paletteFormats()) {
+        if (!format->writes) {
+            continue;
+        }
+        const std::string own(format->extensions.front());
+        const std::string misleading = format == formats::palette::paletteWriterFor("x.act") ? ".gpl" : ".act";
+        for (const std::string name : {"saved" + own, std::string("saved"), "saved" + misleading,
+                                       std::string(format->formatName) + ":saved", std::string("gpl:saved")}) {
+            const std::string& path = name;
+            SCOPED_TRACE(std::string(format->name) + " as " + path);
+            std::filesystem::remove(path);
+            const ToolRun saved =
+                runSprite({"palette", romPath, "0x100", "--out", path, "--format", std::string(format->formatName)});
+            ASSERT_EQ(saved.exitCode, 0) << saved.err;
+            std::string spelling = path;
+            if (name == "saved" + own) {
+                EXPECT_EQ(saved.out, "") << "the extension says the format";
+            }
+            if (!saved.out.empty()) {
+                const std::string with = "read it back with --palette \"";
+                const std::size_t at = saved.out.find(with);
+                ASSERT_EQ(saved.out.substr(0, prefix.size()), prefix) << saved.out;
+                ASSERT_NE(at, std::string::npos) << saved.out;
+                spelling = saved.out.substr(at + with.size(), saved.out.size() - at - with.size() - 3);
+                EXPECT_EQ(saved.out.substr(saved.out.size() - 3), "\".\n");
+                EXPECT_NE(spelling, path) << "a spelling is printed only where the name is not enough";
+            }
+            const std::string image = dir.file("back.png");
+            const ToolRun back = runSprite({"export", romPath, "5", image, "--palette", spelling});
+            ASSERT_EQ(back.exitCode, 0) << back.err;
+            EXPECT_EQ(pngPalette(image), kRomColours);
+        }
+    }
+    std::filesystem::current_path(before);
+}
 
 TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
 {
