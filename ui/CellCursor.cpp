@@ -23,7 +23,7 @@ bool CellCursor::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        // Alt with a letter stays the menus' and buttons' access key.
+        // As on a swatch, only the plain keys act (the keypad's arrows too).
         if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
         return keyPressed(key->key());
     }

@@ -22,7 +22,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenuBar>
@@ -153,12 +152,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         buildControls();
         QApplication::setFont(applicationFont);
     }
-    // A menu and the catalogue's list open as windows of their own, which take
-    // no font from the window they belong to: the File menu, the text boxes'
-    // own menus and the list show the window's font too, and no second font
-    // is opened for them.
+    // A menu opens as a window of its own, which takes no font from the
+    // window it belongs to: the File menu and the text boxes' own menus show
+    // the window's font too, and no second font is opened for them.
     QApplication::setFont(font, "QMenu");
-    cboSprite->view()->setFont(font);
     buildMenus();
     wireEvents();
     Form_Load();

@@ -142,6 +142,19 @@ TEST(KeyboardPainting, TheArrowsStopAtTheCanvasEdges)
     }
 }
 
+TEST(KeyboardPainting, OnlyThePlainKeysMoveAndPaint)
+{
+    auto window = activeWindow();
+    press(Qt::Key_Right, 2);
+    press(Qt::Key_Down, 1, Qt::KeypadModifier);
+    ASSERT_EQ(window->cellCursor->cell(), QPoint(2, 1));
+    window->picPallette_MouseDown(3, 1, 0, 0, 0);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Space}) press(key, 1, modifiers);
+    EXPECT_EQ(window->cellCursor->cell(), QPoint(2, 1));
+    EXPECT_EQ(window->core.Sprite, modCore::SpriteFrame{});
+}
+
 TEST(KeyboardPainting, SpacePaintsTheCellAsAPressOfTheMouseThere)
 {
     const struct {

@@ -154,10 +154,8 @@ std::vector<TabStop> tabStops(frmMain& w)
 QList<QRect> controlPlaces(frmMain& w)
 {
     QList<QRect> places;
-    // The window's own controls: a pop-up list lays itself out when it is
-    // first needed.
     for (QWidget* child : w.findChildren<QWidget*>())
-        if (child->window() == &w && child->objectName() != QStringLiteral("focusMark")) places << child->geometry();
+        if (child->objectName() != QStringLiteral("focusMark")) places << child->geometry();
     return places;
 }
 
