@@ -2,7 +2,9 @@
 
 #include "CommandTable.h"
 #include "NumberOption.h"
+#include "PatchFormats.h"
 
+#include <vector>
 
 namespace cli {
 
@@ -20,21 +22,52 @@ std::string synopsis(const Command& command)
     return text;
 }
 
-std::string commandNames(std::string_view lastJoin)
+namespace {
+
+// "a, b or c": the words with commas and, before the last, lastJoin.
+std::string joined(const std::vector<std::string_view>& words, std::string_view lastJoin)
 {
-    const auto commands = commandTable();
     std::string text;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (i > 0 && i + 1 == commands.size()) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0 && i + 1 == words.size()) {
             text += ' ';
             text += lastJoin;
             text += ' ';
         } else if (i > 0) {
             text += ", ";
         }
-        text += commands[i]->name;
+        text += words[i];
     }
     return text;
+}
+
+}  // namespace
+
+std::string commandNames(std::string_view lastJoin)
+{
+    std::vector<std::string_view> names;
+    for (const Command* command : commandTable()) {
+        names.push_back(command->name);
+    }
+    return joined(names, lastJoin);
+}
+
+std::string patchFormatNames(std::string_view lastJoin)
+{
+    std::vector<std::string_view> names;
+    for (const formats::PatchFormat* format : formats::patchFormats()) {
+        names.push_back(format->name);
+    }
+    return joined(names, lastJoin);
+}
+
+std::string patchOptionNames(std::string_view lastJoin)
+{
+    std::vector<std::string_view> names;
+    for (const formats::PatchFormat* format : formats::patchFormats()) {
+        names.push_back(format->option);
+    }
+    return joined(names, lastJoin);
 }
 
 std::string toolHelp()
@@ -49,8 +82,8 @@ std::string toolHelp()
                        "the game's, which palette shows or saves. sheet draws the catalogue as one\n"
                        "image and preview a sprite as an animated GIF or PNG. info shows the ROM's\n"
                        "header and its checksums, and fix-checksum writes them; diff compares two\n"
-                       "ROMs and makes an IPS or a BPS patch of their difference, apply writes a\n"
-                       "patched copy with either kind, and patch-info describes one.\n"
+                       "ROMs and makes a patch of their difference, apply writes a patched copy,\n"
+                       "and patch-info describes one (" + patchFormatNames("or") + ").\n"
                        "A sprite is six frames of 64 bytes from its base offset; a frame is four 8x8\n"
                        "tiles of 16 bytes (top left, top right, bottom left, bottom right), each row\n"
                        "two bytes, low bit plane first, bit 7 leftmost.\n"

@@ -23,4 +23,10 @@ std::string commandHelp(const Command& command);
 // "list, export or import"
 std::string commandNames(std::string_view lastJoin);
 
+// "IPS or BPS": the patch formats' names, from their rows.
+std::string patchFormatNames(std::string_view lastJoin);
+
+// "--ips or --bps": diff's options that write a patch, from the rows.
+std::string patchOptionNames(std::string_view lastJoin);
+
 }  // namespace cli

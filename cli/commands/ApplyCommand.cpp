@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "HelpText.h"
 
 #include "ImageFile.h"
 #include "PatchFormats.h"
@@ -6,6 +7,7 @@
 #include "RomImage.h"
 #include "SameFile.h"
 #include "WholeFile.h"
+#include "WrappedText.h"
 
 #include <unistd.h>
 #include <vector>
@@ -16,23 +18,32 @@ namespace {
 
 std::string applyDetails()
 {
-    return "Applies the IPS or BPS patch PATCH to a copy of ROM and writes the result\n"
-           "to OUT; ROM and PATCH are only read. The patch's first bytes say its format:\n"
-           "\"BPS1\" a BPS patch, any other an IPS patch. A BPS patch's own CRC-32 is\n"
-           "checked first; it is then applied only to the ROM it was made for, by its\n"
-           "size and CRC-32 (a message gives both values), every action is checked to\n"
-           "stay inside the source, the target and the patch, and the ROM it makes is\n"
-           "checked by its CRC-32 before OUT is made; a damaged patch is refused with\n"
-           "the action and byte where it fails. An IPS patch is read whole and checked\n"
-           "first: one that does not begin with \"PATCH\", ends inside a record or\n"
-           "before its end marker \"EOF\", or has anything but a three-byte size after\n"
-           "it, is refused with where it is damaged, and nothing is written. Records\n"
-           "beyond the end of the ROM grow the copy, with zeros in any gap; a size\n"
-           "after \"EOF\" gives the copy that size. OUT is replaced as a whole or not\n"
-           "at all, as export writes an image; it must be another file than ROM and\n"
-           "PATCH, and not a symbolic link, which is refused, dangling or not. \"-\"\n"
-           "writes the patched ROM to standard output, and nothing else. A result\n"
-           "larger than 16 MiB, the most any command reads as a ROM, is refused.\n";
+    std::string recognised;
+    std::string other;
+    std::string checks;
+    for (const formats::PatchFormat* format : formats::patchFormats()) {
+        if (format->takesOtherFiles) {
+            other = "any other is read as " + std::string(format->name) + ".";
+        } else {
+            recognised += "\"" + std::string(format->magic) + "\" is " + std::string(format->name) + ", ";
+        }
+        checks += " " + std::string(format->appliedHelp);
+    }
+    return modCore::wrappedText("Applies the " + patchFormatNames("or") +
+                                " patch PATCH to a copy of ROM and writes the result to OUT; ROM and PATCH are only "
+                                "read. The patch's first bytes say its format: " +
+                                recognised + other + checks) +
+           "OUT is replaced as a whole or not at all, as export writes an image; it\n"
+           "must be another file than ROM and PATCH, and not a symbolic link, which is\n"
+           "refused, dangling or not. \"-\" writes the patched ROM to standard output,\n"
+           "and nothing else. A result larger than 16 MiB, the most any command reads\n"
+           "as a ROM, is refused.\n";
+}
+
+const std::string& applySummary()
+{
+    static const std::string summary = "write a copy of the ROM with a patch applied (" + patchFormatNames("or") + ")";
+    return summary;
 }
 
 std::string runApply(const Invocation& invocation, std::ostream& out, std::string& written)
@@ -100,7 +111,7 @@ const Command kApplyCommand = {
     .name = "apply",
     .operands = {{"ROM"}, {"PATCH"}, {"OUT"}},
     .options = {},
-    .summary = "write a copy of the ROM with an IPS or BPS patch applied",
+    .summary = applySummary(),
     .details = applyDetails,
     .run =
         [](const Invocation& invocation, std::ostream& out) {

@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "HelpText.h"
 
 #include "Catalogue.h"
 #include "PatchFormats.h"
@@ -9,20 +10,13 @@
 #include "RomImage.h"
 #include "SameFile.h"
 #include "WholeFile.h"
+#include "WrappedText.h"
 
-#include <array>
 #include <vector>
 
 namespace cli {
 
 namespace {
-
-// The options that write a patch, each with the row of the format it writes.
-struct PatchOption {
-    std::string_view option;
-    std::string_view format;
-};
-constexpr std::array<PatchOption, 2> kPatchOptions = {{{"--ips", "IPS"}, {"--bps", "BPS"}}};
 
 // The patch asked for: its file and its format's row.
 struct PatchAsked {
@@ -87,26 +81,42 @@ void printJson(const std::string& firstPath, std::span<const std::uint8_t> first
 
 std::string diffDetails()
 {
+    std::string patches;
+    for (const formats::PatchFormat* format : formats::patchFormats()) {
+        patches += std::string(format->option) + " PATCH also writes " + std::string(format->madeHelp) + " ";
+    }
     return "Compares two ROM images. Prints each catalogue frame that differs, one a\n"
            "line: the index, a tab, the label, a tab, \"frame K\", a tab and how many of\n"
            "its 256 pixels changed; then how many frames differ and, apart, how many\n"
            "bytes outside the catalogue (a frame that does not lie wholly inside both\n"
            "files counts there), and the sizes if they differ. Equal files print\n"
-           "nothing. --json prints the same as one JSON object, also for equal files.\n"
-           "--ips PATCH also writes an IPS patch that turns ROM_A into ROM_B: every byte\n"
-           "that differs, not only the catalogue's, and the size. --bps PATCH writes a\n"
-           "BPS patch instead: the sizes, the whole difference as actions that read\n"
-           "the source in place, hold new bytes, or copy bytes from elsewhere in the\n"
-           "source or from earlier in the target, and the CRC-32s of the source, the\n"
-           "target and the patch, so that it is applied to ROM_A alone. One of the two\n"
-           "may be given. The patch goes to a new file beside PATCH and takes its name\n"
-           "once it is flushed, as export writes an image; a symbolic link as PATCH is\n"
-           "refused, dangling or not. --json names the patch and its format\n"
-           "(\"patch\", \"patchFormat\"). Neither ROM is changed.\n"
+           "nothing. --json prints the same as one JSON object, also for equal files.\n" +
+           modCore::wrappedText(patches + "One of " + patchOptionNames("and") +
+                                " may be given. The patch goes to a new file beside PATCH and takes its name once it "
+                                "is flushed, as export writes an image; a symbolic link as PATCH is refused, dangling "
+                                "or not. --json names the patch and its format (\"patch\", \"patchFormat\"). Neither "
+                                "ROM is changed.") +
            "Exit status, as cmp and diff have it: 0 when the files are equal, 1 when\n"
            "they differ, 2 for wrong usage, a file that cannot be read, or a patch or\n"
            "standard output that cannot be written. \"-\" as PATCH is refused: the\n"
            "listing takes standard output.\n";
+}
+
+// --json, then a patch option for each patch format.
+std::vector<Option> diffOptions()
+{
+    std::vector<Option> options = {{"--json", "", OptionKind::Flag}};
+    for (const formats::PatchFormat* format : formats::patchFormats()) {
+        options.push_back({format->option, "PATCH", OptionKind::Text});
+    }
+    return options;
+}
+
+const std::string& diffSummary()
+{
+    static const std::string summary =
+        "show the frames and bytes that differ; " + patchOptionNames("or") + " writes a patch";
+    return summary;
 }
 
 Outcome trouble(std::string message)
@@ -119,21 +129,22 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
     const std::string& firstPath = invocation.operand("ROM_A");
     const std::string& secondPath = invocation.operand("ROM_B");
     std::optional<PatchAsked> patch;
-    for (const PatchOption& option : kPatchOptions) {
-        const std::optional<std::string> path = invocation.value(option.option);
+    for (const formats::PatchFormat* format : formats::patchFormats()) {
+        const std::optional<std::string> path = invocation.value(format->option);
         if (!path) {
             continue;
         }
         if (patch) {
-            return trouble("--ips and --bps each name the one patch to write; give one of them. Nothing was written.");
+            return trouble(patchOptionNames("and") + " each name the one patch to write; give one of them. Nothing was "
+                           "written.");
         }
         // The listing takes standard output, so a patch cannot go there too.
         if (*path == kStandardStream) {
-            return trouble(std::string(option.option) +
+            return trouble(std::string(format->option) +
                            " \"-\" would mix the patch into the listing on standard output; give the patch a file "
                            "name. Nothing was written.");
         }
-        patch = PatchAsked{*path, formats::patchFormatNamed(option.format)};
+        patch = PatchAsked{*path, format};
     }
     if (patch) {
         if (std::string problem = linkAsOutput(patch->path); !problem.empty()) {
@@ -186,10 +197,8 @@ extern const Command kDiffCommand;
 const Command kDiffCommand = {
     .name = "diff",
     .operands = {{"ROM_A"}, {"ROM_B"}},
-    .options = {{"--json", "", OptionKind::Flag},
-                {"--ips", "PATCH", OptionKind::Text},
-                {"--bps", "PATCH", OptionKind::Text}},
-    .summary = "show the frames and bytes that differ; --ips or --bps writes a patch",
+    .options = diffOptions(),
+    .summary = diffSummary(),
     .details = diffDetails,
     .run = runDiff,
     .outputFaultStatus = kTrouble,

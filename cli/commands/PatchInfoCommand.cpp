@@ -1,4 +1,6 @@
 #include "Command.h"
+#include "HelpText.h"
+#include "WrappedText.h"
 
 #include "JsonText.h"
 #include "NumberText.h"
@@ -120,19 +122,29 @@ void printJson(const std::string& path, std::size_t patchBytes, std::string_view
     out << (shown == 0 ? "" : "\n  ") << "],\n  \"unlisted\": " << description.steps - shown << "\n}\n";
 }
 
+const std::string& patchInfoSummary()
+{
+    static const std::string summary = "describe a patch (" + patchFormatNames("or") + "): sizes, CRC-32s, its steps";
+    return summary;
+}
+
 std::string patchInfoDetails()
 {
-    return "Describes the IPS or BPS patch PATCH, known by its first bytes as apply\n"
-           "knows it, without applying it. The first line names the file, the format\n"
-           "and the patch's size. For BPS, the source's and the target's sizes and\n"
-           "CRC-32s and the patch's own CRC-32 follow; for IPS, how far into the file\n"
-           "the records reach and the size set after \"EOF\", if any. Then a sentence\n"
-           "counts the records or actions of each kind and the bytes they write, as\n"
-           "in \"2 records: 1 plain record writing 2 bytes, no repeat record.\", and\n"
-           "the first 1000 of them follow, one a line: the number, a tab, \"byte N\"\n"
-           "where it begins in the patch, a tab, its kind, a tab, how many bytes it\n"
-           "writes and at which offset (and, for a copy, from which offset of the\n"
-           "source or the target it reads); a last line counts those not listed.\n"
+    std::string follows;
+    for (const formats::PatchFormat* format : formats::patchFormats()) {
+        follows += (follows.empty() ? " For " : "; for ") + std::string(format->name) + ", " +
+                   std::string(format->describedHelp);
+    }
+    return modCore::wrappedText("Describes the " + patchFormatNames("or") +
+                                " patch PATCH, known by its first bytes as apply knows it, without applying it. The "
+                                "first line names the file, the format and the patch's size." +
+                                follows + ".") +
+           "Then a sentence counts the records or actions of each kind and the bytes\n"
+           "they write, as in \"2 records: 1 plain record writing 2 bytes, no repeat\n"
+           "record.\", and the first 1000 of them follow, one a line: the number, a tab,\n"
+           "\"byte N\" where it begins in the patch, a tab, its kind, a tab, how many\n"
+           "bytes it writes and at which offset (and, for a copy, from which offset of\n"
+           "the source or the target it reads); a last line counts those not listed.\n"
            "--json prints the same as one JSON object (\"unlisted\" counts the steps\n"
            "left out). A damaged patch is refused with where it is damaged. The\n"
            "patch is only read.\n";
@@ -168,7 +180,7 @@ const Command kPatchInfoCommand = {
     .name = "patch-info",
     .operands = {{"PATCH"}},
     .options = {{"--json", "", OptionKind::Flag}},
-    .summary = "describe an IPS or BPS patch: sizes, CRC-32s, records or actions",
+    .summary = patchInfoSummary(),
     .details = patchInfoDetails,
     .run = runPatchInfo,
 };

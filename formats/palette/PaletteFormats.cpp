@@ -10,6 +10,7 @@
 #include "PngColours.h"
 
 #include "FileNames.h"
+#include "WrappedText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +19,6 @@ namespace formats::palette {
 
 namespace {
 
-constexpr std::size_t kHelpWidth = 78;
 constexpr std::size_t kNameColumn = 25;
 constexpr std::size_t kIndent = 4;
 
@@ -38,30 +38,6 @@ bool sameNameIgnoringCase(std::string_view given, std::string_view name)
 bool takesBytes(const PaletteFormat& format, std::span<const std::uint8_t> bytes)
 {
     return format.recognisedByContent && format.recognises(bytes);
-}
-
-// The words of text in lines of at most kHelpWidth, each indented.
-std::string wrapped(std::string_view text, std::size_t indent = kIndent)
-{
-    std::string out;
-    std::string line;
-    while (!text.empty()) {
-        const std::size_t space = text.find(' ');
-        const std::string_view word = text.substr(0, space);
-        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
-        if (!line.empty() && indent + line.size() + 1 + word.size() > kHelpWidth) {
-            out += std::string(indent, ' ') + line + "\n";
-            line.clear();
-        }
-        if (!line.empty()) {
-            line += ' ';
-        }
-        line += word;
-    }
-    if (!line.empty()) {
-        out += std::string(indent, ' ') + line + "\n";
-    }
-    return out;
 }
 
 }  // namespace
@@ -214,7 +190,8 @@ std::string paletteFormatsHelp()
     for (const PaletteFormat* format : paletteFormats()) {
         std::string head = "  " + std::string(format->name);
         head.resize(std::max(kNameColumn, head.size() + 1), ' ');
-        help += head + "--palette " + std::string(format->example) + "\n" + wrapped(format->description);
+        help += head + "--palette " + std::string(format->example) + "\n" +
+                modCore::wrappedText(format->description, kIndent);
     }
     std::vector<std::string_view> extensions;
     std::vector<std::string_view> shared;
@@ -241,7 +218,7 @@ std::string paletteFormatsHelp()
     rule += "; any other is taken by its content, and a text that no format recognises is read as a list of "
             "colours. NAME:FILE reads FILE as the format NAME names, whatever FILE's name: one of " +
             formatNamesList(false) + ".";
-    return help + wrapped(rule, 0);
+    return help + modCore::wrappedText(rule);
 }
 
 }  // namespace formats::palette

@@ -2,6 +2,8 @@
 
 #include "patch/Crc32.h"
 
+#include "NumberText.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -636,3 +638,89 @@ Description describe(std::span<const std::uint8_t> patch)
 }
 
 }  // namespace formats::bps
+
+// The row of the table of patch formats.
+
+namespace formats {
+
+namespace {
+
+PatchMade makeBps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target)
+{
+    bps::Made made = bps::makePatch(source, target);
+    return {std::move(made.patch), std::move(made.problem)};
+}
+
+PatchApplied applyBps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch)
+{
+    bps::Applied applied = bps::applyPatch(source, patch);
+    if (applied.refusal == bps::Refusal::sourceSize) {
+        return {{}, {}, std::move(applied.problem),
+                SourceMismatch{countedSteps(applied.madeForSize, "byte"), std::to_string(source.size())}};
+    }
+    if (applied.refusal == bps::Refusal::sourceCrc) {
+        return {{}, {}, std::move(applied.problem),
+                SourceMismatch{"CRC-32 " + modCore::hexNumber(applied.madeForCrc, 8),
+                               modCore::hexNumber(applied.givenCrc, 8)}};
+    }
+    if (!applied.ok()) {
+        return {{}, {}, std::move(applied.problem), {}};
+    }
+    const bps::Description description = bps::describe(patch);
+    std::size_t actions = 0;
+    for (const std::size_t count : description.counts) {
+        actions += count;
+    }
+    return {std::move(applied.target), countedSteps(actions, "action") + " applied", {}, {}};
+}
+
+PatchDescription describeBps(std::span<const std::uint8_t> patch)
+{
+    const bps::Description read = bps::describe(patch);
+    PatchDescription description;
+    description.stepName = "action";
+    if (!read.ok()) {
+        description.problem = read.problem;
+        return description;
+    }
+    description.sourceSize = read.header.sourceSize;
+    description.targetSize = read.header.targetSize;
+    description.sourceCrc = read.header.sourceCrc;
+    description.targetCrc = read.header.targetCrc;
+    description.patchCrc = read.header.patchCrc;
+    for (const bps::ActionBrief& action : read.actions) {
+        const bool copy = action.action == bps::Action::sourceCopy || action.action == bps::Action::targetCopy;
+        description.listed.push_back({bps::actionName(action.action), action.patchOffset, action.targetOffset,
+                                      action.length, copy ? std::optional(action.from) : std::nullopt});
+    }
+    for (std::size_t kind = 0; kind < read.counts.size(); ++kind) {
+        description.steps += read.counts[kind];
+        const auto action = static_cast<bps::Action>(kind);
+        description.totals.push_back({bps::actionName(action), bps::actionName(action), bps::actionNames(action),
+                                      read.counts[kind], read.bytes[kind]});
+    }
+    return description;
+}
+
+}  // namespace
+
+extern const PatchFormat kBpsFormat{
+    .name = bps::kName,
+    .magic = bps::kMagic,
+    .takesOtherFiles = false,
+    .checksSource = true,
+    .option = "--bps",
+    .madeHelp = "a BPS patch: the sizes, the whole difference as actions that read the source in place, hold new "
+                "bytes, or copy bytes from elsewhere in the source or from earlier in the target, and the CRC-32s "
+                "of the source, the target and the patch, so that it is applied to ROM_A alone.",
+    .appliedHelp = "A BPS patch's own CRC-32 is checked first; it is then applied only to the ROM it was made for, "
+                   "by its size and CRC-32 (a message gives both values), every action is checked to stay inside "
+                   "the source, the target and the patch, and the ROM it makes is checked by its CRC-32 before OUT "
+                   "is made; a damaged patch is refused with the action and byte where it fails.",
+    .describedHelp = "the source's and the target's sizes and CRC-32s and the patch's own CRC-32",
+    .make = makeBps,
+    .apply = applyBps,
+    .describe = describeBps,
+};
+
+}  // namespace formats

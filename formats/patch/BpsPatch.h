@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PatchFormat.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -132,3 +134,10 @@ struct Description {
 [[nodiscard]] Description describe(std::span<const std::uint8_t> patch);
 
 }  // namespace formats::bps
+
+namespace formats {
+
+// The format's row of the table in PatchFormats.h.
+extern const PatchFormat kBpsFormat;
+
+}  // namespace formats

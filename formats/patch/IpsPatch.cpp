@@ -240,3 +240,73 @@ Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uin
 }
 
 }  // namespace formats::ips
+
+// The row of the table of patch formats.
+
+namespace formats {
+
+namespace {
+
+PatchMade makeIps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target)
+{
+    ips::Made made = ips::makePatch(source, target);
+    return {std::move(made.patch), std::move(made.problem)};
+}
+
+PatchApplied applyIps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch)
+{
+    ips::Applied applied = ips::applyPatch(source, patch);
+    return {std::move(applied.image), countedSteps(applied.records, "record") + " applied", std::move(applied.problem), {}};
+}
+
+// An IPS patch names no source, so it is described by what it makes of an
+// empty one: its records, how far they reach, and the size after "EOF".
+PatchDescription describeIps(std::span<const std::uint8_t> patch)
+{
+    const ips::Applied applied = ips::applyPatch({}, patch);
+    PatchDescription description;
+    description.stepName = "record";
+    if (!applied.problem.empty()) {
+        description.problem = applied.problem;
+        return description;
+    }
+    if (applied.sized) {
+        description.targetSize = applied.image.size();
+    }
+    description.reach = applied.reach;
+    description.steps = applied.records;
+    for (const ips::Record& record : applied.listed) {
+        description.listed.push_back(
+            {record.repeat ? "repeat record" : "record", record.patchOffset, record.offset, record.length, {}});
+    }
+    description.totals = {{"record", "plain record", "plain records", applied.records - applied.repeatRecords,
+                           applied.bytesWritten - applied.repeatBytes},
+                          {"repeat record", "repeat record", "repeat records", applied.repeatRecords,
+                           applied.repeatBytes}};
+    return description;
+}
+
+}  // namespace
+
+// The format taken for a file that begins with no format's magic: IPS
+// patches begin with a word, not a signature, so that it is refused in IPS's
+// words.
+extern const PatchFormat kIpsFormat{
+    .name = "IPS",
+    .magic = ips::kHeader,
+    .takesOtherFiles = true,
+    .checksSource = false,
+    .option = "--ips",
+    .madeHelp = "an IPS patch that turns ROM_A into ROM_B: every byte that differs, not only the catalogue's, "
+                "and the size.",
+    .appliedHelp = "An IPS patch is read whole and checked first: one that does not begin with \"PATCH\", ends "
+                   "inside a record or before its end marker \"EOF\", or has anything but a three-byte size after "
+                   "it, is refused with where it is damaged, and nothing is written. Records beyond the end of the "
+                   "ROM grow the copy, with zeros in any gap; a size after \"EOF\" gives the copy that size.",
+    .describedHelp = "how far into the file the records reach and the size set after \"EOF\", if any",
+    .make = makeIps,
+    .apply = applyIps,
+    .describe = describeIps,
+};
+
+}  // namespace formats

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PatchFormat.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -59,3 +61,10 @@ struct [[nodiscard]] Applied {
 Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uint8_t> patch);
 
 }  // namespace formats::ips
+
+namespace formats {
+
+// The format's row of the table in PatchFormats.h.
+extern const PatchFormat kIpsFormat;
+
+}  // namespace formats

@@ -70,13 +70,33 @@ struct [[nodiscard]] PatchDescription {
     std::vector<PatchTotal> totals;  // a row for every kind of the format
 };
 
-// A patch format as a row of the table in PatchFormats.h: its name, the
-// bytes its patches begin with, whether applying checks that the source is
-// the one the patch was made for, and its maker, applier and describer.
+// "1 record", "3 actions": a count of a format's steps as its summary says it.
+inline std::string countedSteps(std::size_t count, std::string_view one)
+{
+    return std::to_string(count) + " " + std::string(one) + (count == 1 ? "" : "s");
+}
+
+// A patch format as a row of the table in PatchFormats.h, which says all
+// the tool knows of it: its name, the bytes its patches begin with, the
+// option of diff that writes one, what the help of diff, apply and
+// patch-info says of it, and its maker, applier and describer.
 struct PatchFormat {
     std::string_view name;   // "IPS"
     std::string_view magic;  // "PATCH"
+    // Whether a file that begins with no format's magic is taken for one of
+    // the format, so that it is refused in its words; one row is.
+    bool takesOtherFiles = false;
+    // Whether applying checks that the source is the one the patch was made
+    // for (a refusal then carries a SourceMismatch).
     bool checksSource = false;
+    std::string_view option;  // diff's option that writes one: "--ips"
+    // Sentences of the help: diff's, on what the option writes ("an IPS
+    // patch that ..."); apply's, on how a patch is checked and applied;
+    // patch-info's, on what the description gives after the first line
+    // ("how far into the file ...").
+    std::string_view madeHelp;
+    std::string_view appliedHelp;
+    std::string_view describedHelp;
     PatchMade (*make)(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target);
     PatchApplied (*apply)(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch);
     // What the patch holds, or where it is damaged; read without a source.

@@ -14,11 +14,11 @@ namespace formats {
 // be larger.
 constexpr std::size_t kMostPatchBytes = 64 * 1024 * 1024;
 
-// Every patch format, IPS first: it is the one taken for a file that begins
-// with no format's magic, so that such a file is refused in its words.
+// Every patch format, in the order help lists them.
 [[nodiscard]] const std::vector<const PatchFormat*>& patchFormats();
 
-// The format whose magic the patch begins with; IPS when none.
+// The format whose magic the patch begins with; when none, the one that
+// takes other files (IPS).
 [[nodiscard]] const PatchFormat& patchFormatOf(std::span<const std::uint8_t> patch);
 
 // The format of that name ("IPS", "BPS"), or nullptr.

@@ -2,6 +2,8 @@
 #include "CommandTable.h"
 #include "HelpText.h"
 #include "NumberOption.h"
+#include "PaletteFormats.h"
+#include "PatchFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +112,8 @@ bool namesWord(const std::string& text, const std::string& name)
 
 // What tells a reader what the tool does, before any one command: its
 // --help above the list of commands, the manual page's DESCRIPTION and the
-// package's descriptions, each names every command and both patch formats.
-TEST(Documentation, EveryDescriptionOfTheToolNamesEachCommandAndBothPatchFormats)
+// package's descriptions, each names every command and every patch format.
+TEST(Documentation, EveryDescriptionOfTheToolNamesEachCommandAndEveryPatchFormat)
 {
     const ToolRun help = runSprite({"--help"});
     ASSERT_EQ(help.exitCode, 0) << help.err;
@@ -124,13 +126,101 @@ TEST(Documentation, EveryDescriptionOfTheToolNamesEachCommandAndBothPatchFormats
          between(readText(BRIMVALE_CPACK_CONFIG), "set(CPACK_PACKAGE_DESCRIPTION \"", "\")")},
         {"the metainfo's description", between(readText(BRIMVALE_METAINFO), "<description>", "</description>")},
     };
-    std::vector<std::string> names = {"IPS", "BPS"};
+    std::vector<std::string> names;
+    for (const formats::PatchFormat* format : formats::patchFormats()) names.emplace_back(format->name);
     for (const cli::Command* command : cli::commandTable()) names.emplace_back(command->name);
     for (const auto& [where, text] : descriptions) {
         ASSERT_FALSE(text.empty()) << where << " is not found";
         for (const std::string& name : names) {
             EXPECT_TRUE(namesWord(text, name)) << where << " does not name " << name << ":\n" << text;
         }
+    }
+}
+
+// The extensions a text lists, each a word that begins with a dot: ".gpl".
+std::set<std::string> extensionsIn(const std::string& text)
+{
+    std::set<std::string> found;
+    for (std::size_t at = text.find('.'); at != std::string::npos; at = text.find('.', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
+        const bool startsWord = at == 0 || text[at - 1] == ' ' || text[at - 1] == '`' || text[at - 1] == '(';
+        if (startsWord && end > at + 1) found.insert(text.substr(at, end - at));
+    }
+    return found;
+}
+
+std::set<std::string> rowExtensions(bool writersOnly)
+{
+    std::set<std::string> extensions;
+    for (const formats::palette::PaletteFormat* format : formats::palette::paletteFormats()) {
+        if (writersOnly && !format->writes) continue;
+        extensions.insert(format->extensions.begin(), format->extensions.end());
+    }
+    return extensions;
+}
+
+// The manual page and the README list the palette formats and the patch
+// options as the rows have them: each format with its example and every
+// extension it owns, the extensions --palette and --out know, and no other.
+TEST(Documentation, TheFormatListsOfTheManualPageAndTheReadmeAreTheRows)
+{
+    const std::vector<std::string> pageLines = renderedManualPage();
+    // One space between words, as the text was written before it was set
+    // justified.
+    std::string page;
+    for (const std::string& line : pageLines) {
+        for (const char c : line + "\n") {
+            if (c != ' ' || page.empty() || page.back() != ' ') page += c;
+        }
+    }
+    const std::string readme = readText(BRIMVALE_README);
+    const std::string table = between(readme, "| Source | Example | Format |", "\n\n");
+    ASSERT_FALSE(table.empty()) << "the README has no table of palette sources";
+
+    std::set<std::string> tableNames;
+    for (const std::string& line : lines(table)) {
+        if (line.rfind("| ", 0) == 0) tableNames.insert(line.substr(2, line.find(" |", 2) - 2));
+    }
+    std::set<std::string> rowNames = {"the ROM", "a file named with its format"};
+    for (const formats::palette::PaletteFormat* format : formats::palette::paletteFormats()) {
+        const std::string name(format->name);
+        SCOPED_TRACE(name);
+        rowNames.insert(name);
+        const std::string row = between(table, "| " + name + " |", "\n");
+        // The entry of the format among --palette's sources: "a GIMP palette,
+        // such as game.gpl".
+        const auto entryLine = std::find_if(pageLines.begin(), pageLines.end(), [&name](const std::string& line) {
+            return line.find(name) != std::string::npos && line.find(", such as ") != std::string::npos;
+        });
+        ASSERT_NE(entryLine, pageLines.end()) << "the manual page has no entry for " << name;
+        const std::string& entry = *entryLine;
+        EXPECT_NE(row.find("--palette " + std::string(format->example)), std::string::npos) << row;
+        EXPECT_NE(entry.find(", such as " + std::string(format->example)), std::string::npos) << entry;
+        for (const std::string_view extension : format->extensions) {
+            EXPECT_TRUE(extensionsIn(row).contains(std::string(extension)) ||
+                        row.find(std::string(extension) + "`") != std::string::npos)
+                << "the README's row lacks " << extension << ": " << row;
+            EXPECT_NE(entry.find(std::string(extension)), std::string::npos)
+                << "the manual page's entry lacks " << extension << ": " << entry;
+        }
+    }
+    EXPECT_EQ(tableNames, rowNames);
+
+    EXPECT_EQ(extensionsIn(between(page, "A file whose name ends in", "must be of")), rowExtensions(false));
+    EXPECT_EQ(extensionsIn(between(page, "in the format its extension names:", "; each is read back")),
+              rowExtensions(true));
+    EXPECT_EQ(extensionsIn(between(readme, "in the format FILE's extension names\n(", ";")), rowExtensions(true));
+
+    const std::string diff = between(page, "\nCOMMANDS\n", "\nOPTIONS\n");
+    for (const formats::PatchFormat* format : formats::patchFormats()) {
+        const std::string option(format->option);
+        const std::string written = " a " + std::string(format->name) + " patch";
+        EXPECT_NE(diff.find(option + " PATCH"), std::string::npos) << option;
+        EXPECT_NE(readme.find("`" + option + " PATCH` "), std::string::npos) << option;
+        EXPECT_TRUE(diff.find("writes an " + std::string(format->name) + " patch") != std::string::npos ||
+                    diff.find("writes" + written) != std::string::npos)
+            << "the manual page does not say what " << option << " writes";
     }
 }
 
