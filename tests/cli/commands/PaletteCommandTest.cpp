@@ -106,7 +106,7 @@ TEST(PaletteCommand, EveryFileWrittenReadsBackUnderAnyName)
         }
         const std::string own(format->extensions.front());
         const std::string misleading = format == formats::palette::paletteWriterFor("x.act") ? ".gpl" : ".act";
-        for (const std::string name : {"saved" + own, std::string("saved"), "saved" + misleading,
+        for (const std::string& name : {"saved" + own, std::string("saved"), "saved" + misleading,
                                        std::string(format->formatName) + ":saved", std::string("gpl:saved")}) {
             const std::string& path = name;
             SCOPED_TRACE(std::string(format->name) + " as " + path);
