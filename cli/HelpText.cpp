@@ -2,7 +2,10 @@
 
 #include "CommandTable.h"
 #include "NumberOption.h"
+#include "AnimationFormats.h"
+#include "ImageFormats.h"
 #include "PatchFormats.h"
+#include "WrappedText.h"
 
 #include <vector>
 
@@ -70,20 +73,43 @@ std::string patchOptionNames(std::string_view lastJoin)
     return joined(names, lastJoin);
 }
 
+namespace {
+
+std::string imageFormatNames()
+{
+    std::vector<std::string_view> names;
+    for (const formats::ImageFormat* format : formats::imageFormats()) {
+        names.push_back(format->name);
+    }
+    return joined(names, "or");
+}
+
+std::string animationNames()
+{
+    std::vector<std::string_view> names;
+    for (const formats::AnimationFormat* format : formats::animationFormats()) {
+        names.push_back(format->name);
+    }
+    return joined(names, "or");
+}
+
+}  // namespace
+
 std::string toolHelp()
 {
     std::string text = "Usage: " + std::string(kProgram) +
                        " COMMAND [ARGUMENTS]\n"
-                       "       " + std::string(kProgram) + " --help | --version\n"
-                       "Moves a Game Boy ROM image's 16x16 sprites to and from PNG images, for\n"
-                       "scripts, version control and paint programs: list prints the catalogue,\n"
-                       "export and import move one sprite or frame, export-all and import-all the\n"
-                       "whole catalogue through a folder, in the display colours or in a palette of\n"
-                       "the game's, which palette shows or saves. sheet draws the catalogue as one\n"
-                       "image and preview a sprite as an animated GIF or PNG. info shows the ROM's\n"
-                       "header and its checksums, and fix-checksum writes them; diff compares two\n"
-                       "ROMs and makes a patch of their difference, apply writes a patched copy,\n"
-                       "and patch-info describes one (" + patchFormatNames("or") + ").\n"
+                       "       " + std::string(kProgram) + " --help | --version\n" +
+                       modCore::wrappedText(
+                           "Moves a Game Boy ROM image's 16x16 sprites to and from " + imageFormatNames() +
+                           " images, for scripts, version control and paint programs: list prints the catalogue, "
+                           "export and import move one sprite or frame, export-all and import-all the whole "
+                           "catalogue through a folder, in the display colours or in a palette of the game's, which "
+                           "palette shows or saves. sheet draws the catalogue as one image and preview a sprite as "
+                           "an animation (" + animationNames() + "). info shows the ROM's header and its checksums, "
+                           "and fix-checksum writes them; diff compares two ROMs and makes a patch of their "
+                           "difference, apply writes a patched copy, and patch-info describes one (" +
+                           patchFormatNames("or") + ").") +
                        "A sprite is six frames of 64 bytes from its base offset; a frame is four 8x8\n"
                        "tiles of 16 bytes (top left, top right, bottom left, bottom right), each row\n"
                        "two bytes, low bit plane first, bit 7 leftmost.\n"

@@ -1,5 +1,7 @@
 #include "SpriteFolder.h"
 
+#include "ImageFormats.h"
+
 #include "FrameLabels.h"
 #include "PaletteSource.h"
 #include "Quoted.h"
@@ -116,7 +118,7 @@ std::string spriteFileName(const rom::CatalogueEntry& entry)
         }
         hyphen = !letterOrDigit;
     }
-    return name + ".png";
+    return name + "." + std::string(formats::imageFormats().front()->extension);
 }
 
 std::string manifestText(const std::optional<FourColours>& palette)

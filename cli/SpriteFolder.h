@@ -16,7 +16,8 @@ constexpr std::string_view kManifestName = "manifest.txt";
 
 // "00-hero-walking.png": the index, padded so that the names sort in
 // catalogue order, then the label without its index, in lower case, with a
-// hyphen for each run of other characters than letters and digits.
+// hyphen for each run of other characters than letters and digits, and the
+// extension of the default image format.
 std::string spriteFileName(const rom::CatalogueEntry& entry);
 
 // The manifest of a folder that holds every entry's image: a comment line,

@@ -1,10 +1,9 @@
 #include "Command.h"
 
-#include "ApngAnimation.h"
+#include "AnimationFormats.h"
 #include "Catalogue.h"
 #include "FrameImage.h"
 #include "FrameMath.h"
-#include "GifAnimation.h"
 #include "ImageFile.h"
 #include "NumberOption.h"
 #include "PaletteSource.h"
@@ -15,6 +14,7 @@
 #include "Scaling.h"
 #include "SpriteFrames.h"
 #include "WholeFile.h"
+#include "WrappedText.h"
 
 #include <algorithm>
 #include <array>
@@ -78,44 +78,74 @@ std::string delayCheck(std::string_view value)
 
 std::string formatCheck(std::string_view value)
 {
-    return value == "gif" || value == "apng" ? std::string()
-                                              : "--format must be gif or apng, not " + modCore::quoted(value);
+    return formats::animationFormatNamed(value) != nullptr
+               ? std::string()
+               : "--format must be " + formats::animationFormatNames() + ", not " + modCore::quoted(value);
 }
 
 constexpr Option kDelayOption = {kDelayName, "MS", OptionKind::Text, delayCheck};
 constexpr Option kFramesOption = {"--frames", "LIST", OptionKind::Text, framesCheck};
 constexpr Option kFormatOption = {"--format", "FORMAT", OptionKind::Text, formatCheck};
 
-// An animated PNG when asked for, or when OUT ends in .png in either case;
-// a GIF otherwise.
-bool wantsApng(const Invocation& invocation, const std::string& out)
+// The format --format names, else the one OUT's extension names.
+const formats::AnimationFormat& formatOf(const Invocation& invocation, const std::string& out)
 {
-    if (const std::optional<std::string> format = invocation.value(kFormatOption.name)) {
-        return *format == "apng";
+    if (const std::optional<std::string> name = invocation.value(kFormatOption.name)) {
+        return *formats::animationFormatNamed(*name);
     }
-    constexpr std::string_view png = ".png";
-    return out.size() >= png.size() &&
-           std::equal(png.begin(), png.end(), out.end() - static_cast<std::ptrdiff_t>(png.size()),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return formats::animationFormatFor(out);
+}
+
+// The formats as the help lists them, a line each: the name --format takes,
+// the extensions, and the delays the format keeps.
+std::string animationFormatsHelp()
+{
+    std::string help;
+    for (const formats::AnimationFormat* format : formats::animationFormats()) {
+        std::string extensions;
+        for (std::size_t i = 0; i < format->extensions.size(); ++i) {
+            extensions += (i == 0 ? "" : i + 1 == format->extensions.size() && !format->takesOtherNames ? " or " : ", ") +
+                          std::string(format->extensions[i]);
+        }
+        if (format->takesOtherNames) {
+            extensions += ", any other name or \"-\"";
+        }
+        help += modCore::wrappedText("--format " + std::string(format->formatName) + " (" + std::string(format->name) +
+                                         "): OUT ending in " + extensions + "; --delay " +
+                                         std::string(format->delayHelp) + ".",
+                                     2);
+    }
+    return help;
 }
 
 std::string previewDetails()
 {
     return "Writes catalogue entry SPRITE (0 to " + std::to_string(rom::catalogue().size() - 1) +
-           ") as a looping animation: an animated GIF, or an\n"
-           "animated PNG when OUT ends in .png or with --format apng (--format gif\n"
-           "writes a GIF whatever the name).\n"
+           ") as a looping animation, in the format\n"
+           "--format names, else the one OUT's extension names:\n" +
+           animationFormatsHelp() +
            "--frames LIST gives the frames in the order shown, frame numbers 0 to 5\n"
            "separated by commas (0,1,2,1); a frame may come more than once. Without it\n"
            "the six frames are shown in order.\n"
            "--delay MS is how long each frame stays, " + std::to_string(kDefaultDelayMs) +
-           " ms without it: 10 to 655350 ms in a\n"
-           "GIF, which keeps hundredths of a second (the nearest is stored), 1 to\n"
-           "655350 ms in an animated PNG.\n" +
+           " ms without it, in the format's\nrange.\n" +
            scaleHelp() + paletteHelp() +
            "The ROM is only read. OUT is replaced as a whole or not at all, as export\n"
            "replaces its image, and a symbolic link as OUT is refused, dangling or\n"
            "not; \"-\" writes the animation to standard output.\n";
+}
+
+const std::string& previewSummary()
+{
+    static const std::string summary = [] {
+        std::string names;
+        const std::vector<const formats::AnimationFormat*>& formats = formats::animationFormats();
+        for (std::size_t i = 0; i < formats.size(); ++i) {
+            names += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + std::string(formats[i]->name);
+        }
+        return "write a sprite's frames as a looping " + names;
+    }();
+    return summary;
 }
 
 Outcome runPreview(const Invocation& invocation)
@@ -123,12 +153,11 @@ Outcome runPreview(const Invocation& invocation)
     const std::string& romPath = invocation.operand("ROM");
     const std::string& outPath = invocation.operand("OUT");
     const bool toStream = outPath == kStandardStream;
-    const bool apng = wantsApng(invocation, outPath);
+    const formats::AnimationFormat& format = formatOf(invocation, outPath);
 
     const int delay = static_cast<int>(
         wholeNumber(invocation.value(kDelayOption.name).value_or(""), 0, INT_MAX).value_or(kDefaultDelayMs));
-    if (std::string problem = apng ? formats::apngDelayProblem(delay) : formats::gifDelayProblem(delay);
-        !problem.empty()) {
+    if (std::string problem = format.delayProblem(delay); !problem.empty()) {
         return {kExitUsage, "--delay " + std::to_string(delay) + ": " + problem + ". Nothing was written.", {}};
     }
     std::vector<int> order = {0, 1, 2, 3, 4, 5};
@@ -171,7 +200,7 @@ Outcome runPreview(const Invocation& invocation)
         }
         animation.order.push_back(*place);
     }
-    const formats::EncodedAnimation encoded = apng ? formats::encodeApng(animation) : formats::encodeGif(animation);
+    const formats::EncodedAnimation encoded = format.encode(animation);
     const std::string shownName = toStream ? std::string("standard output") : modCore::quoted(outPath);
     if (!encoded.ok()) {
         return outcomeOf(shownName + " could not be written: the animation could not be encoded (" +
@@ -190,7 +219,7 @@ const Command kPreviewCommand = {
     .name = "preview",
     .operands = {{"ROM"}, {"SPRITE", OperandKind::Sprite}, {"OUT"}},
     .options = {kScaleOption, kPaletteOption, kDelayOption, kFramesOption, kFormatOption},
-    .summary = "write a sprite's frames as a looping animated GIF or PNG",
+    .summary = previewSummary(),
     .details = previewDetails,
     .run = [](const Invocation& invocation, std::ostream&) { return runPreview(invocation); },
 };

@@ -185,4 +185,14 @@ EncodedAnimation encodeApng(const Animation& animation)
     return result;
 }
 
+extern const AnimationFormat kApngAnimation{
+    .name = "animated PNG",
+    .formatName = "apng",
+    .extensions = {".png", ".apng"},
+    .takesOtherNames = false,
+    .delayHelp = "1 to 655350 ms",
+    .delayProblem = apngDelayProblem,
+    .encode = encodeApng,
+};
+
 }  // namespace formats

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Animation.h"
+#include "AnimationFormat.h"
 
 #include <string>
 
@@ -35,5 +36,8 @@ ApngDelay apngDelay(int ms);
 // without animation shows it. A refusal says why the frames cannot be one
 // (animationProblem, a delay) or what the compressor reported.
 EncodedAnimation encodeApng(const Animation& animation);
+
+// The format's row of the table in AnimationFormats.h.
+extern const AnimationFormat kApngAnimation;
 
 }  // namespace formats

@@ -171,4 +171,14 @@ EncodedAnimation encodeGif(const Animation& animation)
     return result;
 }
 
+extern const AnimationFormat kGifAnimation{
+    .name = "animated GIF",
+    .formatName = "gif",
+    .extensions = {".gif"},
+    .takesOtherNames = true,
+    .delayHelp = "10 to 655350 ms, which a GIF keeps in hundredths of a second (the nearest is stored)",
+    .delayProblem = gifDelayProblem,
+    .encode = encodeGif,
+};
+
 }  // namespace formats

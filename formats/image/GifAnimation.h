@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Animation.h"
+#include "AnimationFormat.h"
 
 #include <string>
 
@@ -29,5 +30,8 @@ std::string gifDelayProblem(int ms);
 // GIF (animationProblem, a delay, a side beyond 65,535) or what the encoder
 // reported, in our words.
 EncodedAnimation encodeGif(const Animation& animation);
+
+// The format's row of the table in AnimationFormats.h.
+extern const AnimationFormat kGifAnimation;
 
 }  // namespace formats

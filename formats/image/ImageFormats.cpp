@@ -1,9 +1,9 @@
 #include "ImageFormats.h"
 
+#include "FileNames.h"
 #include "Png.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace formats {
 
@@ -15,19 +15,9 @@ const std::vector<const ImageFormat*>& imageFormats()
 
 const ImageFormat& imageFormatFor(std::string_view fileName)
 {
-    const std::size_t dot = fileName.rfind('.');
-    const std::size_t slash = fileName.rfind('/');
-    if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
-        const std::string_view extension = fileName.substr(dot + 1);
-        for (const ImageFormat* format : imageFormats()) {
-            if (std::ranges::equal(extension, format->extension, [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == b;
-                })) {
-                return *format;
-            }
-        }
-    }
-    return *imageFormats().front();
+    const auto found = std::ranges::find_if(
+        imageFormats(), [fileName](const ImageFormat* format) { return hasExtension(fileName, format->extension); });
+    return found == imageFormats().end() ? *imageFormats().front() : **found;
 }
 
 }  // namespace formats

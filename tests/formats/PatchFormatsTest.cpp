@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,24 @@ TEST(PatchFormats, APatchIsKnownByItsMagicAndAnyOtherFileIsTakenForIps)
     EXPECT_EQ(patchFormatNamed("BPS")->magic, "BPS1");
     EXPECT_EQ(patchFormatNamed("IPS")->magic, "PATCH");
     EXPECT_EQ(patchFormatNamed("UPS"), nullptr);
+}
+
+// One row takes the files of no format's magic, each row has an option of
+// its own for diff, and every row says in the help what it does.
+TEST(PatchFormats, EveryRowSaysWhatTheHelpAndDiffNeed)
+{
+    std::size_t takingOthers = 0;
+    for (const PatchFormat* format : patchFormats()) {
+        SCOPED_TRACE(std::string(format->name));
+        takingOthers += format->takesOtherFiles ? 1 : 0;
+        EXPECT_EQ(patchFormatNamed(format->name), format);
+        EXPECT_TRUE(format->option.starts_with("--")) << format->option;
+        EXPECT_EQ(std::ranges::count(patchFormats(), format->option, &PatchFormat::option), 1);
+        EXPECT_FALSE(format->madeHelp.empty());
+        EXPECT_FALSE(format->appliedHelp.empty());
+        EXPECT_FALSE(format->describedHelp.empty());
+    }
+    EXPECT_EQ(takingOthers, 1u);
 }
 
 TEST(PatchFormats, EveryRowAppliesWhatItMakesAndKnowsItsOwnPatches)

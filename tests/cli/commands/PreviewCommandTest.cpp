@@ -69,7 +69,7 @@ TEST(PreviewCommand, TheGifHoldsTheFramesInTheOrderAndDelayGiven)
     }
 }
 
-// A name ending in .png, or --format apng, gives an animated PNG with a frame
+// A name ending in .png or .apng, or --format apng, gives an animated PNG with a frame
 // for each item of the list; on standard output the same bytes.
 TEST(PreviewCommand, AnAnimatedPngForAPngNameOrTheFormatAsked)
 {
@@ -77,6 +77,7 @@ TEST(PreviewCommand, AnAnimatedPngForAPngNameOrTheFormatAsked)
     const std::string romPath = demoRom(dir);
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"preview", romPath, "7", dir.file("a.PNG"), "--frames", "1,2,1"},
+          std::vector<std::string>{"preview", romPath, "7", dir.file("a.apng"), "--frames", "1,2,1"},
           std::vector<std::string>{"preview", romPath, "7", dir.file("a.gif"), "--frames", "1,2,1", "--format", "apng"}}) {
         SCOPED_TRACE(arguments[3]);
         const ToolRun run = runSprite(arguments);

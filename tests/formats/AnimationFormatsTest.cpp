@@ -1,0 +1,40 @@
+// The table of animated formats: a file's format by its name's extension,
+// in either case, the one that takes other names for any other name, and a
+// format by the name --format takes.
+
+#include "AnimationFormats.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace formats {
+namespace {
+
+TEST(AnimationFormats, TheExtensionChoosesTheFormatAndAnyOtherNameGivesAGif)
+{
+    const struct {
+        std::string fileName;
+        std::string format;
+    } cases[] = {
+        {"walk.gif", "gif"},     {"walk.png", "apng"},      {"WALK.PNG", "apng"}, {"walk.apng", "apng"},
+        {"walk.Apng", "apng"},   {"dir.png/walk", "gif"},   {"walk", "gif"},      {"-", "gif"},
+        {"walk.png.gif", "gif"}, {"walk.gif.png", "apng"},  {"walkpng", "gif"},   {"walk.pngs", "gif"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        EXPECT_EQ(animationFormatFor(c.fileName).formatName, c.format);
+    }
+    EXPECT_EQ(animationFormatNames(), "gif or apng");
+    for (const AnimationFormat* format : animationFormats()) {
+        SCOPED_TRACE(std::string(format->name));
+        EXPECT_EQ(animationFormatNamed(format->formatName), format);
+        EXPECT_EQ(format->delayProblem(150), "");
+        EXPECT_NE(format->delayProblem(0), "");
+    }
+    EXPECT_EQ(animationFormatNamed("png"), nullptr);
+    EXPECT_EQ(animationFormatNamed("GIF"), nullptr) << "--format takes the names as they are written";
+}
+
+}  // namespace
+}  // namespace formats
