@@ -40,7 +40,7 @@ namespace formats::palette {
 // A file named with its format, "gbcpal:dump": the format and the file's
 // name after the first colon. Nothing when what comes before the first
 // colon names no format ("./gbcpal:x" is the file "./gbcpal:x") or nothing
-// comes after it.
+// comes after it. The name is a view into source.
 struct NamedPaletteFile {
     const PaletteFormat* format = nullptr;
     std::string_view fileName;

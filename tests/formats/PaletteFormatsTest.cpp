@@ -85,7 +85,9 @@ TEST(PaletteFormats, EveryRowIsWhatItsFieldsSayAndItsNameNamesIt)
         EXPECT_EQ(format->recognisedByContent, format->recognises != nullptr);
         EXPECT_EQ(paletteFormatNamed(format->formatName), format);
         EXPECT_EQ(paletteWriterNamed(format->formatName), format->writes ? format : nullptr);
-        const std::optional<NamedPaletteFile> named = namedPaletteFile(std::string(format->formatName) + ":a:b");
+        // The file's name is a view into the source, which must outlive it.
+        const std::string source = std::string(format->formatName) + ":a:b";
+        const std::optional<NamedPaletteFile> named = namedPaletteFile(source);
         ASSERT_TRUE(named.has_value());
         EXPECT_EQ(named->format, format);
         EXPECT_EQ(named->fileName, "a:b");
