@@ -67,13 +67,12 @@ void checkShape(const PaletteRead& read, std::string_view input)
 }
 
 // What a row's reader gives back from what its writer wrote of colours, by
-// the row's own rule, worked out plainly: exact 8-bit channels for the text
-// rows and the Adobe ones, the nearest five-bit value widened as the console
-// shows it for the Game Boy rows; a colour table holds 256 colours at most.
-// Every colour read back is opaque.
+// what the row says it keeps, worked out plainly: exact 8-bit channels, or
+// the nearest five-bit value widened as the console shows it (the Game Boy
+// rows); at most the row's most colours (a colour table holds 256). Every
+// colour read back is opaque.
 std::vector<Argb> readBack(const PaletteFormat& format, std::span<const Argb> colours, std::string_view input)
 {
-    using namespace formats::palette;
     const auto opaque = [](Argb colour) { return colour | 0xFF000000u; };
     // The five-bit value v whose v * 255 / 31 lies nearest c (never a tie),
     // widened back as v * 8 + v / 4.
@@ -85,19 +84,17 @@ std::vector<Argb> readBack(const PaletteFormat& format, std::span<const Argb> co
         return best * 8 + best / 4;
     };
     std::vector<Argb> expected;
-    if (&format == &kGimpPalette || &format == &kJascPalette || &format == &kColourListPalette ||
-        &format == &kAcoPalette) {
-        std::transform(colours.begin(), colours.end(), std::back_inserter(expected), opaque);
-    } else if (&format == &kActPalette) {
-        std::transform(colours.begin(), colours.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(colours.size(), 256)),
+    const std::size_t kept = format.mostColours == 0 ? colours.size() : std::min(colours.size(), format.mostColours);
+    if (format.channelBits == 8) {
+        std::transform(colours.begin(), colours.begin() + static_cast<std::ptrdiff_t>(kept),
                        std::back_inserter(expected), opaque);
-    } else if (&format == &kAsmPalette || &format == &kGbcPalette) {
-        for (const Argb colour : colours) {
+    } else if (format.channelBits == 5) {
+        for (const Argb colour : colours.first(kept)) {
             expected.push_back(formats::argb(fiveBit(formats::redOf(colour)), fiveBit(formats::greenOf(colour)),
                                              fiveBit(formats::blueOf(colour))));
         }
     } else {
-        fuzzCheck(false, "every row that writes has its read-back rule here", input);
+        fuzzCheck(false, "a row keeps 8 or 5 bits a channel", input);
     }
     return expected;
 }

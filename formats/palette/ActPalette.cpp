@@ -99,6 +99,7 @@ extern const PaletteFormat kActPalette{
     .recognises = recognisesAct,
     .writes = true,
     .write = writeAct,
+    .mostColours = 256,
 };
 
 }  // namespace formats::palette

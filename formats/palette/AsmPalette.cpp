@@ -174,6 +174,7 @@ extern const PaletteFormat kAsmPalette{
     .recognises = recognisesAsm,
     .writes = true,
     .write = writeAsm,
+    .channelBits = 5,
 };
 
 }  // namespace formats::palette

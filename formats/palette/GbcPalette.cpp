@@ -51,6 +51,7 @@ extern const PaletteFormat kGbcPalette{
     .read = readGbc,
     .writes = true,
     .write = writeGbc,
+    .channelBits = 5,
 };
 
 }  // namespace formats::palette

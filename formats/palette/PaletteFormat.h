@@ -59,6 +59,11 @@ struct PaletteFormat {
     bool writes = false;
     std::vector<std::uint8_t> (*write)(std::span<const Argb> colours, std::span<const std::string> names,
                                        std::string_view title) = nullptr;
+    // What a written file keeps of the colours: the bits a channel (8, or 5
+    // for the Game Boy formats, each rounded to the nearest), and how many
+    // colours at most (0 for any number).
+    int channelBits = 8;
+    std::size_t mostColours = 0;
 };
 
 }  // namespace formats::palette

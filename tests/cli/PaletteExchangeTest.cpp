@@ -2,6 +2,7 @@
 
 #include "CliTestSupport.h"
 #include "PaletteFixtures.h"
+#include "PaletteFormats.h"
 
 #include "Catalogue.h"
 #include "FrameMath.h"
@@ -158,12 +159,22 @@ TEST(PaletteRoundTrip, EveryFormatPaletteOutWritesCarriesTheSpriteByteForByte)
         std::string file;
         std::string format;  // --format, when given
     };
-    const std::vector<Case> cases = {
-        {"game.gpl", ""},   {"game.pal", ""},      {"game.hex", ""},       {"game.act", ""},
-        {"game.aco", ""},   {"game.gbcpal", ""},   {"game.BIN", ""},       {"game.asm", ""},
-        {"game.inc", ""},   {"colours.txt", ""},   {"table", "act"},       {"swatch", ".aco"},
-        {"lines", "ASM"},   {"jasc", "pal"},       {"list", "hex"},        {"dump.bin", "gbcpal"},
+    // Every extension of every written format, and its format name with the
+    // extension's agreeing; then names that leave the format to the content
+    // and the spellings --format takes.
+    std::vector<Case> cases = {
+        {"game.BIN", ""}, {"colours.txt", ""}, {"table", "act"},       {"swatch", ".aco"},
+        {"lines", "ASM"}, {"jasc", "pal"},     {"list", "hex"},        {"dump.bin", "gbcpal"},
     };
+    for (const formats::palette::PaletteFormat* format : formats::palette::paletteFormats()) {
+        if (!format->writes) {
+            continue;
+        }
+        for (const std::string_view extension : format->extensions) {
+            cases.push_back({"game" + std::string(extension), ""});
+        }
+        cases.push_back({"named" + std::string(format->extensions.front()), std::string(format->formatName)});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " " + c.format);
         const std::string file = dir.file(c.file);

@@ -128,6 +128,13 @@ TEST(PaletteFormats, ANameBeforeAColonNamesTheFormatOfTheFileAfterIt)
     EXPECT_EQ(paletteWriterNamed("png"), nullptr);
     EXPECT_EQ(paletteWriterNamed(".INC"), paletteFormatNamed("asm"));
     EXPECT_EQ(paletteWriterFor("x.pal"), paletteFormatNamed("pal"));
+    // The names --format takes: a writer's format name and the extensions
+    // that name no earlier row, each once.
+    const std::string names = ", " + paletteWriterNames() + ",";
+    EXPECT_NE(names.find(", gbcpal, bin,"), std::string::npos) << names;
+    EXPECT_NE(names.find(", asm, inc,"), std::string::npos) << names;
+    EXPECT_EQ(names.find("png"), std::string::npos) << names;
+    EXPECT_EQ(names.find(", pal,"), names.rfind(", pal,")) << names;
 }
 
 TEST(PaletteFormats, TheHelpListsEveryRowWithItsExampleAndExtension)

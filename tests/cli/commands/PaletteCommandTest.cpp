@@ -143,6 +143,7 @@ TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
     const Bytes rom = romWithPalette(3);
     writeFile(romPath, rom);
     const std::string out = dir.file("out.gpl");
+    const std::string writers = formats::palette::paletteWriterNames();
     const std::vector<CommandRefusal> cases = {
         {"offset in words", {"palette", romPath, "ten", "--out", out},
          "OFFSET must be a byte offset from 0 to 9223372036854775807, not \"ten\"; nothing was read. No palette "
@@ -155,12 +156,13 @@ TEST(PaletteCommand, RefusesBadOffsetsAndTheRomAsOutLeavingEverythingAsItWas)
         {"no ROM", {"palette", dir.file("missing.gbc"), "0", "--out", out},
          "missing.gbc\" does not exist. No palette file was written."},
         {"an unknown --format", {"palette", romPath, "0x100", "--out", out, "--format", "bmp"},
-         "--format must be one of gpl, pal, act, aco, gbcpal, bin, asm, inc, hex, not \"bmp\"; nothing was read. No "
-         "palette file was written.\nRun \"brimvale-sprite palette --help\" for usage.",
+         "--format must be one of " + writers +
+             ", not \"bmp\"; nothing was read. No palette file was written.\nRun \"brimvale-sprite palette --help\" "
+             "for usage.",
          2},
         {"a format read only", {"palette", romPath, "0x100", "--out", dir.file("out.png")},
-         "out.png\" names a format that is read but not written; give --format with one of gpl, pal, act, aco, "
-         "gbcpal, bin, asm, inc, hex; nothing was read. No palette file was written.",
+         "out.png\" names a format that is read but not written; give --format with one of " + writers +
+             "; nothing was read. No palette file was written.",
          2},
         {"--format without --out", {"palette", romPath, "0x100", "--format", "act"},
          "--format names the format of --out FILE, and no --out was given; nothing was read.", 2},
