@@ -134,8 +134,8 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
     // A name that does not say the format gets the spelling that reads the
     // file back, so that what was written is never lost to a wrong reading.
     if (const std::string spelling = paletteSpelling(*format, *outPath, file); spelling != *outPath) {
-        out << "The name " << modCore::quoted(*outPath) << " does not say that the file is a "
-            << format->name << "; read it back with --palette " << modCore::quoted(spelling) << ".\n";
+        out << "The name " << modCore::quoted(*outPath) << " does not say the file's format (" << format->name
+            << "); read it back with --palette " << modCore::quoted(spelling) << ".\n";
     }
     return outcomeOf({});
 }

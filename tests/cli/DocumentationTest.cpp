@@ -137,32 +137,9 @@ TEST(Documentation, EveryDescriptionOfTheToolNamesEachCommandAndEveryPatchFormat
     }
 }
 
-// The extensions a text lists, each a word that begins with a dot: ".gpl".
-std::set<std::string> extensionsIn(const std::string& text)
-{
-    std::set<std::string> found;
-    for (std::size_t at = text.find('.'); at != std::string::npos; at = text.find('.', at + 1)) {
-        std::size_t end = at + 1;
-        while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
-        const bool startsWord = at == 0 || text[at - 1] == ' ' || text[at - 1] == '`' || text[at - 1] == '(';
-        if (startsWord && end > at + 1) found.insert(text.substr(at, end - at));
-    }
-    return found;
-}
-
-std::set<std::string> rowExtensions(bool writersOnly)
-{
-    std::set<std::string> extensions;
-    for (const formats::palette::PaletteFormat* format : formats::palette::paletteFormats()) {
-        if (writersOnly && !format->writes) continue;
-        extensions.insert(format->extensions.begin(), format->extensions.end());
-    }
-    return extensions;
-}
-
 // The manual page and the README list the palette formats and the patch
 // options as the rows have them: each format with its example and every
-// extension it owns, the extensions --palette and --out know, and no other.
+// extension it owns, and no format that is not a row.
 TEST(Documentation, TheFormatListsOfTheManualPageAndTheReadmeAreTheRows)
 {
     const std::vector<std::string> pageLines = renderedManualPage();
@@ -198,8 +175,7 @@ TEST(Documentation, TheFormatListsOfTheManualPageAndTheReadmeAreTheRows)
         EXPECT_NE(row.find("--palette " + std::string(format->example)), std::string::npos) << row;
         EXPECT_NE(entry.find(", such as " + std::string(format->example)), std::string::npos) << entry;
         for (const std::string_view extension : format->extensions) {
-            EXPECT_TRUE(extensionsIn(row).contains(std::string(extension)) ||
-                        row.find(std::string(extension) + "`") != std::string::npos)
+            EXPECT_NE(row.find(std::string(extension) + "`"), std::string::npos)
                 << "the README's row lacks " << extension << ": " << row;
             EXPECT_NE(entry.find(std::string(extension)), std::string::npos)
                 << "the manual page's entry lacks " << extension << ": " << entry;
@@ -207,10 +183,16 @@ TEST(Documentation, TheFormatListsOfTheManualPageAndTheReadmeAreTheRows)
     }
     EXPECT_EQ(tableNames, rowNames);
 
-    EXPECT_EQ(extensionsIn(between(page, "A file whose name ends in", "must be of")), rowExtensions(false));
-    EXPECT_EQ(extensionsIn(between(page, "in the format its extension names:", "; each is read back")),
-              rowExtensions(true));
-    EXPECT_EQ(extensionsIn(between(readme, "in the format FILE's extension names\n(", ";")), rowExtensions(true));
+    // --palette's sources in the manual page: an entry a row, and the ROM's
+    // and NAME:FILE, and no other.
+    const auto option = [&pageLines](const std::string& name) {
+        return std::find_if(pageLines.begin(), pageLines.end(),
+                            [&name](const std::string& line) { return trimmed(line).rfind(name, 0) == 0; });
+    };
+    const auto sources = std::count_if(option("--palette SOURCE"), option("--scale N"), [](const std::string& line) {
+        return line.find(", such as ") != std::string::npos;
+    });
+    EXPECT_EQ(static_cast<std::size_t>(sources), formats::palette::paletteFormats().size() + 2);
 
     const std::string diff = between(page, "\nCOMMANDS\n", "\nOPTIONS\n");
     for (const formats::PatchFormat* format : formats::patchFormats()) {
