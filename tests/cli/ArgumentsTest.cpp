@@ -1,5 +1,7 @@
 #include "Arguments.h"
 
+#include "PatchFormats.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -59,6 +61,12 @@ struct HelpCase {
 
 TEST(ParseArguments, HelpForTheToolAndEachCommand)
 {
+    // diff takes an option a patch format.
+    std::string diffUsage = "Usage: brimvale-sprite diff ROM_A ROM_B [--json]";
+    for (const formats::PatchFormat* format : formats::patchFormats()) {
+        diffUsage += " [" + std::string(format->option) + " PATCH]";
+    }
+    diffUsage += "\n";
     const std::vector<HelpCase> cases = {
         {{"--help"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
         {{"-h"}, "Usage: brimvale-sprite COMMAND [ARGUMENTS]\n"},
@@ -74,7 +82,7 @@ TEST(ParseArguments, HelpForTheToolAndEachCommand)
         {{"fix-checksum", "--help"}, "Usage: brimvale-sprite fix-checksum ROM\n"},
         {{"export-all", "--help"}, "Usage: brimvale-sprite export-all ROM DIR [--palette SOURCE] [--scale N]\n"},
         {{"import-all", "--help"}, "Usage: brimvale-sprite import-all ROM DIR [--palette SOURCE] [--fix-checksum]\n"},
-        {{"diff", "a", "--ips", "p", "--help"}, "Usage: brimvale-sprite diff ROM_A ROM_B [--json] [--ips PATCH] [--bps PATCH]\n"},
+        {{"diff", "a", "--ips", "p", "--help"}, diffUsage},
         {{"apply", "--help"}, "Usage: brimvale-sprite apply ROM PATCH OUT\n"},
         {{"sheet", "--help"}, "Usage: brimvale-sprite sheet ROM OUT.png [--scale N] [--palette SOURCE] [--columns C] [--json]\n"},
         {{"preview", "--help"},

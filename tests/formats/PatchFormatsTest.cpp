@@ -103,7 +103,9 @@ TEST(PatchFormats, EveryRowAppliesWhatItMakesAndKnowsItsOwnPatches)
             EXPECT_EQ(description.targetSize, target.size());
             EXPECT_EQ(totalBytes, target.size());
         } else {
-            EXPECT_EQ(description.reach, target.size());
+            // A patch that names no source says how far it reaches, or the
+            // size it makes.
+            EXPECT_EQ(description.reach ? description.reach : description.targetSize, target.size());
         }
         const PatchDescription cut = format->describe(std::span(made.patch).first(made.patch.size() - 1));
         EXPECT_NE(cut.problem, "");

@@ -1,4 +1,5 @@
 #include "DemoRom.h"
+#include "HelpText.h"
 #include "JsonCheck.h"
 #include "PatchFixtures.h"
 
@@ -255,7 +256,7 @@ TEST(DiffCommand, TheBpsPatchIsNamedInJsonAndGuardedAsTheIpsPatchIs)
         {{"diff", first, second, "--bps", first}, "is one of the ROMs"},
         {{"diff", first, second, "--bps", second}, "is one of the ROMs"},
         {{"diff", first, second, "--bps", unwritten, "--ips", dir.file("q.ips")},
-         "--ips and --bps each name the one patch to write; give one of them. Nothing was written."},
+         cli::patchOptionNames("and") + " each name the one patch to write; give one of them. Nothing was written."},
         {{"diff", first, dir.file("gone.gbc"), "--bps", unwritten}, "No patch was written."},
     };
     for (const auto& [arguments, message] : refused) {
