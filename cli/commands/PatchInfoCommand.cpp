@@ -52,17 +52,31 @@ void printPlain(const std::string& path, std::size_t patchBytes, std::string_vie
                 const formats::PatchDescription& description, std::ostream& out)
 {
     out << modCore::quoted(path) << ": " << format << " patch of " << counted(patchBytes, "byte") << '\n';
-    if (description.sourceSize) {
-        out << "Source  " << counted(*description.sourceSize, "byte") << ", CRC-32 " << crcText(*description.sourceCrc)
-            << '\n'
-            << "Target  " << counted(*description.targetSize, "byte") << ", CRC-32 " << crcText(*description.targetCrc)
-            << '\n'
-            << "Patch   CRC-32 " << crcText(*description.patchCrc) << '\n';
-    } else {
-        out << "Reach   " << counted(description.reach.value_or(0), "byte") << " into the file\n";
-        if (description.targetSize) {
-            out << "Size    " << counted(*description.targetSize, "byte") << ", set after \"EOF\"\n";
+    // A line for each thing the format records, in the order of the
+    // header's: the source and target, each with its CRC-32 where there is
+    // one, the patch's own CRC-32, how far the steps reach, and a size the
+    // patch sets elsewhere than in a header.
+    const auto sized = [&out](std::string_view head, std::uint64_t size, const std::optional<std::uint32_t>& crc) {
+        out << head << counted(size, "byte");
+        if (crc) {
+            out << ", CRC-32 " << crcText(*crc);
         }
+        out << '\n';
+    };
+    if (description.sourceSize) {
+        sized("Source  ", *description.sourceSize, description.sourceCrc);
+    }
+    if (description.targetSize && description.sizeOrigin.empty()) {
+        sized("Target  ", *description.targetSize, description.targetCrc);
+    }
+    if (description.patchCrc) {
+        out << "Patch   CRC-32 " << crcText(*description.patchCrc) << '\n';
+    }
+    if (description.reach) {
+        out << "Reach   " << counted(*description.reach, "byte") << " into the file\n";
+    }
+    if (description.targetSize && !description.sizeOrigin.empty()) {
+        out << "Size    " << counted(*description.targetSize, "byte") << ", " << description.sizeOrigin << '\n';
     }
     out << totalsSentence(description) << '\n';
     const std::size_t shown = std::min(description.listed.size(), kMostShownSteps);

@@ -272,6 +272,7 @@ PatchDescription describeIps(std::span<const std::uint8_t> patch)
     }
     if (applied.sized) {
         description.targetSize = applied.image.size();
+        description.sizeOrigin = "set after \"EOF\"";
     }
     description.reach = applied.reach;
     description.steps = applied.records;

@@ -62,6 +62,9 @@ struct [[nodiscard]] PatchDescription {
     std::optional<std::uint64_t> sourceSize;
     std::optional<std::uint64_t> targetSize;
     std::optional<std::uint64_t> reach;  // IPS: the end of the furthest record
+    // Where the patch sets the target's size when that is no header of the
+    // format's ("set after \"EOF\""); empty for a size the header holds.
+    std::string_view sizeOrigin;
     std::optional<std::uint32_t> sourceCrc;
     std::optional<std::uint32_t> targetCrc;
     std::optional<std::uint32_t> patchCrc;
