@@ -23,11 +23,18 @@ std::string applyDetails()
     std::string checks;
     for (const formats::PatchFormat* format : formats::patchFormats()) {
         if (format->takesOtherFiles) {
-            other = "any other is read as " + std::string(format->name) + ".";
+            other = "any other is read as ";
+            other += format->name;
+            other += ".";
         } else {
-            recognised += "\"" + std::string(format->magic) + "\" is " + std::string(format->name) + ", ";
+            recognised += "\"";
+            recognised += format->magic;
+            recognised += "\" is ";
+            recognised += format->name;
+            recognised += ", ";
         }
-        checks += " " + std::string(format->appliedHelp);
+        checks += " ";
+        checks += format->appliedHelp;
     }
     return modCore::wrappedText("Applies the " + patchFormatNames("or") +
                                 " patch PATCH to a copy of ROM and writes the result to OUT; ROM and PATCH are only "
