@@ -2,6 +2,7 @@
 #include "PatchFixtures.h"
 
 #include "BpsPatch.h"
+#include "PatchFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,28 @@
 
 namespace clitest {
 namespace {
+
+// The help says how a patch's format is known, as the table knows it: each
+// magic its format's, and the format of any other file.
+TEST(ApplyCommand, TheHelpSaysHowAPatchsFormatIsKnown)
+{
+    const ToolRun help = runSprite({"apply", "--help"});
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    std::string text = help.out;
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    for (const formats::PatchFormat* format : formats::patchFormats()) {
+        if (!format->takesOtherFiles) {
+            SCOPED_TRACE(std::string(format->name));
+            EXPECT_NE(text.find("\"" + std::string(format->magic) + "\" is " + std::string(format->name)),
+                      std::string::npos)
+                << help.out;
+        }
+    }
+    const Bytes other = {'N', 'O', 'N', 'E'};
+    EXPECT_NE(text.find("any other is read as " + std::string(formats::patchFormatOf(other).name) + "."),
+              std::string::npos)
+        << help.out;
+}
 
 TEST(ApplyCommand, ADamagedPatchOrAnOutputThatIsAnInputIsRefused)
 {
