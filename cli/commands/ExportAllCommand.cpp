@@ -201,6 +201,22 @@ std::string unsafeNames(const std::string& folder)
     return problems.empty() ? problems : problems + " Nothing was written.";
 }
 
+// Replacing the ROM with an image or the manifest would lose the ROM: the
+// folder is checked for it before the first file goes in.
+std::string romAmongFiles(const std::string& romPath, const std::string& folder)
+{
+    for (const rom::CatalogueEntry& entry : rom::catalogue()) {
+        if (const std::string path = inFolder(folder, spriteFileName(entry)); sameFile(romPath, path)) {
+            return modCore::quoted(path) +
+                   " is the ROM itself; the images must go to another folder. Nothing was written.";
+        }
+    }
+    if (const std::string path = inFolder(folder, kManifestName); sameFile(romPath, path)) {
+        return modCore::quoted(path) + " is the ROM itself; the manifest must go to another folder. Nothing was written.";
+    }
+    return {};
+}
+
 std::string runExportAll(const Invocation& invocation, std::ostream& out, std::string& written)
 {
     const std::string& romPath = invocation.operand("ROM");
@@ -234,6 +250,9 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     if (std::string problem = unsafeNames(folder); !problem.empty()) {
         return nothingIn(problem);
     }
+    if (std::string problem = romAmongFiles(romPath, folder); !problem.empty()) {
+        return nothingIn(problem);
+    }
 
     // The folder is read once for what killed runs left, and flushed once,
     // after the last file, not after each.
@@ -241,13 +260,6 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     std::size_t images = 0;
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
         const std::string path = inFolder(folder, spriteFileName(entry));
-        // Replacing the ROM with an image would lose the ROM.
-        if (sameFile(romPath, path)) {
-            const std::string problem = modCore::quoted(path) +
-                                        " is the ROM itself; the images must go to another folder." +
-                                        writtenSoFar(images, folder) + " The ROM was left as it was.";
-            return images == 0 ? nothingIn(problem) : problem;
-        }
         const std::vector<modCore::SpriteFrame> frames = spriteFramesOf(image, entry.index);
         const formats::Image enlarged = formats::scaledUp(framesToImage(frames, colours.rule), scaleOf(invocation));
         if (std::string problem = writeImageFile(path, enlarged, &job); !problem.empty()) {
@@ -258,10 +270,6 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     }
 
     const std::string manifestPath = inFolder(folder, kManifestName);
-    if (sameFile(romPath, manifestPath)) {
-        return modCore::quoted(manifestPath) + " is the ROM itself; the manifest must go to another folder." +
-               writtenSoFar(images, folder) + " The ROM was left as it was.";
-    }
     std::optional<FourColours> palette;
     if (colours.rule.hasPalette()) {
         const std::vector<formats::Argb> table = colours.rule.colourTable();

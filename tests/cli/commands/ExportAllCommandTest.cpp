@@ -132,8 +132,8 @@ TEST(ExportAllCommand, ANameInTheFolderThatIsNotARegularFileIsRefusedBeforeAnyWr
 }
 
 // The ROM itself lies in the folder under the name of an image or of the
-// manifest: replacing that file would lose the ROM, so export-all stops
-// there, and says which images went in before it.
+// manifest: replacing that file would lose the ROM, so export-all refuses
+// before it writes any file.
 TEST(ExportAllCommand, RefusesToWriteOverTheRomInTheFolder)
 {
     TempDir dir;
@@ -146,10 +146,8 @@ TEST(ExportAllCommand, RefusesToWriteOverTheRomInTheFolder)
     };
     const std::vector<Case> cases = {
         {"03-prof-brenlow.png",
-         " is the ROM itself; the images must go to another folder. Before it, the images of sprites 0 to 2 were "
-         "written to \"" + art + "\"; no later image and no manifest was. The ROM was left as it was.",
-         4},
-        {"manifest.txt", " is the ROM itself; the manifest must go to another folder.", 69},
+         " is the ROM itself; the images must go to another folder. Nothing was written.", 1},
+        {"manifest.txt", " is the ROM itself; the manifest must go to another folder. Nothing was written.", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
