@@ -2,11 +2,13 @@
 
 #include "Catalogue.h"
 #include "FrameImage.h"
+#include "PaletteOption.h"
 #include "PaletteSource.h"
 #include "ImageFile.h"
 #include "Quoted.h"
 #include "RomImage.h"
 #include "SameFile.h"
+#include "ScaleOption.h"
 #include "ScaledImages.h"
 #include "Scaling.h"
 #include "SpriteFrames.h"

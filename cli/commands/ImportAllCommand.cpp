@@ -7,6 +7,7 @@
 #include "FrameImage.h"
 #include "FrameMath.h"
 #include "ImageSprites.h"
+#include "PaletteOption.h"
 #include "PaletteSource.h"
 #include "ImageFile.h"
 #include "Quoted.h"

@@ -4,6 +4,7 @@
 #include "ChecksumFix.h"
 #include "ChecksumReport.h"
 #include "FrameImage.h"
+#include "PaletteOption.h"
 #include "PaletteSource.h"
 #include "ImageFile.h"
 #include "Quoted.h"

@@ -7,10 +7,12 @@
 #include "ImageSprites.h"
 #include "JsonText.h"
 #include "NumberOption.h"
+#include "PaletteOption.h"
 #include "PaletteSource.h"
 #include "Quoted.h"
 #include "RomImage.h"
 #include "SameFile.h"
+#include "ScaleOption.h"
 #include "ScaledImages.h"
 #include "Sheet.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Command.h"
 #include "DisplayColours.h"
 #include "PaletteFormat.h"
 
@@ -13,14 +12,6 @@
 #include <string_view>
 
 namespace cli {
-
-// Why SOURCE is wrong usage before anything is read: a rom:OFFSET whose
-// offset is no byte offset (offsetFromText); empty for any other source.
-std::string paletteCheck(std::string_view source);
-
-// The option of every command that writes or reads images in a palette of
-// the user's; a command takes it with this row and colourRuleOf.
-constexpr Option kPaletteOption = {"--palette", "SOURCE", OptionKind::Text, paletteCheck};
 
 // A Game Boy Color palette is four colours of two bytes each.
 constexpr int kRomPaletteBytes = 8;
@@ -53,8 +44,16 @@ std::optional<formats::Argb> hexColourValue(std::string_view text);
 constexpr std::int64_t kLastOffset = std::numeric_limits<std::int64_t>::max();
 
 // A byte offset from 0 to kLastOffset, written as every number is
-// (NumberOption's wholeNumber).
+// (modCore::wholeNumberValue).
 std::optional<std::int64_t> offsetFromText(std::string_view text);
+
+// The prefix of a SOURCE that names a palette of the ROM, "rom:OFFSET".
+constexpr std::string_view kRomPrefix = "rom:";
+
+// Why SOURCE, a rom:OFFSET, is no palette before anything is read: its
+// offset is no byte offset (offsetFromText). Empty for any other source.
+// The sentence names the source as the --palette option gives it.
+std::string romOffsetProblem(std::string_view source);
 
 // The four colours of the palette at a byte offset of the ROM, read only.
 PaletteRead paletteFromRom(const std::string& romPath, std::int64_t offset);
@@ -74,20 +73,5 @@ std::string paletteSpelling(const formats::palette::PaletteFormat& format, const
 // Why the palette cannot be used to read images: two of its colours are the
 // same. Empty when all four differ.
 std::string duplicateProblem(const PaletteRead& palette);
-
-// What a command does with the palette: writing images in it takes any four
-// colours; reading images needs four different ones.
-enum class PaletteUse { Writing, Reading };
-
-// The colour rule of a command's --palette: the palette's when the option is
-// given, else the default one. problem says why the palette cannot be used.
-struct [[nodiscard]] ColourRuleChoice {
-    ColourRule rule;
-    std::string problem;
-};
-ColourRuleChoice colourRuleOf(const Invocation& invocation, const std::string& romPath, PaletteUse use);
-
-// The help of --palette, the same in every command that takes it.
-std::string paletteHelp();
 
 }  // namespace cli

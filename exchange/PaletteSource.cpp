@@ -1,12 +1,12 @@
 #include "PaletteSource.h"
 
 #include "ColourListPalette.h"
-#include "NumberOption.h"
 #include "PaletteFormats.h"
 #include "PaletteText.h"
 #include "Quoted.h"
 #include "RomImage.h"
 #include "WholeFile.h"
+#include "WholeNumber.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,8 +22,6 @@ using modCore::quoted;
 // A palette of 256 colours is a few kilobytes; anything near this is no
 // palette file.
 constexpr std::size_t kMostPaletteBytes = 1024 * 1024;
-
-constexpr std::string_view kRomPrefix = "rom:";
 
 // The first four colours of a format's read as the commands take them, with
 // where each came from; or the refusal, with the source's name before it.
@@ -70,7 +68,11 @@ PaletteRead paletteFromText(std::string_view text, const std::string& fileName)
 
 std::optional<std::int64_t> offsetFromText(std::string_view text)
 {
-    return wholeNumber(text, 0, kLastOffset);
+    const std::optional<std::uint64_t> value = modCore::wholeNumberValue(text);
+    if (!value || *value > static_cast<std::uint64_t>(kLastOffset)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(*value);
 }
 
 PaletteRead paletteFromRom(const std::string& romPath, std::int64_t offset)
@@ -92,7 +94,7 @@ PaletteRead paletteFromRom(const std::string& romPath, std::int64_t offset)
     return read;
 }
 
-std::string paletteCheck(std::string_view source)
+std::string romOffsetProblem(std::string_view source)
 {
     if (!source.starts_with(kRomPrefix)) {
         return {};
@@ -101,8 +103,8 @@ std::string paletteCheck(std::string_view source)
     if (offsetFromText(offsetText)) {
         return {};
     }
-    return "--palette " + quoted(source) + ": " +
-           numberProblem("the offset after \"rom:\"", offsetText, 0, kLastOffset, "a byte offset");
+    return "--palette " + quoted(source) + ": the offset after \"rom:\" must be a byte offset from 0 to " +
+           std::to_string(kLastOffset) + ", not " + quoted(offsetText);
 }
 
 PaletteRead readPaletteSource(const std::string& source, const std::string& romPath)
@@ -111,7 +113,7 @@ PaletteRead readPaletteSource(const std::string& source, const std::string& romP
         const std::optional<std::int64_t> offset = offsetFromText(std::string_view(source).substr(kRomPrefix.size()));
         if (!offset) {
             PaletteRead read;
-            read.problem = paletteCheck(source) + ".";
+            read.problem = romOffsetProblem(source) + ".";
             return read;
         }
         PaletteRead read = paletteFromRom(romPath, *offset);
@@ -164,40 +166,4 @@ std::string duplicateProblem(const PaletteRead& palette)
     return {};
 }
 
-ColourRuleChoice colourRuleOf(const Invocation& invocation, const std::string& romPath, PaletteUse use)
-{
-    const std::optional<std::string> source = invocation.value(kPaletteOption.name);
-    if (!source) {
-        return {};
-    }
-    const PaletteRead palette = readPaletteSource(*source, romPath);
-    if (!palette.problem.empty()) {
-        return {ColourRule(), palette.problem};
-    }
-    if (use == PaletteUse::Reading) {
-        if (std::string problem = duplicateProblem(palette); !problem.empty()) {
-            return {ColourRule(), std::move(problem)};
-        }
-    }
-    return {ColourRule(palette.colours), {}};
-}
-
-std::string paletteHelp()
-{
-    return "With --palette SOURCE, the image is in that palette's four colours, index 0\n"
-           "first, in place of the default display colours. SOURCE is a palette file\n"
-           "of one of these formats:\n" +
-           formats::palette::paletteFormatsHelp() +
-           "or one of these:\n"
-           "  colours in the argument --palette '#E0F8D0,#88C070,#346856,#081820'\n"
-           "    #RRGGBB colours separated by commas, when SOURCE begins with \"#\".\n"
-           "  rom:OFFSET             --palette rom:0x1F2A0\n"
-           "    four Game Boy Color colours of two bytes each at that byte offset of\n"
-           "    the ROM; see the palette command.\n"
-           "  NAME:FILE              --palette gbcpal:dump\n"
-           "    FILE read as the format NAME names, whatever FILE's name says.\n"
-           "\"./rom:x\" names a file called rom:x, and \"./gbcpal:x\" one called gbcpal:x.\n"
-           "A palette of more than four colours gives its first four; one of fewer is\n"
-           "refused, as is a damaged file, with the file and the place.\n";
-}
 }  // namespace cli
