@@ -254,13 +254,16 @@ TEST(ReadPaletteSource, RomOffsetInDecimalOrHexReadsFourLittleEndianColours)
     }
 
     for (const std::string offset :
-         {"", "-1", "+5", " 21", "21 ", "0x", "0x1G", "1e3", "21.0", "99999999999999999999"}) {
+         {"", "-1", "+5", " 21", "21 ", "0x", "0x1G", "1e3", "21.0", "9223372036854775808", "0x8000000000000000",
+          "99999999999999999999"}) {
         SCOPED_TRACE(offset);
         EXPECT_EQ(readPaletteSource("rom:" + offset, romPath).problem,
                   "--palette \"rom:" + offset +
                       "\": the offset after \"rom:\" must be a byte offset from 0 to 9223372036854775807, not \"" +
                       offset + "\".");
     }
+    EXPECT_EQ(offsetFromText("9223372036854775807"), kLastOffset);
+    EXPECT_EQ(offsetFromText("0x7FFFFFFFFFFFFFFF"), kLastOffset);
     EXPECT_EQ(readPaletteSource("rom:57", romPath).problem,
               "--palette \"rom:57\": \"" + romPath +
                   "\" is too short: the transfer needs bytes 57 to 64, the file has 64 bytes.");
