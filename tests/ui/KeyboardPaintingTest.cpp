@@ -20,15 +20,6 @@ namespace {
 
 constexpr std::int64_t kHeroWalking = 786432;  // entry 0
 
-std::unique_ptr<frmMain> activeWindow()
-{
-    auto window = makeWindow();
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    if (!QTest::qWaitForWindowActive(window.get())) throw std::runtime_error("the window never became active");
-    return window;
-}
-
 void press(Qt::Key key, int times = 1, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     for (int i = 0; i < times; ++i) QTest::keyClick(QApplication::focusWidget(), key, modifiers);

@@ -26,15 +26,6 @@
 
 namespace {
 
-std::unique_ptr<frmMain> activeWindow()
-{
-    auto window = makeWindow();
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    if (!QTest::qWaitForWindowActive(window.get())) throw std::runtime_error("the window never became active");
-    return window;
-}
-
 TEST(Keyboard, ArrowKeysMoveAColourBarTheWayItReads)
 {
     auto window = activeWindow();

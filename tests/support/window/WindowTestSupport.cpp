@@ -1,12 +1,23 @@
 #include "WindowTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStyleOptionSlider>
+#include <QTest>
 
 #include <stdexcept>
 
 std::unique_ptr<frmMain> makeWindow() { return std::make_unique<frmMain>(); }
+
+std::unique_ptr<frmMain> activeWindow()
+{
+    auto window = makeWindow();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get())) throw std::runtime_error("the window never became active");
+    return window;
+}
 
 std::uint8_t TempRom::patternByte(std::int64_t offset) { return std::uint8_t((offset * 7 + offset / 251) & 0xFF); }
 

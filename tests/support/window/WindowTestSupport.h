@@ -17,6 +17,9 @@
 // A fresh window per test, created the way the program creates it.
 std::unique_ptr<frmMain> makeWindow();
 
+// A fresh window, shown and made the active one, so that keys reach its focus.
+std::unique_ptr<frmMain> activeWindow();
+
 // A ROM image file in a temporary folder, filled with a byte pattern that
 // differs from offset to offset so that a misplaced transfer shows.
 class TempRom {
