@@ -1,8 +1,8 @@
 // Runs every benchmark on Qt's headless platform, floors and measured paths
 // interleaved in random order, then prints each path's ratio to its floor.
-#include "BenchWindow.h"
-#include "ColdStart.h"
-#include "RatioReport.h"
+#include "bench/BenchWindow.h"
+#include "bench/ColdStart.h"
+#include "bench/RatioReport.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "BenchWindow.h"
+#include "bench/BenchWindow.h"
 
-#include "frmMain.h"
+#include "ui/frmMain.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

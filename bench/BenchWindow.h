@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpriteFrame.h"
+#include "core/SpriteFrame.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,11 +6,11 @@
 //
 //   brimvale-bench-bps DEMO_ROM [REPEATS]
 
-#include "Catalogue.h"
-#include "RomHeader.h"
-#include "WholeFile.h"
-#include "patch/BpsPatch.h"
-#include "patch/Crc32.h"
+#include "files/WholeFile.h"
+#include "formats/patch/BpsPatch.h"
+#include "formats/patch/Crc32.h"
+#include "rom/Catalogue.h"
+#include "rom/RomHeader.h"
 
 #include <algorithm>
 #include <chrono>

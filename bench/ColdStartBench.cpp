@@ -3,11 +3,11 @@
 // window of the same size with a menu bar and a line of text. Only a fresh
 // process pays the one-off costs, such as loading the font database, and
 // both windows draw text, so both pay that one.
-#include "BenchWindow.h"
-#include "ColdStart.h"
+#include "bench/BenchWindow.h"
+#include "bench/ColdStart.h"
 
-#include "ControlTable.h"
-#include "frmMain.h"
+#include "ui/ControlTable.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,12 +2,12 @@
 // every pixel through its bit text, against the same 256 fills and the one
 // refresh with the pixels decoded by shifts and masks, and against the
 // physical floor of the 16,384 pixels written straight into an image.
-#include "BenchWindow.h"
+#include "bench/BenchWindow.h"
 
-#include "Floors.h"
-#include "DrawSprite.h"
-#include "SpriteCanvas.h"
-#include "frmMain.h"
+#include "bench/Floors.h"
+#include "core/DrawSprite.h"
+#include "ui/frmMain.h"
+#include "ui/SpriteCanvas.h"
 
 namespace {
 

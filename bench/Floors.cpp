@@ -1,8 +1,8 @@
-#include "Floors.h"
+#include "bench/Floors.h"
 
-#include "PictureBox.h"
-#include "SpriteCanvas.h"
-#include "frmMain.h"
+#include "ui/frmMain.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Canvas.h"
-#include "SpriteFrame.h"
-#include "SpritePalette.h"
+#include "core/Canvas.h"
+#include "core/SpriteFrame.h"
+#include "core/SpritePalette.h"
 
 #include <QImage>
 #include <QMainWindow>

@@ -1,11 +1,11 @@
 // One frame read or saved through the window's commands on a real ROM file,
 // against the bare POSIX transfer of the same 64 bytes.
-#include "BenchWindow.h"
+#include "bench/BenchWindow.h"
 
-#include "Catalogue.h"
-#include "Floors.h"
-#include "SpriteCanvas.h"
-#include "frmMain.h"
+#include "bench/Floors.h"
+#include "rom/Catalogue.h"
+#include "ui/frmMain.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QComboBox>
 

@@ -3,12 +3,12 @@
 // the same cell fill and repaint done bare (the two plane bits set with
 // masks, the cell filled in an image, its rectangle shown again by a plain
 // widget in a window of the editor's size).
-#include "BenchWindow.h"
+#include "bench/BenchWindow.h"
 
-#include "Floors.h"
-#include "PictureBox.h"
-#include "SpriteCanvas.h"
-#include "frmMain.h"
+#include "bench/Floors.h"
+#include "ui/frmMain.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QApplication>
 #include <QMouseEvent>

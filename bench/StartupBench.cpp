@@ -2,12 +2,12 @@
 // Form_Load, against an empty main window of the same size, and against the
 // same widget tree built bare: the toolkit's own cost of the controls the
 // window must hold, without fonts, icon, wiring, tab order or Form_Load.
-#include "BenchWindow.h"
+#include "bench/BenchWindow.h"
 
-#include "Catalogue.h"
-#include "ControlTable.h"
-#include "GridLines.h"
-#include "frmMain.h"
+#include "rom/Catalogue.h"
+#include "ui/ControlTable.h"
+#include "ui/frmMain.h"
+#include "ui/GridLines.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,12 +1,12 @@
-#include "Arguments.h"
+#include "cli/Arguments.h"
 
-#include "Catalogue.h"
-#include "CommandTable.h"
-#include "FrameMath.h"
-#include "HelpText.h"
-#include "NumberOption.h"
-#include "Quoted.h"
-#include "WholeNumber.h"
+#include "cli/CommandTable.h"
+#include "cli/HelpText.h"
+#include "cli/NumberOption.h"
+#include "core/Quoted.h"
+#include "core/WholeNumber.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
 
 #include <algorithm>
 #include <vector>

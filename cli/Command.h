@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FolderLock.h"
+#include "files/FolderLock.h"
 
 #include <chrono>
 #include <optional>

@@ -1,11 +1,11 @@
-#include "HelpText.h"
+#include "cli/HelpText.h"
 
-#include "CommandTable.h"
-#include "NumberOption.h"
-#include "AnimationFormats.h"
-#include "ImageFormats.h"
-#include "PatchFormats.h"
-#include "WrappedText.h"
+#include "cli/CommandTable.h"
+#include "cli/NumberOption.h"
+#include "core/WrappedText.h"
+#include "formats/image/AnimationFormats.h"
+#include "formats/image/ImageFormats.h"
+#include "formats/patch/PatchFormats.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "NumberOption.h"
+#include "cli/NumberOption.h"
 
-#include "Quoted.h"
-#include "WholeNumber.h"
+#include "core/Quoted.h"
+#include "core/WholeNumber.h"
 
 namespace cli {
 

@@ -1,6 +1,6 @@
-#include "PaletteOption.h"
+#include "cli/PaletteOption.h"
 
-#include "PaletteFormats.h"
+#include "formats/palette/PaletteFormats.h"
 
 #include <optional>
 #include <utility>

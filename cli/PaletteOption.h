@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Command.h"
-#include "DisplayColours.h"
-#include "PaletteSource.h"
+#include "cli/Command.h"
+#include "exchange/DisplayColours.h"
+#include "exchange/PaletteSource.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "SameFile.h"
+#include "cli/SameFile.h"
 
-#include "ImageFile.h"
-#include "WholeFile.h"
+#include "exchange/ImageFile.h"
+#include "files/WholeFile.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
-#include "ScaleOption.h"
+#include "cli/ScaleOption.h"
 
-#include "NumberOption.h"
-#include "Scaling.h"
+#include "cli/NumberOption.h"
+#include "formats/image/Scaling.h"
 
 namespace cli {
 

@@ -1,8 +1,8 @@
 // brimvale-sprite: lists the sprite catalogue and moves sprites between a
 // ROM image and PNG files, for scripts, version control and paint programs.
 
-#include "Arguments.h"
-#include "HelpText.h"
+#include "cli/Arguments.h"
+#include "cli/HelpText.h"
 
 #include <iostream>
 #include <string>

@@ -1,6 +1,6 @@
-#include "DrawSprite.h"
+#include "core/DrawSprite.h"
 
-#include "BitText.h"
+#include "core/BitText.h"
 
 #include <array>
 #include <cstddef>

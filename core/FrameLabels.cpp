@@ -1,7 +1,7 @@
-#include "FrameLabels.h"
+#include "core/FrameLabels.h"
 
-#include "BitText.h"
-#include "NumberText.h"
+#include "core/BitText.h"
+#include "core/NumberText.h"
 
 namespace modCore {
 

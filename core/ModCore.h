@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SpriteFrame.h"
-#include "SpritePalette.h"
+#include "core/SpriteFrame.h"
+#include "core/SpritePalette.h"
 
 #include <cstdint>
 

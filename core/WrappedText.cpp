@@ -1,4 +1,4 @@
-#include "WrappedText.h"
+#include "core/WrappedText.h"
 
 namespace modCore {
 

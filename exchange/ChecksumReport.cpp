@@ -1,6 +1,6 @@
-#include "ChecksumReport.h"
+#include "exchange/ChecksumReport.h"
 
-#include "NumberText.h"
+#include "core/NumberText.h"
 
 namespace cli {
 

@@ -1,6 +1,6 @@
-#include "DisplayColours.h"
+#include "exchange/DisplayColours.h"
 
-#include "NumberText.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SpritePalette.h"
+#include "core/SpritePalette.h"
 
-#include "Colour.h"
+#include "formats/Colour.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "FrameImage.h"
+#include "exchange/FrameImage.h"
 
-#include "DisplayColours.h"
-#include "FrameMath.h"
+#include "exchange/DisplayColours.h"
+#include "rom/FrameMath.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DisplayColours.h"
-#include "Image.h"
-#include "SpriteFrame.h"
+#include "core/SpriteFrame.h"
+#include "exchange/DisplayColours.h"
+#include "formats/image/Image.h"
 
 #include <optional>
 #include <span>

@@ -1,8 +1,8 @@
-#include "ImageFile.h"
+#include "exchange/ImageFile.h"
 
-#include "ImageFormats.h"
-#include "Quoted.h"
-#include "WholeFile.h"
+#include "core/Quoted.h"
+#include "files/WholeFile.h"
+#include "formats/image/ImageFormats.h"
 
 #include <algorithm>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImageFormat.h"
-#include "WholeFile.h"
+#include "files/WholeFile.h"
+#include "formats/image/ImageFormat.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "ImageSprites.h"
+#include "exchange/ImageSprites.h"
 
-#include "Catalogue.h"
-#include "FrameMath.h"
-#include "SpriteFrames.h"
+#include "exchange/SpriteFrames.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
 
 namespace cli {
 

@@ -1,12 +1,12 @@
-#include "PaletteSource.h"
+#include "exchange/PaletteSource.h"
 
-#include "ColourListPalette.h"
-#include "PaletteFormats.h"
-#include "PaletteText.h"
-#include "Quoted.h"
-#include "RomImage.h"
-#include "WholeFile.h"
-#include "WholeNumber.h"
+#include "core/Quoted.h"
+#include "core/WholeNumber.h"
+#include "files/WholeFile.h"
+#include "formats/palette/ColourListPalette.h"
+#include "formats/palette/PaletteFormats.h"
+#include "formats/palette/PaletteText.h"
+#include "rom/RomImage.h"
 
 #include <algorithm>
 #include <cctype>

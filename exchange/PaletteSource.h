@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DisplayColours.h"
-#include "PaletteFormat.h"
+#include "exchange/DisplayColours.h"
+#include "formats/palette/PaletteFormat.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "ScaledImages.h"
+#include "exchange/ScaledImages.h"
 
-#include "FrameMath.h"
-#include "Scaling.h"
+#include "formats/image/Scaling.h"
+#include "rom/FrameMath.h"
 
 namespace cli {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FrameImage.h"
-#include "Image.h"
+#include "exchange/FrameImage.h"
+#include "formats/image/Image.h"
 
 #include <optional>
 #include <string>

@@ -1,11 +1,11 @@
-#include "SpriteFolder.h"
+#include "exchange/SpriteFolder.h"
 
-#include "ImageFormats.h"
+#include "formats/image/ImageFormats.h"
 
-#include "FrameLabels.h"
-#include "PaletteSource.h"
-#include "Quoted.h"
-#include "WholeFile.h"
+#include "core/FrameLabels.h"
+#include "core/Quoted.h"
+#include "exchange/PaletteSource.h"
+#include "files/WholeFile.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Catalogue.h"
-#include "DisplayColours.h"
+#include "exchange/DisplayColours.h"
+#include "rom/Catalogue.h"
 
 #include <optional>
 #include <string>

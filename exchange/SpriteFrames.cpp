@@ -1,9 +1,9 @@
-#include "SpriteFrames.h"
+#include "exchange/SpriteFrames.h"
 
-#include "Catalogue.h"
-#include "FrameMath.h"
-#include "Quoted.h"
-#include "SpriteFrame.h"
+#include "core/Quoted.h"
+#include "core/SpriteFrame.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
 
 namespace cli {
 

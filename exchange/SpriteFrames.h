@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RomFile.h"
+#include "rom/RomFile.h"
 
 #include <cstdint>
 #include <optional>

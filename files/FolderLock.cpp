@@ -1,7 +1,7 @@
-#include "FolderLock.h"
+#include "files/FolderLock.h"
 
-#include "FileIo.h"
-#include "Quoted.h"
+#include "core/Quoted.h"
+#include "files/FileIo.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
-#include "WholeFile.h"
+#include "files/WholeFile.h"
 
-#include "FileIo.h"
-#include "Quoted.h"
+#include "core/Quoted.h"
+#include "files/FileIo.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "FileNames.h"
+#include "formats/FileNames.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Quoted.h"
+#include "core/Quoted.h"
 
 // A broken property stops the run at once, so that libFuzzer keeps the input
 // that broke it as a crash artifact; the input is echoed escaped, because

@@ -5,7 +5,7 @@
 // transformation but the interlace's, and every sample unpacked, widened,
 // rounded and made transparent here, by hand, as the PNG format defines it.
 
-#include "Colour.h"
+#include "formats/Colour.h"
 
 #include <png.h>
 

@@ -16,10 +16,10 @@
 // three bytes a palette entry, then one byte a pixel, then one byte a step
 // of the order, taken again from the start of those when they run out.
 
-#include "ApngAnimation.h"
-#include "FuzzCheck.h"
-#include "GifAnimation.h"
-#include "PlainPng.h"
+#include "formats/image/ApngAnimation.h"
+#include "formats/image/GifAnimation.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/PlainPng.h"
 
 #include <gif_lib.h>
 #include <zlib.h>

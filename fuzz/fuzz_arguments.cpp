@@ -3,8 +3,8 @@
 // must give a command to run, help or a usage error; a usage error is one
 // line shown escaped, and a command to run has each of its operands.
 
-#include "Arguments.h"
-#include "FuzzCheck.h"
+#include "cli/Arguments.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <cstddef>
 #include <cstdint>

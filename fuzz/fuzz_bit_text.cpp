@@ -3,9 +3,9 @@
 // outside it, and the path that painting takes (byte to bit text, replace one
 // character, back to a byte) must change exactly the one bit.
 
-#include "BitText.h"
-#include "FuzzCheck.h"
-#include "NumberText.h"
+#include "core/BitText.h"
+#include "core/NumberText.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -8,9 +8,9 @@
 // before applying it, so that the actions are read rather than stopped at
 // the checksums; bit 1 takes the rest as a target to make a patch of.
 
-#include "FuzzCheck.h"
-#include "patch/BpsPatch.h"
-#include "patch/Crc32.h"
+#include "formats/patch/BpsPatch.h"
+#include "formats/patch/Crc32.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -26,12 +26,12 @@
 // one byte a pixel of the small image, taken again from the start of these
 // when they run out; the last bytes are the changed pixels, three each.
 
-#include "DisplayColours.h"
-#include "FrameImage.h"
-#include "FuzzCheck.h"
-#include "PlainPng.h"
-#include "Png.h"
-#include "ScaledImages.h"
+#include "exchange/DisplayColours.h"
+#include "exchange/FrameImage.h"
+#include "exchange/ScaledImages.h"
+#include "formats/image/Png.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/PlainPng.h"
 
 #include <algorithm>
 #include <array>

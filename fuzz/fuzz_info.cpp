@@ -6,10 +6,10 @@
 // cartridge type and ROM size code with the size the code states, and both
 // checksums, stored and computed here plainly over the bytes.
 
-#include "Arguments.h"
-#include "FuzzCheck.h"
-#include "HeaderFields.h"
-#include "JsonText.h"
+#include "cli/Arguments.h"
+#include "cli/JsonText.h"
+#include "fuzz/FuzzCheck.h"
+#include "rom/HeaderFields.h"
 
 #include <cstddef>
 #include <cstdint>

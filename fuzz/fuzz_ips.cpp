@@ -7,8 +7,8 @@
 // Input: two bytes, big-endian, say how many of the rest are the first
 // image; the remainder is the patch, and also the second image.
 
-#include "FuzzCheck.h"
-#include "IpsPatch.h"
+#include "formats/patch/IpsPatch.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,8 +3,8 @@
 // text: never NaN, the same value as a plain reading of the accepted prefix,
 // rounding to the nearest integer with halves to even, clamping into range.
 
-#include "FuzzCheck.h"
-#include "NumberText.h"
+#include "core/NumberText.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
 #include <bit>

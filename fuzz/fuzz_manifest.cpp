@@ -2,9 +2,9 @@
 // entries that each name a catalogue sprite once and a file inside the
 // folder, or a refusal shown escaped.
 
-#include "Catalogue.h"
-#include "FuzzCheck.h"
-#include "SpriteFolder.h"
+#include "exchange/SpriteFolder.h"
+#include "fuzz/FuzzCheck.h"
+#include "rom/Catalogue.h"
 
 #include <cstddef>
 #include <cstdint>

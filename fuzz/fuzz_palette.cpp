@@ -17,8 +17,8 @@
 // Input: the first byte chooses the reader; the rest is the text, or, for
 // the files written here, the layout and the colours.
 
-#include "FuzzCheck.h"
-#include "PaletteSource.h"
+#include "exchange/PaletteSource.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
 #include <array>

@@ -12,18 +12,18 @@
 //
 // Input: the first byte chooses the name; the rest is the file.
 
-#include "AcoPalette.h"
-#include "ActPalette.h"
-#include "AsmPalette.h"
-#include "ColourListPalette.h"
-#include "FuzzCheck.h"
-#include "GbcPalette.h"
-#include "GimpPalette.h"
-#include "JascPalette.h"
-#include "PaletteFormats.h"
-#include "PaletteSource.h"
-#include "PngColours.h"
-#include "Quoted.h"
+#include "core/Quoted.h"
+#include "exchange/PaletteSource.h"
+#include "formats/palette/AcoPalette.h"
+#include "formats/palette/ActPalette.h"
+#include "formats/palette/AsmPalette.h"
+#include "formats/palette/ColourListPalette.h"
+#include "formats/palette/GbcPalette.h"
+#include "formats/palette/GimpPalette.h"
+#include "formats/palette/JascPalette.h"
+#include "formats/palette/PaletteFormats.h"
+#include "formats/palette/PngColours.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <array>
 #include <cstddef>

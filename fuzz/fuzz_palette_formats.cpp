@@ -6,17 +6,17 @@
 // own quantisation (five bits for the Game Boy rows), and it recognises what
 // it wrote.
 
-#include "AcoPalette.h"
-#include "ActPalette.h"
-#include "AsmPalette.h"
-#include "ColourListPalette.h"
-#include "FuzzCheck.h"
-#include "GbcPalette.h"
-#include "GimpPalette.h"
-#include "Image.h"
-#include "JascPalette.h"
-#include "PaletteFormats.h"
-#include "PngColours.h"
+#include "formats/image/Image.h"
+#include "formats/palette/AcoPalette.h"
+#include "formats/palette/ActPalette.h"
+#include "formats/palette/AsmPalette.h"
+#include "formats/palette/ColourListPalette.h"
+#include "formats/palette/GbcPalette.h"
+#include "formats/palette/GimpPalette.h"
+#include "formats/palette/JascPalette.h"
+#include "formats/palette/PaletteFormats.h"
+#include "formats/palette/PngColours.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
 #include <cstddef>

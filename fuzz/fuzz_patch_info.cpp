@@ -15,8 +15,8 @@
 // after "PATCH"; or, after a count byte, as IPS records repeated many times
 // between "PATCH" and "EOF", so that a patch has more steps than are listed.
 
-#include "FuzzCheck.h"
-#include "PatchFormats.h"
+#include "formats/patch/PatchFormats.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
 #include <array>

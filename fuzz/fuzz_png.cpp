@@ -9,10 +9,10 @@
 // the import colour rule, with and without a palette, and checked against
 // the rule written out plainly.
 
-#include "DisplayColours.h"
-#include "FuzzCheck.h"
-#include "PlainPng.h"
-#include "Png.h"
+#include "exchange/DisplayColours.h"
+#include "formats/image/Png.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/PlainPng.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -10,8 +10,8 @@
 // number of (x, y, value) triples that overwrite single pixels of the
 // enlarged one, so that good and refused images both come often.
 
-#include "FuzzCheck.h"
-#include "Scaling.h"
+#include "formats/image/Scaling.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "IconSvg.h"
+#include "packaging/IconSvg.h"
 
 #include <QColor>
 #include <QString>

@@ -7,8 +7,8 @@
 // writes OUTDIR/hicolor/SIZExSIZE/apps/brimvale-sprite-editor.png for each
 // SIZE and OUTDIR/hicolor/scalable/apps/brimvale-sprite-editor.svg.
 
-#include "AppIcon.h"
-#include "IconSvg.h"
+#include "packaging/IconSvg.h"
+#include "ui/AppIcon.h"
 
 #include <QBuffer>
 #include <QDir>

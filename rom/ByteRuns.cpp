@@ -1,4 +1,4 @@
-#include "ByteRuns.h"
+#include "rom/ByteRuns.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "Catalogue.h"
+#include "rom/Catalogue.h"
 
-#include "FrameMath.h"
-#include "SpriteFrame.h"
+#include "core/SpriteFrame.h"
+#include "rom/FrameMath.h"
 
 #include <iterator>
 #include <vector>

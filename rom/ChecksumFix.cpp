@@ -1,9 +1,9 @@
-#include "ChecksumFix.h"
+#include "rom/ChecksumFix.h"
 
-#include "Quoted.h"
-#include "RomHeader.h"
-#include "RomImage.h"
-#include "RomLock.h"
+#include "core/Quoted.h"
+#include "rom/RomHeader.h"
+#include "rom/RomImage.h"
+#include "rom/RomLock.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ByteRuns.h"
+#include "rom/ByteRuns.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
-#include "FrameMath.h"
+#include "rom/FrameMath.h"
 
-#include "SpriteFrame.h"
+#include "core/SpriteFrame.h"
 
 namespace rom {
 

@@ -1,8 +1,8 @@
-#include "RomDiff.h"
+#include "rom/RomDiff.h"
 
-#include "Catalogue.h"
-#include "FrameMath.h"
-#include "SpriteFrame.h"
+#include "core/SpriteFrame.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
 
 #include <algorithm>
 #include <bit>

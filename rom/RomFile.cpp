@@ -1,7 +1,7 @@
-#include "RomFile.h"
+#include "rom/RomFile.h"
 
-#include "FileIo.h"
-#include "Quoted.h"
+#include "core/Quoted.h"
+#include "files/FileIo.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Bytes.h"
+#include "files/Bytes.h"
 
 #include <cstdint>
 #include <limits>

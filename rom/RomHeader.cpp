@@ -1,4 +1,4 @@
-#include "RomHeader.h"
+#include "rom/RomHeader.h"
 
 namespace rom::header {
 

@@ -1,4 +1,4 @@
-#include "RomImage.h"
+#include "rom/RomImage.h"
 
 namespace rom {
 

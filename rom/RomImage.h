@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Bytes.h"
-#include "RomFile.h"
+#include "files/Bytes.h"
+#include "rom/RomFile.h"
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,8 @@
-#include "RomLock.h"
+#include "rom/RomLock.h"
 
-#include "FileIo.h"
-#include "Quoted.h"
-#include "RomFile.h"
+#include "core/Quoted.h"
+#include "files/FileIo.h"
+#include "rom/RomFile.h"
 
 #include <algorithm>
 #include <cerrno>

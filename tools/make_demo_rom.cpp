@@ -2,11 +2,11 @@
 // catalogue offset, so that the editor can be tried and tested without any
 // game's ROM. Every byte comes from this program.
 
-#include "Catalogue.h"
-#include "FrameMath.h"
-#include "RomHeader.h"
-#include "SpriteFrame.h"
-#include "WholeFile.h"
+#include "core/SpriteFrame.h"
+#include "files/WholeFile.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
+#include "rom/RomHeader.h"
 
 #include <algorithm>
 #include <array>

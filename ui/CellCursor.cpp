@@ -1,4 +1,4 @@
-#include "CellCursor.h"
+#include "ui/CellCursor.h"
 
 #include <QEvent>
 #include <QKeyEvent>

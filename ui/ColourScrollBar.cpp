@@ -1,4 +1,4 @@
-#include "ColourScrollBar.h"
+#include "ui/ColourScrollBar.h"
 
 #include <QKeyEvent>
 

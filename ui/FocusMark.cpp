@@ -1,4 +1,4 @@
-#include "FocusMark.h"
+#include "ui/FocusMark.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "GridCheckBox.h"
+#include "ui/GridCheckBox.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,4 +1,4 @@
-#include "GridLines.h"
+#include "ui/GridLines.h"
 
 namespace {
 

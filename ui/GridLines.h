@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpritePalette.h"
+#include "core/SpritePalette.h"
 
 #include <array>
 

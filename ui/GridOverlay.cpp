@@ -1,6 +1,6 @@
-#include "GridOverlay.h"
+#include "ui/GridOverlay.h"
 
-#include "PictureBox.h"
+#include "ui/PictureBox.h"
 
 #include <QPaintEvent>
 #include <QPainter>

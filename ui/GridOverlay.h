@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GridLines.h"
-#include "LineControl.h"
+#include "ui/GridLines.h"
+#include "ui/LineControl.h"
 
 #include <QWidget>
 

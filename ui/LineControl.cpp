@@ -1,7 +1,7 @@
-#include "LineControl.h"
+#include "ui/LineControl.h"
 
-#include "GridOverlay.h"
-#include "SpriteCanvas.h"
+#include "ui/GridOverlay.h"
+#include "ui/SpriteCanvas.h"
 
 LineControl::LineControl(GridOverlay& overlay, int index, const GridLine& line)
     : overlay_(overlay), index_(index), line_(line)

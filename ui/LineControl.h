@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GridLines.h"
-#include "SpritePalette.h"
+#include "core/SpritePalette.h"
+#include "ui/GridLines.h"
 
 #include <QRect>
 

@@ -1,4 +1,4 @@
-#include "MouseCodes.h"
+#include "ui/MouseCodes.h"
 
 int buttonCode(Qt::MouseButtons buttons)
 {

@@ -1,4 +1,4 @@
-#include "OpenFileDialog.h"
+#include "ui/OpenFileDialog.h"
 
 #include <QFileDialog>
 #include <QSettings>

@@ -1,6 +1,6 @@
-#include "PictureBox.h"
+#include "ui/PictureBox.h"
 
-#include "MouseCodes.h"
+#include "ui/MouseCodes.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

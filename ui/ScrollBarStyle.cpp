@@ -1,4 +1,4 @@
-#include "ScrollBarStyle.h"
+#include "ui/ScrollBarStyle.h"
 
 namespace {
 constexpr int kThumbLength = 8;

@@ -1,4 +1,4 @@
-#include "SpriteCanvas.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Canvas.h"
-#include "PictureBox.h"
+#include "core/Canvas.h"
+#include "ui/PictureBox.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "GridLines.h"
-#include "ModCore.h"
-#include "OpenFileDialog.h"
-#include "RomFile.h"
-#include "RomLock.h"
+#include "core/ModCore.h"
+#include "rom/RomFile.h"
+#include "rom/RomLock.h"
+#include "ui/GridLines.h"
+#include "ui/OpenFileDialog.h"
 
 #include <QMainWindow>
 

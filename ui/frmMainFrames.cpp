@@ -1,12 +1,12 @@
-#include "frmMain.h"
+#include "ui/frmMain.h"
 
-#include "DrawSprite.h"
-#include "FrameLabels.h"
-#include "FrameMath.h"
-#include "MessageBox.h"
-#include "PictureBox.h"
-#include "Quoted.h"
-#include "SpriteCanvas.h"
+#include "core/DrawSprite.h"
+#include "core/FrameLabels.h"
+#include "core/Quoted.h"
+#include "rom/FrameMath.h"
+#include "ui/MessageBox.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
-#include "frmMain.h"
+#include "ui/frmMain.h"
 
-#include "LineControl.h"
-#include "MessageBox.h"
+#include "ui/LineControl.h"
+#include "ui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

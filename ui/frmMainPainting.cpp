@@ -1,8 +1,8 @@
-#include "frmMain.h"
+#include "ui/frmMain.h"
 
-#include "BitText.h"
-#include "PictureBox.h"
-#include "SpriteCanvas.h"
+#include "core/BitText.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <cmath>
 

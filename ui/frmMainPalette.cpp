@@ -1,7 +1,7 @@
-#include "frmMain.h"
+#include "ui/frmMain.h"
 
-#include "NumberText.h"
-#include "PictureBox.h"
+#include "core/NumberText.h"
+#include "ui/PictureBox.h"
 
 #include <QLineEdit>
 #include <QScrollBar>

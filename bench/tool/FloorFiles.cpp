@@ -1,4 +1,4 @@
-#include "FloorFiles.h"
+#include "bench/tool/FloorFiles.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // compared with memcmp in blocks, byte by byte only inside a block that
 // differs. It prints the tool's lines and exits as the tool does.
 
-#include "Catalogue.h"
-#include "FloorFiles.h"
+#include "bench/tool/FloorFiles.h"
+#include "rom/Catalogue.h"
 
 #include <algorithm>
 #include <bit>

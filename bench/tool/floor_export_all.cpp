@@ -6,7 +6,7 @@
 //
 //   floor_export_all REFERENCE_DIR OUT_DIR
 
-#include "FloorFiles.h"
+#include "bench/tool/FloorFiles.h"
 
 #include <algorithm>
 #include <dirent.h>

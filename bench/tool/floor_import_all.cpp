@@ -7,7 +7,7 @@
 //
 //   floor_import_all ROM DIR NEW_ROM
 
-#include "FloorFiles.h"
+#include "bench/tool/FloorFiles.h"
 
 #include <cstring>
 #include <dirent.h>

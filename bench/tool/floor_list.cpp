@@ -1,7 +1,7 @@
 // The floor of "brimvale-sprite list": a C++ program that links libstdc++
 // and libpng, as the tool does, and prints the same lines in one write.
 
-#include "Catalogue.h"
+#include "rom/Catalogue.h"
 
 #include <png.h>
 

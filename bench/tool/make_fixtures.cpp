@@ -5,8 +5,8 @@
 //
 //   make_fixtures DEMO EVERY ONE
 
-#include "Catalogue.h"
-#include "FloorFiles.h"
+#include "bench/tool/FloorFiles.h"
+#include "rom/Catalogue.h"
 
 #include <cstdio>
 

@@ -1,13 +1,13 @@
-#include "Command.h"
-#include "HelpText.h"
+#include "cli/Command.h"
+#include "cli/HelpText.h"
 
-#include "ImageFile.h"
-#include "PatchFormats.h"
-#include "Quoted.h"
-#include "RomImage.h"
-#include "SameFile.h"
-#include "WholeFile.h"
-#include "WrappedText.h"
+#include "cli/SameFile.h"
+#include "core/Quoted.h"
+#include "core/WrappedText.h"
+#include "exchange/ImageFile.h"
+#include "files/WholeFile.h"
+#include "formats/patch/PatchFormats.h"
+#include "rom/RomImage.h"
 
 #include <unistd.h>
 #include <vector>

@@ -1,16 +1,16 @@
-#include "Command.h"
-#include "HelpText.h"
+#include "cli/Command.h"
+#include "cli/HelpText.h"
 
-#include "Catalogue.h"
-#include "PatchFormats.h"
-#include "JsonText.h"
-#include "ImageFile.h"
-#include "Quoted.h"
-#include "RomDiff.h"
-#include "RomImage.h"
-#include "SameFile.h"
-#include "WholeFile.h"
-#include "WrappedText.h"
+#include "cli/JsonText.h"
+#include "cli/SameFile.h"
+#include "core/Quoted.h"
+#include "core/WrappedText.h"
+#include "exchange/ImageFile.h"
+#include "files/WholeFile.h"
+#include "formats/patch/PatchFormats.h"
+#include "rom/Catalogue.h"
+#include "rom/RomDiff.h"
+#include "rom/RomImage.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "Command.h"
+#include "cli/Command.h"
 
-#include "ChecksumFix.h"
-#include "ChecksumReport.h"
-#include "Quoted.h"
+#include "core/Quoted.h"
+#include "exchange/ChecksumReport.h"
+#include "rom/ChecksumFix.h"
 
 namespace cli {
 

@@ -1,12 +1,12 @@
-#include "Command.h"
+#include "cli/Command.h"
 
-#include "ChecksumFix.h"
-#include "HeaderFields.h"
-#include "JsonText.h"
-#include "NumberText.h"
-#include "Quoted.h"
-#include "RomHeader.h"
-#include "RomImage.h"
+#include "cli/JsonText.h"
+#include "core/NumberText.h"
+#include "core/Quoted.h"
+#include "rom/ChecksumFix.h"
+#include "rom/HeaderFields.h"
+#include "rom/RomHeader.h"
+#include "rom/RomImage.h"
 
 #include <optional>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "Command.h"
+#include "cli/Command.h"
 
-#include "Catalogue.h"
-#include "FrameLabels.h"
-#include "JsonText.h"
+#include "cli/JsonText.h"
+#include "core/FrameLabels.h"
+#include "rom/Catalogue.h"
 
 namespace cli {
 

@@ -1,15 +1,15 @@
-#include "Command.h"
-#include "HelpText.h"
+#include "cli/Command.h"
+#include "cli/HelpText.h"
 
-#include "GimpPalette.h"
-#include "PaletteFormats.h"
-#include "PaletteSource.h"
-#include "ImageFile.h"
-#include "NumberOption.h"
-#include "NumberText.h"
-#include "Quoted.h"
-#include "SameFile.h"
-#include "WholeFile.h"
+#include "cli/NumberOption.h"
+#include "cli/SameFile.h"
+#include "core/NumberText.h"
+#include "core/Quoted.h"
+#include "exchange/ImageFile.h"
+#include "exchange/PaletteSource.h"
+#include "files/WholeFile.h"
+#include "formats/palette/GimpPalette.h"
+#include "formats/palette/PaletteFormats.h"
 
 namespace cli {
 

@@ -1,12 +1,12 @@
-#include "Command.h"
-#include "HelpText.h"
-#include "WrappedText.h"
+#include "cli/Command.h"
+#include "cli/HelpText.h"
+#include "core/WrappedText.h"
 
-#include "JsonText.h"
-#include "NumberText.h"
-#include "PatchFormats.h"
-#include "Quoted.h"
-#include "WholeFile.h"
+#include "cli/JsonText.h"
+#include "core/NumberText.h"
+#include "core/Quoted.h"
+#include "files/WholeFile.h"
+#include "formats/patch/PatchFormats.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "Animation.h"
+#include "formats/image/Animation.h"
 
 #include <cstddef>
 

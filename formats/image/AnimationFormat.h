@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Animation.h"
+#include "formats/image/Animation.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "AnimationFormats.h"
+#include "formats/image/AnimationFormats.h"
 
-#include "ApngAnimation.h"
-#include "FileNames.h"
-#include "GifAnimation.h"
+#include "formats/FileNames.h"
+#include "formats/image/ApngAnimation.h"
+#include "formats/image/GifAnimation.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnimationFormat.h"
+#include "formats/image/AnimationFormat.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ApngAnimation.h"
+#include "formats/image/ApngAnimation.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "GifAnimation.h"
+#include "formats/image/GifAnimation.h"
 
 #include <gif_lib.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Animation.h"
-#include "AnimationFormat.h"
+#include "formats/image/Animation.h"
+#include "formats/image/AnimationFormat.h"
 
 #include <string>
 

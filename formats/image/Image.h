@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Colour.h"
+#include "formats/Colour.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Image.h"
+#include "formats/image/Image.h"
 
 #include <cstdint>
 #include <functional>

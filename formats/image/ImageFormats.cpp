@@ -1,7 +1,7 @@
-#include "ImageFormats.h"
+#include "formats/image/ImageFormats.h"
 
-#include "FileNames.h"
-#include "Png.h"
+#include "formats/FileNames.h"
+#include "formats/image/Png.h"
 
 #include <algorithm>
 

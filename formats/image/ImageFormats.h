@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageFormat.h"
+#include "formats/image/ImageFormat.h"
 
 #include <string_view>
 #include <vector>

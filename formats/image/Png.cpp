@@ -1,6 +1,6 @@
-#include "Png.h"
+#include "formats/image/Png.h"
 
-#include "Quoted.h"
+#include "core/Quoted.h"
 
 #include <png.h>
 

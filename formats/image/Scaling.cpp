@@ -1,4 +1,4 @@
-#include "Scaling.h"
+#include "formats/image/Scaling.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "Sheet.h"
+#include "formats/image/Sheet.h"
 
-#include "Scaling.h"
+#include "formats/image/Scaling.h"
 
 #include <algorithm>
 #include <cstddef>

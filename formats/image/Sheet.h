@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Colour.h"
-#include "Image.h"
+#include "formats/Colour.h"
+#include "formats/image/Image.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "AcoPalette.h"
+#include "formats/palette/AcoPalette.h"
 
-#include "PaletteBytes.h"
+#include "formats/palette/PaletteBytes.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "ActPalette.h"
+#include "formats/palette/ActPalette.h"
 
-#include "PaletteBytes.h"
+#include "formats/palette/PaletteBytes.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "AsmPalette.h"
+#include "formats/palette/AsmPalette.h"
 
-#include "PaletteBytes.h"
-#include "WholeNumber.h"
+#include "core/WholeNumber.h"
+#include "formats/palette/PaletteBytes.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
-#include "ColourListPalette.h"
+#include "formats/palette/ColourListPalette.h"
 
-#include "NumberText.h"
-#include "PaletteText.h"
+#include "core/NumberText.h"
+#include "formats/palette/PaletteText.h"
 
 namespace formats::palette {
 

@@ -1,6 +1,6 @@
-#include "GbcPalette.h"
+#include "formats/palette/GbcPalette.h"
 
-#include "PaletteBytes.h"
+#include "formats/palette/PaletteBytes.h"
 
 namespace formats::palette {
 

@@ -1,6 +1,6 @@
-#include "GimpPalette.h"
+#include "formats/palette/GimpPalette.h"
 
-#include "PaletteText.h"
+#include "formats/palette/PaletteText.h"
 
 #include <algorithm>
 #include <cstdio>

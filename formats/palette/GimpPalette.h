@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PaletteFormat.h"
+#include "formats/palette/PaletteFormat.h"
 
 namespace formats::palette {
 

@@ -1,6 +1,6 @@
-#include "JascPalette.h"
+#include "formats/palette/JascPalette.h"
 
-#include "PaletteText.h"
+#include "formats/palette/PaletteText.h"
 
 namespace formats::palette {
 

@@ -1,6 +1,6 @@
-#include "PaletteBytes.h"
+#include "formats/palette/PaletteBytes.h"
 
-#include "Quoted.h"
+#include "core/Quoted.h"
 
 #include <utility>
 

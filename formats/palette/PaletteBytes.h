@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Colour.h"
-#include "PaletteFormat.h"
+#include "formats/Colour.h"
+#include "formats/palette/PaletteFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,16 +1,16 @@
-#include "PaletteFormats.h"
+#include "formats/palette/PaletteFormats.h"
 
-#include "AcoPalette.h"
-#include "ActPalette.h"
-#include "AsmPalette.h"
-#include "ColourListPalette.h"
-#include "GbcPalette.h"
-#include "GimpPalette.h"
-#include "JascPalette.h"
-#include "PngColours.h"
+#include "formats/palette/AcoPalette.h"
+#include "formats/palette/ActPalette.h"
+#include "formats/palette/AsmPalette.h"
+#include "formats/palette/ColourListPalette.h"
+#include "formats/palette/GbcPalette.h"
+#include "formats/palette/GimpPalette.h"
+#include "formats/palette/JascPalette.h"
+#include "formats/palette/PngColours.h"
 
-#include "FileNames.h"
-#include "WrappedText.h"
+#include "core/WrappedText.h"
+#include "formats/FileNames.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "PaletteText.h"
+#include "formats/palette/PaletteText.h"
 
-#include "Quoted.h"
+#include "core/Quoted.h"
 
 #include <array>
 

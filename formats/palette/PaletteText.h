@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Colour.h"
-#include "WholeNumber.h"
+#include "core/WholeNumber.h"
+#include "formats/Colour.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "PngColours.h"
+#include "formats/palette/PngColours.h"
 
-#include "Png.h"
-#include "Quoted.h"
+#include "core/Quoted.h"
+#include "formats/image/Png.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Image.h"
-#include "PaletteFormat.h"
+#include "formats/image/Image.h"
+#include "formats/palette/PaletteFormat.h"
 
 namespace formats::palette {
 

@@ -1,8 +1,8 @@
-#include "patch/BpsPatch.h"
+#include "formats/patch/BpsPatch.h"
 
-#include "patch/Crc32.h"
+#include "formats/patch/Crc32.h"
 
-#include "NumberText.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 #include <bit>

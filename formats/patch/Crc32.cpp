@@ -1,4 +1,4 @@
-#include "patch/Crc32.h"
+#include "formats/patch/Crc32.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "IpsPatch.h"
+#include "formats/patch/IpsPatch.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "PatchFormats.h"
+#include "formats/patch/PatchFormats.h"
 
-#include "BpsPatch.h"
-#include "IpsPatch.h"
+#include "formats/patch/BpsPatch.h"
+#include "formats/patch/IpsPatch.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PatchFormat.h"
+#include "formats/patch/PatchFormat.h"
 
 #include <cstdint>
 #include <span>

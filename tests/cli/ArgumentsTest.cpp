@@ -1,6 +1,6 @@
-#include "Arguments.h"
+#include "cli/Arguments.h"
 
-#include "PatchFormats.h"
+#include "formats/patch/PatchFormats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "CliTestSupport.h"
+#include "tests/cli/CliTestSupport.h"
 
-#include "Catalogue.h"
-#include "FrameMath.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

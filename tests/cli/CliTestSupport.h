@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ProgramRun.h"
-#include "TestFiles.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestFiles.h"
 
-#include "Colour.h"
-#include "Image.h"
+#include "formats/Colour.h"
+#include "formats/image/Image.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "CliTestSupport.h"
-#include "CommandTable.h"
-#include "HelpText.h"
-#include "NumberOption.h"
-#include "PaletteFormats.h"
-#include "PatchFormats.h"
+#include "cli/CommandTable.h"
+#include "cli/HelpText.h"
+#include "cli/NumberOption.h"
+#include "formats/palette/PaletteFormats.h"
+#include "formats/patch/PatchFormats.h"
+#include "tests/cli/CliTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CliTestSupport.h"
-#include "NodeFixtures.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/support/NodeFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "JsonCheck.h"
+#include "tests/cli/JsonCheck.h"
 
 namespace clitest {
 

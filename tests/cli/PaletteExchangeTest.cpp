@@ -1,12 +1,12 @@
 // Export and import with palettes of the user's, run as a script runs them.
 
-#include "CliTestSupport.h"
-#include "PaletteFixtures.h"
-#include "PaletteFormats.h"
+#include "formats/palette/PaletteFormats.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/cli/PaletteFixtures.h"
 
-#include "Catalogue.h"
-#include "FrameMath.h"
-#include "SpriteFrame.h"
+#include "core/SpriteFrame.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
 
 #include <gtest/gtest.h>
 

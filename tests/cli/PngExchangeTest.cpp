@@ -2,10 +2,10 @@
 // other programs, files that are not regular, streams, names that are no
 // UTF-8, and writes that fail.
 
-#include "CliTestSupport.h"
-#include "NodeFixtures.h"
-#include "SpriteFrame.h"
-#include "WriteProtection.h"
+#include "core/SpriteFrame.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/support/NodeFixtures.h"
+#include "tests/support/WriteProtection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CliTestSupport.h"
-#include "CommandTable.h"
+#include "cli/CommandTable.h"
+#include "tests/cli/CliTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "commands/DemoRom.h"
+#include "tests/cli/commands/DemoRom.h"
 
 #include <gtest/gtest.h>
 

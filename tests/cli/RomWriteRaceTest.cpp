@@ -1,11 +1,11 @@
-#include "CliTestSupport.h"
+#include "tests/cli/CliTestSupport.h"
 
-#include "Arguments.h"
-#include "Catalogue.h"
-#include "Command.h"
-#include "FrameMath.h"
-#include "Quoted.h"
-#include "SpriteFrame.h"
+#include "cli/Arguments.h"
+#include "cli/Command.h"
+#include "core/Quoted.h"
+#include "core/SpriteFrame.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CliTestSupport.h"
-#include "ScaledImages.h"
-#include "commands/DemoRom.h"
+#include "exchange/ScaledImages.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/cli/commands/DemoRom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "BitText.h"
+#include "core/BitText.h"
 
 #include <gtest/gtest.h>
 

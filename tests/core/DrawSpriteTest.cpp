@@ -1,4 +1,4 @@
-#include "DrawSprite.h"
+#include "core/DrawSprite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FrameLabels.h"
+#include "core/FrameLabels.h"
 
 #include <gtest/gtest.h>
 

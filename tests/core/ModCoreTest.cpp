@@ -1,4 +1,4 @@
-#include "ModCore.h"
+#include "core/ModCore.h"
 
 #include <gtest/gtest.h>
 

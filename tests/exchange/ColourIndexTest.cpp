@@ -1,4 +1,4 @@
-#include "DisplayColours.h"
+#include "exchange/DisplayColours.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Images to frames on their own: one frame a 16-pixel band of a 16-wide
 // image, each row a frame's row, and any other shape refused.
 
-#include "FrameImage.h"
+#include "exchange/FrameImage.h"
 
 #include <gtest/gtest.h>
 

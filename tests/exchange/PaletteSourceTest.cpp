@@ -1,12 +1,12 @@
 // Palette sources read on their own: each file format, the colours given in
 // the argument, the ROM's two-byte colours, and every refusal with its line.
 
-#include "GimpPalette.h"
-#include "PaletteSource.h"
+#include "exchange/PaletteSource.h"
+#include "formats/palette/GimpPalette.h"
 
-#include "Colour.h"
+#include "formats/Colour.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The one reading of open's errors that every result type turns into its own fault.
 
-#include "FileIo.h"
+#include "files/FileIo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "FolderLock.h"
+#include "files/FolderLock.h"
 
-#include "SystemCallFaults.h"
-#include "TestFiles.h"
+#include "tests/support/SystemCallFaults.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "NodeFixtures.h"
-#include "SystemCallFaults.h"
-#include "TestFiles.h"
-#include "WholeFile.h"
+#include "files/WholeFile.h"
+#include "tests/support/NodeFixtures.h"
+#include "tests/support/SystemCallFaults.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "AcoPalette.h"
-#include "PaletteTestBytes.h"
+#include "formats/palette/AcoPalette.h"
+#include "tests/formats/PaletteTestBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ActPalette.h"
-#include "PaletteTestBytes.h"
+#include "formats/palette/ActPalette.h"
+#include "tests/formats/PaletteTestBytes.h"
 
 #include <gtest/gtest.h>
 

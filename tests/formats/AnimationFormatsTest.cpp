@@ -2,7 +2,7 @@
 // in either case, the one that takes other names for any other name, and a
 // format by the name --format takes.
 
-#include "AnimationFormats.h"
+#include "formats/image/AnimationFormats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AnimationFrames.h"
+#include "tests/formats/AnimationFrames.h"
 
 #include <random>
 

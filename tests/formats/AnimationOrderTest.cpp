@@ -1,7 +1,7 @@
-#include "AnimationFrames.h"
-#include "ApngAnimation.h"
-#include "EncoderFaults.h"
-#include "GifAnimation.h"
+#include "formats/image/ApngAnimation.h"
+#include "formats/image/GifAnimation.h"
+#include "tests/formats/AnimationFrames.h"
+#include "tests/formats/EncoderFaults.h"
 
 #include <gtest/gtest.h>
 

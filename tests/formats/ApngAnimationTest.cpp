@@ -1,8 +1,8 @@
-#include "ApngAnimation.h"
-#include "ApngDecode.h"
-#include "AnimationFrames.h"
-#include "EncoderFaults.h"
-#include "Scaling.h"
+#include "formats/image/ApngAnimation.h"
+#include "formats/image/Scaling.h"
+#include "tests/formats/AnimationFrames.h"
+#include "tests/formats/ApngDecode.h"
+#include "tests/formats/EncoderFaults.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "ApngDecode.h"
+#include "tests/formats/ApngDecode.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -1,5 +1,5 @@
-#include "AsmPalette.h"
-#include "PaletteTestBytes.h"
+#include "formats/palette/AsmPalette.h"
+#include "tests/formats/PaletteTestBytes.h"
 
 #include <gtest/gtest.h>
 

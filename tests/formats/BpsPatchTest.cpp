@@ -1,5 +1,5 @@
-#include "patch/BpsPatch.h"
-#include "patch/Crc32.h"
+#include "formats/patch/BpsPatch.h"
+#include "formats/patch/Crc32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The colour type's decoding of a Game Boy Color palette entry.
 
-#include "Colour.h"
+#include "formats/Colour.h"
 
 #include <gtest/gtest.h>
 

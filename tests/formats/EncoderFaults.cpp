@@ -1,4 +1,4 @@
-#include "EncoderFaults.h"
+#include "tests/formats/EncoderFaults.h"
 
 #include <gif_lib.h>
 #include <zlib.h>

@@ -1,5 +1,5 @@
-#include "GbcPalette.h"
-#include "PaletteTestBytes.h"
+#include "formats/palette/GbcPalette.h"
+#include "tests/formats/PaletteTestBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "GifAnimation.h"
-#include "GifDecode.h"
-#include "AnimationFrames.h"
-#include "EncoderFaults.h"
-#include "Scaling.h"
+#include "formats/image/GifAnimation.h"
+#include "formats/image/Scaling.h"
+#include "tests/formats/AnimationFrames.h"
+#include "tests/formats/EncoderFaults.h"
+#include "tests/formats/GifDecode.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

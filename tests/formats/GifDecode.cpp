@@ -1,4 +1,4 @@
-#include "GifDecode.h"
+#include "tests/formats/GifDecode.h"
 
 #include <gif_lib.h>
 

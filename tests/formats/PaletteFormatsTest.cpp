@@ -2,11 +2,11 @@
 // else by its content, else the list of colours; the help made from the
 // rows; and the PNG row over the layer's PNG reader.
 
-#include "PaletteFormats.h"
-#include "PaletteTestBytes.h"
+#include "formats/palette/PaletteFormats.h"
+#include "tests/formats/PaletteTestBytes.h"
 
-#include "Image.h"
-#include "Png.h"
+#include "formats/image/Image.h"
+#include "formats/image/Png.h"
 
 #include <gtest/gtest.h>
 

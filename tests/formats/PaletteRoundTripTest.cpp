@@ -1,9 +1,9 @@
-#include "AcoPalette.h"
-#include "ActPalette.h"
-#include "AsmPalette.h"
-#include "GbcPalette.h"
-#include "PaletteFormats.h"
-#include "PaletteTestBytes.h"
+#include "formats/palette/AcoPalette.h"
+#include "formats/palette/ActPalette.h"
+#include "formats/palette/AsmPalette.h"
+#include "formats/palette/GbcPalette.h"
+#include "formats/palette/PaletteFormats.h"
+#include "tests/formats/PaletteTestBytes.h"
 
 #include <gtest/gtest.h>
 

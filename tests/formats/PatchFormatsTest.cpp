@@ -1,7 +1,7 @@
 // The table of patch formats: a patch's format by its first bytes, IPS for
 // any other file, and each row's maker and applier as a pair.
 
-#include "PatchFormats.h"
+#include "formats/patch/PatchFormats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "PngColours.h"
-#include "PaletteTestBytes.h"
+#include "formats/palette/PngColours.h"
+#include "tests/formats/PaletteTestBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // transparency chunk only where an entry is not opaque, RGBA colours; the
 // image data deflated as small as zlib's default set-up makes it.
 
-#include "Png.h"
+#include "formats/image/Png.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

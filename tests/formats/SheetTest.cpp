@@ -1,5 +1,5 @@
-#include "Scaling.h"
-#include "Sheet.h"
+#include "formats/image/Scaling.h"
+#include "formats/image/Sheet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Describe.h"
+#include "tests/model/Describe.h"
 
 #include <sstream>
 

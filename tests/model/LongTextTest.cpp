@@ -1,4 +1,4 @@
-#include "WindowUnderModel.h"
+#include "tests/model/WindowUnderModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "RomDisk.h"
-#include "WindowUnderModel.h"
+#include "tests/model/RomDisk.h"
+#include "tests/model/WindowUnderModel.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
-#include "RomDisk.h"
+#include "tests/model/RomDisk.h"
 
-#include "WriteProtection.h"
+#include "tests/support/WriteProtection.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReferenceModel.h"
+#include "tests/model/ReferenceModel.h"
 
 #include <QString>
 

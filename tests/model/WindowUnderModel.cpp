@@ -1,8 +1,8 @@
-#include "WindowUnderModel.h"
+#include "tests/model/WindowUnderModel.h"
 
-#include "Describe.h"
-#include "RomDisk.h"
-#include "SpriteCanvas.h"
+#include "tests/model/Describe.h"
+#include "tests/model/RomDisk.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReferenceModel.h"
-#include "WindowTestSupport.h"
+#include "tests/model/ReferenceModel.h"
+#include "tests/support/window/WindowTestSupport.h"
 
 #include <QAbstractSlider>
 #include <QEvent>

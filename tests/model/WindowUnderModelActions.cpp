@@ -1,9 +1,9 @@
-#include "WindowUnderModel.h"
+#include "tests/model/WindowUnderModel.h"
 
-#include "CellCursor.h"
-#include "Describe.h"
-#include "PictureBox.h"
-#include "SpriteCanvas.h"
+#include "tests/model/Describe.h"
+#include "ui/CellCursor.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "WindowUnderModel.h"
+#include "tests/model/WindowUnderModel.h"
 
-#include "CellCursor.h"
-#include "Describe.h"
-#include "LineControl.h"
-#include "PictureBox.h"
-#include "SpriteCanvas.h"
+#include "tests/model/Describe.h"
+#include "ui/CellCursor.h"
+#include "ui/LineControl.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The icon files of the menu entry against the window icon they are drawn
 // from: every bitmap size and the scalable drawing must show the same pixels.
 
-#include "AppIcon.h"
-#include "IconSvg.h"
+#include "packaging/IconSvg.h"
+#include "ui/AppIcon.h"
 
 #include <QDir>
 #include <QFile>

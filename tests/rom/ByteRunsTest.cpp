@@ -1,6 +1,6 @@
-#include "ByteRuns.h"
-#include "SystemCallFaults.h"
-#include "TestFiles.h"
+#include "rom/ByteRuns.h"
+#include "tests/support/SystemCallFaults.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Catalogue.h"
+#include "rom/Catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Catalogue.h"
-#include "FrameMath.h"
-#include "ProgramRun.h"
-#include "TestFiles.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Catalogue.h"
-#include "FrameMath.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
 
 #include <gtest/gtest.h>
 

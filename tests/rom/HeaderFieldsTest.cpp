@@ -1,4 +1,4 @@
-#include "HeaderFields.h"
+#include "rom/HeaderFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PathState.h"
+#include "tests/rom/PathState.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <sys/stat.h>
 

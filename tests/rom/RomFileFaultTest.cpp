@@ -1,6 +1,6 @@
-#include "RomFile.h"
-#include "SystemCallFaults.h"
-#include "TestFiles.h"
+#include "rom/RomFile.h"
+#include "tests/support/SystemCallFaults.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "Catalogue.h"
-#include "FrameMath.h"
-#include "PathState.h"
-#include "RomFile.h"
-#include "NodeFixtures.h"
-#include "TestFiles.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
+#include "rom/RomFile.h"
+#include "tests/rom/PathState.h"
+#include "tests/support/NodeFixtures.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

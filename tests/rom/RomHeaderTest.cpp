@@ -1,4 +1,4 @@
-#include "RomHeader.h"
+#include "rom/RomHeader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "RomLock.h"
+#include "rom/RomLock.h"
 
-#include "NodeFixtures.h"
-#include "SystemCallFaults.h"
-#include "TestFiles.h"
+#include "tests/support/NodeFixtures.h"
+#include "tests/support/SystemCallFaults.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FullFileSystem.h"
+#include "tests/support/FullFileSystem.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NodeFixtures.h"
+#include "tests/support/NodeFixtures.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "NodeFixtures.h"
+#include "tests/support/NodeFixtures.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "ProgramRun.h"
+#include "tests/support/ProgramRun.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SystemCallFaults.h"
+#include "tests/support/SystemCallFaults.h"
 
 #include <algorithm>
 #include <cerrno>

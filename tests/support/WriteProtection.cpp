@@ -1,4 +1,4 @@
-#include "WriteProtection.h"
+#include "tests/support/WriteProtection.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

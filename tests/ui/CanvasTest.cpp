@@ -1,5 +1,5 @@
-#include "DrawSprite.h"
-#include "SpriteCanvas.h"
+#include "core/DrawSprite.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
-#include "WindowTestSupport.h"
+#include "tests/support/window/WindowTestSupport.h"
 
-#include "PictureBox.h"
-#include "NodeFixtures.h"
-#include "SpriteCanvas.h"
-#include "WriteProtection.h"
+#include "tests/support/NodeFixtures.h"
+#include "tests/support/WriteProtection.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "WindowTestSupport.h"
+#include "tests/support/window/WindowTestSupport.h"
 
-#include "LineControl.h"
-#include "PictureBox.h"
-#include "SpriteCanvas.h"
+#include "ui/LineControl.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 // Choosing a colour and painting with the keyboard alone: Space or Enter on
 // a swatch, the arrow keys and Space on the canvas.
-#include "WindowTestSupport.h"
+#include "tests/support/window/WindowTestSupport.h"
 
-#include "CellCursor.h"
-#include "PictureBox.h"
-#include "SpriteCanvas.h"
+#include "ui/CellCursor.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QApplication>
 #include <QComboBox>

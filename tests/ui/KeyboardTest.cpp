@@ -1,10 +1,10 @@
 // The window as a keyboard user meets it: the colour scroll bars' keys, and
 // a focus mark on every tab stop that shows where the focus is, clearly, on
 // whatever colours the swatches have.
-#include "WindowTestSupport.h"
+#include "tests/support/window/WindowTestSupport.h"
 
-#include "PictureBox.h"
-#include "SpriteCanvas.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QApplication>
 #include <QCheckBox>

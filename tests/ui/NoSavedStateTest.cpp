@@ -2,7 +2,7 @@
 // dialog must leave nothing behind for the next run, and must take nothing
 // from what an earlier run of any program left in the toolkit's settings.
 
-#include "frmMain.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "WindowTestSupport.h"
+#include "tests/support/window/WindowTestSupport.h"
 
-#include "PictureBox.h"
-#include "SpriteCanvas.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QApplication>
 #include <QCheckBox>

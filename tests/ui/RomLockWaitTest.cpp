@@ -2,7 +2,7 @@
 // holds from its read of the ROM to the rename of its new one, wait for it
 // while the window shows that it waits, and tell the truth when the wait
 // runs out.
-#include "WindowTestSupport.h"
+#include "tests/support/window/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>

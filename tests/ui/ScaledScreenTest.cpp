@@ -1,10 +1,10 @@
 // Painting on a screen at twice the scale, where a device pixel is half a
 // canvas pixel. The points arrive the way the window system delivers them,
 // through the window, so that any rounding on the way would show.
-#include "WindowTestSupport.h"
+#include "tests/support/window/WindowTestSupport.h"
 
-#include "PictureBox.h"
-#include "SpriteCanvas.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QCheckBox>
 #include <QTest>

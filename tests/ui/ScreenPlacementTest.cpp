@@ -3,7 +3,7 @@
 // screen and the scale are fixed when the application object is made, before
 // main() runs the tests, so this program is built once for each screen
 // (BRIMVALE_SCREEN_* from CMake), on the headless platform's configured screen.
-#include "WindowTestSupport.h"
+#include "tests/support/window/WindowTestSupport.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

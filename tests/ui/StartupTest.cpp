@@ -1,10 +1,10 @@
-#include "WindowTestSupport.h"
+#include "tests/support/window/WindowTestSupport.h"
 
-#include "AppIcon.h"
-#include "GridOverlay.h"
-#include "LineControl.h"
-#include "PictureBox.h"
-#include "SpriteCanvas.h"
+#include "ui/AppIcon.h"
+#include "ui/GridOverlay.h"
+#include "ui/LineControl.h"
+#include "ui/PictureBox.h"
+#include "ui/SpriteCanvas.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "WindowTestSupport.h"
+#include "tests/support/window/WindowTestSupport.h"
 
-#include "PictureBox.h"
+#include "ui/PictureBox.h"
 
 #include <QApplication>
 #include <QLineEdit>

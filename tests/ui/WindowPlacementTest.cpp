@@ -1,6 +1,6 @@
 // Where the window goes on a screen: centred where it fits, its top-left
 // corner on the screen where it does not.
-#include "WindowPlacement.h"
+#include "ui/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

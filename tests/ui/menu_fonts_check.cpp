@@ -3,8 +3,8 @@
 // files the window and its menus open.
 //
 //   menu_fonts_check
-#include "PrivateHome.h"
-#include "frmMain.h"
+#include "tests/support/PrivateHome.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "DemoRom.h"
-#include "PatchFixtures.h"
+#include "tests/cli/commands/DemoRom.h"
+#include "tests/cli/commands/PatchFixtures.h"
 
-#include "BpsPatch.h"
-#include "PatchFormats.h"
+#include "formats/patch/BpsPatch.h"
+#include "formats/patch/PatchFormats.h"
 
 #include <gtest/gtest.h>
 

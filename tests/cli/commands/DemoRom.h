@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CliTestSupport.h"
+#include "tests/cli/CliTestSupport.h"
 
-#include "Catalogue.h"
-#include "FrameMath.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DemoRom.h"
-#include "HelpText.h"
-#include "JsonCheck.h"
-#include "PatchFixtures.h"
+#include "cli/HelpText.h"
+#include "tests/cli/commands/DemoRom.h"
+#include "tests/cli/commands/PatchFixtures.h"
+#include "tests/cli/JsonCheck.h"
 
 #include <gtest/gtest.h>
 

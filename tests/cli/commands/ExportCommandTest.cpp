@@ -1,10 +1,10 @@
-#include "CliTestSupport.h"
-#include "WriteProtection.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/support/WriteProtection.h"
 
-#include "Catalogue.h"
-#include "DrawSprite.h"
-#include "SpriteFrame.h"
-#include "SpritePalette.h"
+#include "core/DrawSprite.h"
+#include "core/SpriteFrame.h"
+#include "core/SpritePalette.h"
+#include "rom/Catalogue.h"
 
 #include <gtest/gtest.h>
 

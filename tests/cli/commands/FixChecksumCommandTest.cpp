@@ -1,4 +1,4 @@
-#include "HandMadeRom.h"
+#include "tests/cli/commands/HandMadeRom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "DemoRom.h"
-#include "SpriteFolderFixtures.h"
+#include "tests/cli/commands/DemoRom.h"
+#include "tests/cli/commands/SpriteFolderFixtures.h"
 
-#include "Catalogue.h"
-#include "FrameMath.h"
-#include "NodeFixtures.h"
-#include "SpriteFrame.h"
+#include "core/SpriteFrame.h"
+#include "rom/Catalogue.h"
+#include "rom/FrameMath.h"
+#include "tests/support/NodeFixtures.h"
 
 #include <gtest/gtest.h>
 

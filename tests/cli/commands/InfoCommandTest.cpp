@@ -1,5 +1,5 @@
-#include "HandMadeRom.h"
-#include "JsonCheck.h"
+#include "tests/cli/commands/HandMadeRom.h"
+#include "tests/cli/JsonCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The palette command: the four colours at an offset of the ROM, printed or
 // written as a GIMP palette, and its refusals.
 
-#include "PaletteFixtures.h"
+#include "tests/cli/PaletteFixtures.h"
 
-#include "PaletteFormats.h"
+#include "formats/palette/PaletteFormats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "JsonCheck.h"
-#include "PatchFixtures.h"
+#include "tests/cli/commands/PatchFixtures.h"
+#include "tests/cli/JsonCheck.h"
 
 #include <gtest/gtest.h>
 

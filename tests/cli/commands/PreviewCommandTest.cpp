@@ -1,6 +1,6 @@
-#include "CliTestSupport.h"
-#include "DemoRom.h"
-#include "GifDecode.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/cli/commands/DemoRom.h"
+#include "tests/formats/GifDecode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "CliTestSupport.h"
-#include "DemoRom.h"
-#include "JsonCheck.h"
+#include "tests/cli/CliTestSupport.h"
+#include "tests/cli/commands/DemoRom.h"
+#include "tests/cli/JsonCheck.h"
 
-#include "Catalogue.h"
+#include "rom/Catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CliTestSupport.h"
+#include "tests/cli/CliTestSupport.h"
 
 #include <gtest/gtest.h>
 

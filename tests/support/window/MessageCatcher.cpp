@@ -1,4 +1,4 @@
-#include "MessageCatcher.h"
+#include "tests/support/window/MessageCatcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MessageCatcher.h"
-#include "frmMain.h"
+#include "tests/support/window/MessageCatcher.h"
+#include "ui/frmMain.h"
 
 #include <QRect>
 #include <QScrollBar>
