@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     }
     files::Bytes whole;
     const files::WholeFileResult read =
-        files::readWholeFile(argv[1], formats::bps::kMostSize, whole, [](std::span<const std::uint8_t>) { return true; });
+        files::readWholeFile(argv[1], formats::patch::bps::kMostSize, whole, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
         std::fprintf(stderr, "brimvale-bench-bps: %s\n", files::describe(read).c_str());
         return 1;
@@ -121,12 +121,12 @@ int main(int argc, char** argv)
                 "floor ms");
     bool failed = false;
     for (const Edit& edit : editsOf(rom)) {
-        formats::bps::Made made;
-        const double ms = medianMilliseconds(repeats, [&] { made = formats::bps::makePatch(rom, edit.target); });
+        formats::patch::bps::Made made;
+        const double ms = medianMilliseconds(repeats, [&] { made = formats::patch::bps::makePatch(rom, edit.target); });
         const double floorMs = medianMilliseconds(repeats, [&] {
-            crcSink = formats::crc32(rom) ^ formats::crc32(edit.target);
+            crcSink = formats::patch::crc32(rom) ^ formats::patch::crc32(edit.target);
         });
-        const formats::bps::Applied applied = formats::bps::applyPatch(rom, made.patch);
+        const formats::patch::bps::Applied applied = formats::patch::bps::applyPatch(rom, made.patch);
         const bool same = applied.ok() && applied.target == edit.target;
         failed = failed || !same || !made.problem.empty();
         const std::string floorText = edit.sizeFloor ? std::to_string(edit.sizeFloor) : "-";

@@ -6,6 +6,7 @@
 namespace cli {
 
 // Each command's own file defines its row.
+namespace commands {
 extern const Command kListCommand;
 extern const Command kExportCommand;
 extern const Command kImportCommand;
@@ -19,23 +20,24 @@ extern const Command kApplyCommand;
 extern const Command kPatchInfoCommand;
 extern const Command kSheetCommand;
 extern const Command kPreviewCommand;
+}  // namespace commands
 
 namespace {
 
 const auto kCommands = std::to_array<const Command*>({
-    &kListCommand,
-    &kExportCommand,
-    &kImportCommand,
-    &kPaletteCommand,
-    &kInfoCommand,
-    &kFixChecksumCommand,
-    &kExportAllCommand,
-    &kImportAllCommand,
-    &kDiffCommand,
-    &kApplyCommand,
-    &kPatchInfoCommand,
-    &kSheetCommand,
-    &kPreviewCommand,
+    &commands::kListCommand,
+    &commands::kExportCommand,
+    &commands::kImportCommand,
+    &commands::kPaletteCommand,
+    &commands::kInfoCommand,
+    &commands::kFixChecksumCommand,
+    &commands::kExportAllCommand,
+    &commands::kImportAllCommand,
+    &commands::kDiffCommand,
+    &commands::kApplyCommand,
+    &commands::kPatchInfoCommand,
+    &commands::kSheetCommand,
+    &commands::kPreviewCommand,
 });
 
 }  // namespace

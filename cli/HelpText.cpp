@@ -58,7 +58,7 @@ std::string commandNames(std::string_view lastJoin)
 std::string patchFormatNames(std::string_view lastJoin)
 {
     std::vector<std::string_view> names;
-    for (const formats::PatchFormat* format : formats::patchFormats()) {
+    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) {
         names.push_back(format->name);
     }
     return joined(names, lastJoin);
@@ -67,7 +67,7 @@ std::string patchFormatNames(std::string_view lastJoin)
 std::string patchOptionNames(std::string_view lastJoin)
 {
     std::vector<std::string_view> names;
-    for (const formats::PatchFormat* format : formats::patchFormats()) {
+    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) {
         names.push_back(format->option);
     }
     return joined(names, lastJoin);
@@ -78,7 +78,7 @@ namespace {
 std::string imageFormatNames()
 {
     std::vector<std::string_view> names;
-    for (const formats::ImageFormat* format : formats::imageFormats()) {
+    for (const formats::image::ImageFormat* format : formats::image::imageFormats()) {
         names.push_back(format->name);
     }
     return joined(names, "or");
@@ -87,7 +87,7 @@ std::string imageFormatNames()
 std::string animationNames()
 {
     std::vector<std::string_view> names;
-    for (const formats::AnimationFormat* format : formats::animationFormats()) {
+    for (const formats::image::AnimationFormat* format : formats::image::animationFormats()) {
         names.push_back(format->name);
     }
     return joined(names, "or");

@@ -9,7 +9,7 @@ namespace cli {
 
 std::string paletteCheck(std::string_view source)
 {
-    return romOffsetProblem(source);
+    return exchange::romOffsetProblem(source);
 }
 
 ColourRuleChoice colourRuleOf(const Invocation& invocation, const std::string& romPath, PaletteUse use)
@@ -18,16 +18,16 @@ ColourRuleChoice colourRuleOf(const Invocation& invocation, const std::string& r
     if (!source) {
         return {};
     }
-    const PaletteRead palette = readPaletteSource(*source, romPath);
+    const exchange::PaletteRead palette = exchange::readPaletteSource(*source, romPath);
     if (!palette.problem.empty()) {
-        return {ColourRule(), palette.problem};
+        return {exchange::ColourRule(), palette.problem};
     }
     if (use == PaletteUse::Reading) {
-        if (std::string problem = duplicateProblem(palette); !problem.empty()) {
-            return {ColourRule(), std::move(problem)};
+        if (std::string problem = exchange::duplicateProblem(palette); !problem.empty()) {
+            return {exchange::ColourRule(), std::move(problem)};
         }
     }
-    return {ColourRule(palette.colours), {}};
+    return {exchange::ColourRule(palette.colours), {}};
 }
 
 std::string paletteHelp()

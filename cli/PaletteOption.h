@@ -24,7 +24,7 @@ enum class PaletteUse { Writing, Reading };
 // The colour rule of a command's --palette: the palette's when the option is
 // given, else the default one. problem says why the palette cannot be used.
 struct [[nodiscard]] ColourRuleChoice {
-    ColourRule rule;
+    exchange::ColourRule rule;
     std::string problem;
 };
 ColourRuleChoice colourRuleOf(const Invocation& invocation, const std::string& romPath, PaletteUse use);

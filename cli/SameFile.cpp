@@ -17,7 +17,7 @@ bool sameFile(const std::string& first, const std::string& second)
 
 std::string linkAsOutput(const std::string& out)
 {
-    if (out == kStandardStream) {
+    if (out == exchange::kStandardStream) {
         return {};
     }
     return files::describe(files::refuseLink(out));

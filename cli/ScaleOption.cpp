@@ -7,16 +7,16 @@ namespace cli {
 
 std::string scaleCheck(std::string_view value)
 {
-    return wholeNumber(value, formats::kMinScale, formats::kMaxScale)
+    return wholeNumber(value, formats::image::kMinScale, formats::image::kMaxScale)
                ? std::string()
-               : numberProblem(kScaleOption.name, value, formats::kMinScale, formats::kMaxScale);
+               : numberProblem(kScaleOption.name, value, formats::image::kMinScale, formats::image::kMaxScale);
 }
 
 int scaleOf(const Invocation& invocation)
 {
     const std::optional<std::string> value = invocation.value(kScaleOption.name);
-    return value ? static_cast<int>(wholeNumber(*value, formats::kMinScale, formats::kMaxScale).value_or(formats::kMinScale))
-                 : formats::kMinScale;
+    return value ? static_cast<int>(wholeNumber(*value, formats::image::kMinScale, formats::image::kMaxScale).value_or(formats::image::kMinScale))
+                 : formats::image::kMinScale;
 }
 
 std::string scaleHelp()

@@ -2,7 +2,7 @@
 
 #include "core/NumberText.h"
 
-namespace cli {
+namespace exchange {
 
 namespace {
 
@@ -29,4 +29,4 @@ std::string checksumReport(std::uint8_t headerBefore, std::uint8_t headerAfter, 
     return text + " (" + std::to_string(bytesWritten) + (bytesWritten == 1 ? " byte" : " bytes") + " written).\n";
 }
 
-}  // namespace cli
+}  // namespace exchange

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-namespace cli {
+namespace exchange {
 
 // One line on what a checksum fix did: which checksum was right, and which
 // went from what to what.
@@ -12,4 +12,4 @@ namespace cli {
 std::string checksumReport(std::uint8_t headerBefore, std::uint8_t headerAfter, std::uint16_t globalBefore,
                            std::uint16_t globalAfter, std::size_t bytesWritten);
 
-}  // namespace cli
+}  // namespace exchange

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace cli {
+namespace exchange {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::optional<int> colourIndexOf(formats::Argb pixel)
     return ColourRule().indexOf(pixel);
 }
 
-}  // namespace cli
+}  // namespace exchange

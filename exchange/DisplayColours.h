@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace exchange {
 
 // Four opaque colours for the colour indices 0 to 3, as a palette gives them.
 using FourColours = std::array<formats::Argb, 4>;
@@ -54,4 +54,4 @@ std::string hexColour(formats::Argb colour);
 // The colour index of a pixel by the rule without a palette.
 std::optional<int> colourIndexOf(formats::Argb pixel);
 
-}  // namespace cli
+}  // namespace exchange

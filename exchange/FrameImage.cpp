@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-namespace cli {
+namespace exchange {
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string colourRefusal(int x, int y, formats::Argb pixel, const ColourRule& r
 // a pixel uses an entry of a colour that the rule does not know; then the
 // indices themselves are the colour indices. used marks the entries that
 // some pixel uses.
-bool readsByColour(const formats::Image& image, const ColourRule& rule, const std::vector<char>& used)
+bool readsByColour(const formats::image::Image& image, const ColourRule& rule, const std::vector<char>& used)
 {
     if (rule.hasPalette()) {
         return true;
@@ -49,7 +49,7 @@ bool readsByColour(const formats::Image& image, const ColourRule& rule, const st
 
 // The first pixel, in reading order, of a colour the rule does not know: the
 // one that made the image be read by index.
-std::optional<std::pair<int, int>> firstUnknownColour(const formats::Image& image, const ColourRule& rule)
+std::optional<std::pair<int, int>> firstUnknownColour(const formats::image::Image& image, const ColourRule& rule)
 {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
@@ -64,7 +64,7 @@ std::optional<std::pair<int, int>> firstUnknownColour(const formats::Image& imag
 // Why the pixel at (x, y), read by index, has no colour index: the pixel of
 // the colour that made the image be read by index comes first, since it is
 // the one to mend.
-std::string indexRefusal(const formats::Image& image, const ColourRule& rule, int x, int y)
+std::string indexRefusal(const formats::image::Image& image, const ColourRule& rule, int x, int y)
 {
     const int entry = image.indexAt(x, y);
     const std::string beyond = "palette entry " + std::to_string(entry) + " (" +
@@ -82,7 +82,7 @@ std::string indexRefusal(const formats::Image& image, const ColourRule& rule, in
 
 // Marks in used the palette entries that the pixels use; the refusal of the
 // first pixel, in reading order, whose index has no entry.
-std::string markUsedEntries(const formats::Image& image, std::vector<char>& used)
+std::string markUsedEntries(const formats::image::Image& image, std::vector<char>& used)
 {
     used.assign(image.palette.size(), 0);
     for (std::size_t pixel = 0; pixel < image.indices.size(); ++pixel) {
@@ -99,7 +99,7 @@ std::string markUsedEntries(const formats::Image& image, std::vector<char>& used
 }
 
 // The colour index of each pixel, or the refusal of the first one that has none.
-std::string colourIndices(const formats::Image& image, const ColourRule& rule, std::vector<int>& indices)
+std::string colourIndices(const formats::image::Image& image, const ColourRule& rule, std::vector<int>& indices)
 {
     indices.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
     if (!image.indexed) {
@@ -169,9 +169,9 @@ std::string imageSizeProblem(const std::string& name, int width, int height, std
     return text + "a whole sprite needs " + sizeText(kFrameSide, expectedHeight) + ".";
 }
 
-formats::Image framesToImage(std::span<const modCore::SpriteFrame> frames, const ColourRule& rule)
+formats::image::Image framesToImage(std::span<const modCore::SpriteFrame> frames, const ColourRule& rule)
 {
-    formats::Image image;
+    formats::image::Image image;
     image.width = kFrameSide;
     image.height = kFrameSide * static_cast<int>(frames.size());
     image.indexed = true;
@@ -187,7 +187,7 @@ formats::Image framesToImage(std::span<const modCore::SpriteFrame> frames, const
     return image;
 }
 
-ImageFrames framesFromImage(const formats::Image& image, const ColourRule& rule)
+ImageFrames framesFromImage(const formats::image::Image& image, const ColourRule& rule)
 {
     ImageFrames result;
     if (image.width != kFrameSide || image.height % kFrameSide != 0) {
@@ -210,4 +210,4 @@ ImageFrames framesFromImage(const formats::Image& image, const ColourRule& rule)
     return result;
 }
 
-}  // namespace cli
+}  // namespace exchange

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace exchange {
 
 constexpr int kFrameSide = 16;
 
 // The frames stacked top to bottom in one 16 x 16n image with an 8-bit
 // palette of exactly the rule's four colours (the default display colours
 // unless a palette is given); each pixel's value is its colour index.
-formats::Image framesToImage(std::span<const modCore::SpriteFrame> frames, const ColourRule& rule = {});
+formats::image::Image framesToImage(std::span<const modCore::SpriteFrame> frames, const ColourRule& rule = {});
 
 // Why an image of width x height cannot be written into the frames asked
 // for (one frame with --frame K, else all six), naming it as name; empty when
@@ -37,6 +37,6 @@ struct [[nodiscard]] ImageFrames {
 // being the colour index; with one, such a pixel is refused, since the user
 // named the colours the image is painted in. A palette index beyond the
 // palette is refused wherever it stands.
-ImageFrames framesFromImage(const formats::Image& image, const ColourRule& rule = {});
+ImageFrames framesFromImage(const formats::image::Image& image, const ColourRule& rule = {});
 
-}  // namespace cli
+}  // namespace exchange

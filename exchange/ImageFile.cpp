@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <unistd.h>
 
-namespace cli {
+namespace exchange {
 
 namespace {
 
@@ -22,9 +22,9 @@ std::string imageInputName(const std::string& path)
     return path == kStandardStream ? std::string("standard input") : modCore::quoted(path);
 }
 
-formats::ImageRead readImageFile(const std::string& path, const formats::SizeCheck& sizeCheck)
+formats::image::ImageRead readImageFile(const std::string& path, const formats::image::SizeCheck& sizeCheck)
 {
-    const formats::ImageFormat& format = formats::imageFormatFor(path == kStandardStream ? "" : path);
+    const formats::image::ImageFormat& format = formats::image::imageFormatFor(path == kStandardStream ? "" : path);
     files::Bytes bytes;
     // Enough to see the signature is all it takes to turn away what is not the format.
     const files::KeepReading keepReading = [&format](std::span<const std::uint8_t> soFar) {
@@ -36,19 +36,19 @@ formats::ImageRead readImageFile(const std::string& path, const formats::SizeChe
         path == kStandardStream ? files::readWholeStream(STDIN_FILENO, "standard input", kMostBytesRead, bytes, keepReading)
                                 : files::readWholeFile(path, kMostBytesRead, bytes, keepReading);
     if (!result) {
-        formats::ImageRead read;
+        formats::image::ImageRead read;
         read.problem = files::describe(result);
         return read;
     }
     return format.read(imageInputName(path), bytes, sizeCheck);
 }
 
-std::string writeImageFile(const std::string& path, const formats::Image& image, files::ReplacementJob* job)
+std::string writeImageFile(const std::string& path, const formats::image::Image& image, files::ReplacementJob* job)
 {
     const bool toStream = path == kStandardStream;
-    const formats::ImageFormat& format = formats::imageFormatFor(toStream ? "" : path);
+    const formats::image::ImageFormat& format = formats::image::imageFormatFor(toStream ? "" : path);
     // Encoded in memory first: whatever fails there fails before any file is touched.
-    const formats::ImageWrite encoded = format.write(image);
+    const formats::image::ImageWrite encoded = format.write(image);
     if (!encoded.problem.empty()) {
         return (toStream ? std::string("standard output") : modCore::quoted(path)) +
                " could not be written: the image could not be encoded (" + modCore::shownText(encoded.problem) +
@@ -62,4 +62,4 @@ std::string writeImageFile(const std::string& path, const formats::Image& image,
     return files::describe(result);
 }
 
-}  // namespace cli
+}  // namespace exchange

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace exchange {
 
 // "-" in place of a file name: standard input or standard output.
 constexpr std::string_view kStandardStream = "-";
@@ -19,14 +19,14 @@ std::string imageInputName(const std::string& path);
 // is read, and reading stops as soon as the first bytes are not the
 // format's signature, so that an endless stream or a huge file is refused
 // at once.
-[[nodiscard]] formats::ImageRead readImageFile(const std::string& path, const formats::SizeCheck& sizeCheck);
+[[nodiscard]] formats::image::ImageRead readImageFile(const std::string& path, const formats::image::SizeCheck& sizeCheck);
 
 // Writes the image in the format its extension names: to standard output
 // for "-", else in place of path as a whole or not at all. Empty on success,
 // else what went wrong, naming the file and what became of the one that was
 // there. As a replacement of a job, the caller flushes the file's folder
 // (files::flushFolder) before it says the file was written.
-[[nodiscard]] std::string writeImageFile(const std::string& path, const formats::Image& image,
+[[nodiscard]] std::string writeImageFile(const std::string& path, const formats::image::Image& image,
                                          files::ReplacementJob* job = nullptr);
 
-}  // namespace cli
+}  // namespace exchange

@@ -4,7 +4,7 @@
 #include "rom/Catalogue.h"
 #include "rom/FrameMath.h"
 
-namespace cli {
+namespace exchange {
 
 std::string spritesOutside(const std::string& romPath, std::span<const std::uint8_t> image,
                            std::span<const int> sprites)
@@ -38,4 +38,4 @@ std::vector<modCore::SpriteFrame> spriteFramesOf(std::span<const std::uint8_t> i
     return frames;
 }
 
-}  // namespace cli
+}  // namespace exchange

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace exchange {
 
 // Catalogue sprites in a ROM image read whole, for the commands that work on
 // many sprites at once.
@@ -20,4 +20,4 @@ std::string spritesOutside(const std::string& romPath, std::span<const std::uint
 // The six frames of a sprite that lies inside the image.
 std::vector<modCore::SpriteFrame> spriteFramesOf(std::span<const std::uint8_t> image, int sprite);
 
-}  // namespace cli
+}  // namespace exchange

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace cli {
+namespace exchange {
 
 namespace {
 
@@ -166,4 +166,4 @@ std::string duplicateProblem(const PaletteRead& palette)
     return {};
 }
 
-}  // namespace cli
+}  // namespace exchange

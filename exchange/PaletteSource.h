@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace exchange {
 
 // A Game Boy Color palette is four colours of two bytes each.
 constexpr int kRomPaletteBytes = 8;
@@ -74,4 +74,4 @@ std::string paletteSpelling(const formats::palette::PaletteFormat& format, const
 // same. Empty when all four differ.
 std::string duplicateProblem(const PaletteRead& palette);
 
-}  // namespace cli
+}  // namespace exchange

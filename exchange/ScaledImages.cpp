@@ -3,12 +3,12 @@
 #include "formats/image/Scaling.h"
 #include "rom/FrameMath.h"
 
-namespace cli {
+namespace exchange {
 
 std::string scaledSizeProblem(const std::string& name, int width, int height, std::optional<int> frame)
 {
     const int baseHeight = kFrameSide * (frame ? 1 : rom::kFramesPerSprite);
-    if (formats::scaleFactorOf(width, height, kFrameSide, baseHeight)) {
+    if (formats::image::scaleFactorOf(width, height, kFrameSide, baseHeight)) {
         return {};
     }
     std::string problem = imageSizeProblem(name, width, height, frame);
@@ -16,12 +16,12 @@ std::string scaledSizeProblem(const std::string& name, int width, int height, st
     return problem;
 }
 
-ImageFrames framesFromScaledImage(const formats::Image& image, const ColourRule& rule)
+ImageFrames framesFromScaledImage(const formats::image::Image& image, const ColourRule& rule)
 {
     // The width says the factor: the frames are one column of 16-pixel frames.
     const std::optional<int> factor = image.width >= kFrameSide && image.width % kFrameSide == 0 &&
                                               image.height % kFrameSide == 0
-                                          ? formats::scaleFactorOf(image.width, image.height, kFrameSide,
+                                          ? formats::image::scaleFactorOf(image.width, image.height, kFrameSide,
                                                                    image.height * kFrameSide / image.width)
                                           : std::nullopt;
     if (!factor) {
@@ -31,11 +31,11 @@ ImageFrames framesFromScaledImage(const formats::Image& image, const ColourRule&
     if (*factor == 1) {
         return framesFromImage(image, rule);
     }
-    formats::ScaledDown down = formats::scaledDown(image, *factor);
+    formats::image::ScaledDown down = formats::image::scaledDown(image, *factor);
     if (!down.ok()) {
         return ImageFrames{{}, std::move(down.refusal)};
     }
     return framesFromImage(down.image, rule);
 }
 
-}  // namespace cli
+}  // namespace exchange

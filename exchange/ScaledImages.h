@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace cli {
+namespace exchange {
 
 // Images written enlarged and read back at any whole factor.
 
@@ -18,6 +18,6 @@ std::string scaledSizeProblem(const std::string& name, int width, int height, st
 // The frames of an image that is 16 x 16n at some whole factor, read as
 // framesFromImage reads an image at 1x, after every block of the factor is
 // found to be one value; the first that is not is refused with its place.
-ImageFrames framesFromScaledImage(const formats::Image& image, const ColourRule& rule);
+ImageFrames framesFromScaledImage(const formats::image::Image& image, const ColourRule& rule);
 
-}  // namespace cli
+}  // namespace exchange

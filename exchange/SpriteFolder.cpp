@@ -14,7 +14,7 @@
 #include <system_error>
 #include <sys/stat.h>
 
-namespace cli {
+namespace exchange {
 
 namespace {
 
@@ -118,7 +118,7 @@ std::string spriteFileName(const rom::CatalogueEntry& entry)
         }
         hyphen = !letterOrDigit;
     }
-    return name + "." + std::string(formats::imageFormats().front()->extension);
+    return name + "." + std::string(formats::image::imageFormats().front()->extension);
 }
 
 std::string manifestText(const std::optional<FourColours>& palette)
@@ -235,4 +235,4 @@ std::string folderFileProblem(const std::string& path)
     return modCore::quoted(path) + " is " + kind + ", not a regular file; the folder's files must be regular files.";
 }
 
-}  // namespace cli
+}  // namespace exchange

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cli {
+namespace exchange {
 
 // A folder of sprite images, as export-all writes it and import-all reads
 // it: one PNG per catalogue entry and a manifest of them.
@@ -58,4 +58,4 @@ std::string folderFileProblem(const std::string& path);
 // folder/name.
 std::string inFolder(const std::string& folder, std::string_view name);
 
-}  // namespace cli
+}  // namespace exchange

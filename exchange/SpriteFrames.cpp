@@ -5,7 +5,7 @@
 #include "rom/Catalogue.h"
 #include "rom/FrameMath.h"
 
-namespace cli {
+namespace exchange {
 
 std::int64_t SpriteFrames::offset() const
 {
@@ -46,4 +46,4 @@ std::string romProblem(const rom::RomResult& result, const SpriteFrames& frames)
            std::to_string(first + frameBytes - 1) + ", the file has " + std::to_string(result.fileSize) + " bytes.";
 }
 
-}  // namespace cli
+}  // namespace exchange

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace cli {
+namespace exchange {
 
 // The run of consecutive frames of one catalogue entry that a command
 // transfers: all six, or the one given with --frame.
@@ -26,4 +26,4 @@ SpriteFrames spriteFrames(int sprite, std::optional<int> frame);
 // a file too short names the first of the frames that lies outside it.
 std::string romProblem(const rom::RomResult& result, const SpriteFrames& frames);
 
-}  // namespace cli
+}  // namespace exchange

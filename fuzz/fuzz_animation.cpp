@@ -36,7 +36,7 @@
 
 namespace {
 
-using formats::Animation;
+using formats::image::Animation;
 using formats::Argb;
 
 struct Memory {
@@ -59,7 +59,7 @@ int readGif(GifFileType* gif, GifByteType* out, int length)
 int gifHundredths(int ms) { return (ms + 5) / 10; }
 
 // The frames in the order they are shown.
-using Shown = std::vector<const formats::AnimationFrame*>;
+using Shown = std::vector<const formats::image::AnimationFrame*>;
 
 void checkGif(const Animation& animation, const Shown& shown, std::span<const std::uint8_t> bytes, std::string_view input)
 {
@@ -68,7 +68,7 @@ void checkGif(const Animation& animation, const Shown& shown, std::span<const st
     GifFileType* gif = DGifOpen(&memory, readGif, &error);
     fuzzCheck(gif != nullptr, "giflib opens the GIF written", input);
     fuzzCheck(DGifSlurp(gif) == GIF_OK, "giflib reads the whole GIF written", input);
-    const formats::Image& first = animation.frames.front().image;
+    const formats::image::Image& first = animation.frames.front().image;
     fuzzCheck(gif->SWidth == first.width && gif->SHeight == first.height, "the GIF's screen is the frames' size", input);
     const ColorMapObject* map = gif->SColorMap;
     fuzzCheck(map != nullptr, "the GIF has one global colour table", input);
@@ -98,7 +98,7 @@ void checkGif(const Animation& animation, const Shown& shown, std::span<const st
 
     for (std::size_t f = 0; f < shown.size(); ++f) {
         const SavedImage& saved = gif->SavedImages[f];
-        const formats::Image& image = shown[f]->image;
+        const formats::image::Image& image = shown[f]->image;
         fuzzCheck(saved.ImageDesc.Left == 0 && saved.ImageDesc.Top == 0 && saved.ImageDesc.Width == image.width &&
                       saved.ImageDesc.Height == image.height && !saved.ImageDesc.Interlace &&
                       saved.ImageDesc.ColorMap == nullptr,
@@ -165,7 +165,7 @@ void checkApng(const Animation& animation, const Shown& shown, std::span<const s
     }
     fuzzCheck(!chunks.empty() && chunks.front().type == "IHDR" && chunks.back().type == "IEND",
               "IHDR comes first and IEND last", input);
-    const formats::Image& first = animation.frames.front().image;
+    const formats::image::Image& first = animation.frames.front().image;
     const std::vector<std::uint8_t>& ihdr = chunks.front().data;
     fuzzCheck(ihdr.size() == 13 && be32(&ihdr[0]) == static_cast<std::uint32_t>(first.width) &&
                   be32(&ihdr[4]) == static_cast<std::uint32_t>(first.height) && ihdr[8] == 8 && ihdr[9] == 3 &&
@@ -231,7 +231,7 @@ void checkApng(const Animation& animation, const Shown& shown, std::span<const s
 
     for (std::size_t f = 0; f < shown.size(); ++f) {
         const std::vector<std::uint8_t>& control = controls[f];
-        const formats::Image& image = shown[f]->image;
+        const formats::image::Image& image = shown[f]->image;
         const int ms = shown[f]->delayMs;
         const unsigned numerator = static_cast<unsigned>(control[20]) << 8 | control[21];
         const unsigned denominator = static_cast<unsigned>(control[22]) << 8 | control[23];
@@ -288,7 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bool beyond = false;
     for (std::size_t f = 0; f < frames; ++f) {
-        formats::Image image;
+        formats::image::Image image;
         image.width = width;
         image.height = height;
         image.indexed = true;
@@ -319,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return std::all_of(delays.begin(), delays.end(), [least](int ms) { return ms >= least && ms <= 655350; });
     };
 
-    const formats::EncodedAnimation gif = formats::encodeGif(animation);
+    const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
     if (storable && delaysWithin(10)) {
         fuzzCheck(gif.ok(), "an animation a GIF can hold is written", input);
         checkGif(animation, shown, gif.bytes, input);
@@ -327,7 +327,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzCheck(!gif.ok() && gif.bytes.empty(), "an animation a GIF cannot hold is refused", input);
         fuzzCheckShown(gif.problem, "a GIF's refusal is shown escaped", input);
     }
-    const formats::EncodedAnimation apng = formats::encodeApng(animation);
+    const formats::image::EncodedAnimation apng = formats::image::encodeApng(animation);
     if (storable && delaysWithin(1)) {
         fuzzCheck(apng.ok(), "an animation an animated PNG can hold is written", input);
         checkApng(animation, shown, apng.bytes, input);

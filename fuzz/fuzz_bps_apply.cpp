@@ -36,13 +36,13 @@ constexpr std::uint64_t kMostAppliedTarget = 64 * 1024;
 
 void checkApply(const Bytes& source, const Bytes& patch, std::string_view input)
 {
-    const formats::bps::Description described = formats::bps::describe(patch);
+    const formats::patch::bps::Description described = formats::patch::bps::describe(patch);
     if (described.ok() && described.header.targetSize > kMostAppliedTarget) return;
-    const formats::bps::Applied applied = formats::bps::applyPatch(source, patch);
+    const formats::patch::bps::Applied applied = formats::patch::bps::applyPatch(source, patch);
     if (!applied.ok()) {
         fuzzCheck(applied.target.empty(), "a refused patch makes nothing", input);
         fuzzCheck(!applied.problem.empty(), "a refused patch says why", input);
-        using formats::bps::Refusal;
+        using formats::patch::bps::Refusal;
         if (applied.refusal == Refusal::sourceSize || applied.refusal == Refusal::sourceCrc) {
             // Apply stops at the source; describe goes on to the actions.
             const Refusal r = described.refusal;
@@ -61,19 +61,19 @@ void checkApply(const Bytes& source, const Bytes& patch, std::string_view input)
     fuzzCheck(applied.problem.empty(), "an applied patch has no problem", input);
     fuzzCheck(described.ok(), "describe reads a patch that applies", input);
     fuzzCheck(applied.target.size() == described.header.targetSize, "the target has the size the patch names", input);
-    fuzzCheck(formats::crc32(applied.target) == described.header.targetCrc, "the target has the CRC-32 the patch names",
+    fuzzCheck(formats::patch::crc32(applied.target) == described.header.targetCrc, "the target has the CRC-32 the patch names",
               input);
     fuzzCheck(source.size() == described.header.sourceSize, "the source has the size the patch names", input);
     fuzzCheck(std::accumulate(described.bytes.begin(), described.bytes.end(), std::uint64_t{0}) ==
                   described.header.targetSize,
               "the actions write the whole target", input);
     for (const auto& action : described.actions) {
-        if (action.action == formats::bps::Action::targetRead) {
+        if (action.action == formats::patch::bps::Action::targetRead) {
             fuzzCheck(std::equal(patch.begin() + static_cast<std::ptrdiff_t>(action.from),
                                  patch.begin() + static_cast<std::ptrdiff_t>(action.from + action.length),
                                  applied.target.begin() + static_cast<std::ptrdiff_t>(action.targetOffset)),
                       "a target read writes the patch's bytes", input);
-        } else if (action.action != formats::bps::Action::targetCopy) {
+        } else if (action.action != formats::patch::bps::Action::targetCopy) {
             fuzzCheck(std::equal(source.begin() + static_cast<std::ptrdiff_t>(action.from),
                                  source.begin() + static_cast<std::ptrdiff_t>(action.from + action.length),
                                  applied.target.begin() + static_cast<std::ptrdiff_t>(action.targetOffset)),
@@ -84,9 +84,9 @@ void checkApply(const Bytes& source, const Bytes& patch, std::string_view input)
 
 void checkRoundTrip(const Bytes& source, const Bytes& target, std::string_view input)
 {
-    const formats::bps::Made made = formats::bps::makePatch(source, target);
+    const formats::patch::bps::Made made = formats::patch::bps::makePatch(source, target);
     fuzzCheck(made.problem.empty(), "a patch of small files is made", input);
-    const formats::bps::Applied applied = formats::bps::applyPatch(source, made.patch);
+    const formats::patch::bps::Applied applied = formats::patch::bps::applyPatch(source, made.patch);
     fuzzCheck(applied.ok(), "a made patch applies", input);
     fuzzCheck(applied.target == target, "a made patch gives its target back", input);
     // A patch holds at most the target whole in target reads, one number
@@ -97,7 +97,7 @@ void checkRoundTrip(const Bytes& source, const Bytes& target, std::string_view i
     if (!source.empty()) {
         Bytes other = source;
         other[other.size() / 2] ^= 0x01;
-        fuzzCheck(formats::bps::applyPatch(other, made.patch).refusal == formats::bps::Refusal::sourceCrc,
+        fuzzCheck(formats::patch::bps::applyPatch(other, made.patch).refusal == formats::patch::bps::Refusal::sourceCrc,
                   "a made patch refuses a source with another byte", input);
     }
 }
@@ -117,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkRoundTrip(source, rest, input);
         return 0;
     }
-    if ((mode & 1) && rest.size() >= formats::bps::kSmallestPatch) {
-        putLe32(rest, rest.size() - 12, formats::crc32(source));
-        putLe32(rest, rest.size() - 4, formats::crc32(std::span<const std::uint8_t>(rest).first(rest.size() - 4)));
+    if ((mode & 1) && rest.size() >= formats::patch::bps::kSmallestPatch) {
+        putLe32(rest, rest.size() - 12, formats::patch::crc32(source));
+        putLe32(rest, rest.size() - 4, formats::patch::crc32(std::span<const std::uint8_t>(rest).first(rest.size() - 4)));
     }
     checkApply(source, rest, input);
     return 0;

@@ -80,7 +80,7 @@ int eightBits(unsigned sample, int depth)
     return static_cast<int>((sample * 255 + max / 2) / max);
 }
 
-std::optional<int> plainIndex(Argb pixel, const std::optional<cli::FourColours>& palette)
+std::optional<int> plainIndex(Argb pixel, const std::optional<exchange::FourColours>& palette)
 {
     if (pixel >> 24 == 0) return 0;
     if (pixel >> 24 != 0xFF) return std::nullopt;
@@ -110,7 +110,7 @@ struct Decision {
 };
 
 Decision decide(int width, int height, bool indexed, const std::vector<Argb>& palette, const std::vector<int>& entries,
-                const std::vector<Argb>& colours, const std::optional<cli::FourColours>& rulePalette)
+                const std::vector<Argb>& colours, const std::optional<exchange::FourColours>& rulePalette)
 {
     Decision decision;
     const auto place = [width](std::size_t pixel) {
@@ -190,9 +190,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < paletteLength; ++i) {
         imagePalette.push_back(pool[data[kHeader + 4 * i] % pool.size()]);
     }
-    std::optional<cli::FourColours> rulePalette;
+    std::optional<exchange::FourColours> rulePalette;
     if (withPalette) {
-        cli::FourColours four{};
+        exchange::FourColours four{};
         for (std::size_t i = 0; i < 4; ++i) four[i] = pool[data[kHeader + 1 + 4 * i] % pool.size()] | 0xFF000000u;
         std::array<Argb, 4> sorted = four;
         std::sort(sorted.begin(), sorted.end());
@@ -201,8 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The small image, one value a pixel.
-    const int smallWidth = cli::kFrameSide;
-    const int smallHeight = cli::kFrameSide * frames;
+    const int smallWidth = exchange::kFrameSide;
+    const int smallHeight = exchange::kFrameSide * frames;
     const std::span<const std::uint8_t> stream(data + kHeader + kColourBytes, size - kHeader - kColourBytes);
     const std::size_t smallPixels = static_cast<std::size_t>(smallWidth) * static_cast<std::size_t>(smallHeight);
     std::vector<std::uint8_t> values(smallPixels);
@@ -299,8 +299,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // import's reading.
     const std::optional<int> frameAsked = frameOption ? std::optional<int>(0) : std::nullopt;
     const std::string name = "\"in.png\"";
-    const formats::ImageRead read = formats::readPng(name, png, [&](int width, int height) {
-        return cli::scaledSizeProblem(name, width, height, frameAsked);
+    const formats::image::ImageRead read = formats::image::readPng(name, png, [&](int width, int height) {
+        return exchange::scaledSizeProblem(name, width, height, frameAsked);
     });
     const bool sizeFits = (frames == 1) == frameOption;
     if (!sizeFits) {
@@ -309,8 +309,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzzCheck(read.problem.empty(), "an image of the frames' size at a factor of 1 to 16 is read", input);
-    const cli::ColourRule rule = rulePalette ? cli::ColourRule(*rulePalette) : cli::ColourRule();
-    const cli::ImageFrames got = cli::framesFromScaledImage(read.image, rule);
+    const exchange::ColourRule rule = rulePalette ? exchange::ColourRule(*rulePalette) : exchange::ColourRule();
+    const exchange::ImageFrames got = exchange::framesFromScaledImage(read.image, rule);
     fuzzCheckShown(got.refusal, "a refusal of an image's pixels is shown escaped", input);
 
     // The first block of two values, in reading order of blocks.
@@ -360,9 +360,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzCheck(got.refusal.empty(), "an image whose every pixel has a colour index is read", input);
     fuzzCheck(got.frames.size() == static_cast<std::size_t>(frames), "the image gives its frames", input);
     for (std::size_t p = 0; p < expected.indices.size(); ++p) {
-        const int x = static_cast<int>(p % cli::kFrameSide);
-        const int y = static_cast<int>(p / cli::kFrameSide);
-        fuzzCheck(got.frames[static_cast<std::size_t>(y / cli::kFrameSide)].pixel(x, y % cli::kFrameSide) ==
+        const int x = static_cast<int>(p % exchange::kFrameSide);
+        const int y = static_cast<int>(p / exchange::kFrameSide);
+        fuzzCheck(got.frames[static_cast<std::size_t>(y / exchange::kFrameSide)].pixel(x, y % exchange::kFrameSide) ==
                       expected.indices[p],
                   "each frame pixel is the colour index its block shows", input);
     }

@@ -87,7 +87,7 @@ std::optional<PlainApplied> plainApply(std::span<const std::uint8_t> image, std:
 
 void checkApplied(std::span<const std::uint8_t> image, std::span<const std::uint8_t> patch, std::string_view input)
 {
-    const formats::ips::Applied applied = formats::ips::applyPatch(image, patch);
+    const formats::patch::ips::Applied applied = formats::patch::ips::applyPatch(image, patch);
     const std::optional<PlainApplied> plain = plainApply(image, patch);
     if (!plain) {
         fuzzCheck(!applied.problem.empty(), "a patch the plain applier finds damaged is refused", input);
@@ -114,10 +114,10 @@ void checkApplied(std::span<const std::uint8_t> image, std::span<const std::uint
     fuzzCheck(applied.bytesWritten == written, "the bytes written by all records are counted", input);
     fuzzCheck(applied.repeatBytes == repeatWritten, "the bytes written by repeat records are counted", input);
     fuzzCheck(applied.reach == reach, "the reach is the end of the furthest record", input);
-    const std::size_t listed = std::min(plain->records.size(), formats::ips::kMostListedRecords);
+    const std::size_t listed = std::min(plain->records.size(), formats::patch::ips::kMostListedRecords);
     fuzzCheck(applied.listed.size() == listed, "the first records are listed", input);
     for (std::size_t i = 0; i < listed; ++i) {
-        const formats::ips::Record& record = applied.listed[i];
+        const formats::patch::ips::Record& record = applied.listed[i];
         const PlainRecord& expected = plain->records[i];
         fuzzCheck(record.patchOffset == expected.patchOffset && record.offset == expected.offset &&
                       record.length == expected.length && record.repeat == expected.repeat,
@@ -138,9 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     checkApplied(image, patch, input);
 
-    const formats::ips::Made made = formats::ips::makePatch(image, patch);
+    const formats::patch::ips::Made made = formats::patch::ips::makePatch(image, patch);
     if (made.problem.empty()) {
-        const formats::ips::Applied again = formats::ips::applyPatch(image, made.patch);
+        const formats::patch::ips::Applied again = formats::patch::ips::applyPatch(image, made.patch);
         fuzzCheck(again.problem.empty(), "a patch the maker made is accepted", input);
         fuzzCheck(again.image == patch, "a made patch turns the first image into the second", input);
         fuzzCheck(again.records == made.records, "applying a made patch reads the records it was made of", input);

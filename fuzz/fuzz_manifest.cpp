@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const cli::Manifest manifest = cli::manifestFromText("folder/manifest.txt", input);
+    const exchange::Manifest manifest = exchange::manifestFromText("folder/manifest.txt", input);
     if (!manifest.problem.empty()) {
         fuzzCheck(manifest.entries.empty(), "a refused manifest gives no entry", input);
         fuzzCheckShown(manifest.problem, "a refusal of a manifest is shown escaped", input);
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzzCheck(!manifest.entries.empty(), "a manifest read names a sprite", input);
     std::vector<bool> seen(rom::catalogue().size(), false);
-    for (const cli::ManifestEntry& entry : manifest.entries) {
+    for (const exchange::ManifestEntry& entry : manifest.entries) {
         fuzzCheck(entry.sprite >= 0 && static_cast<std::size_t>(entry.sprite) < seen.size(),
                   "an entry is a catalogue index", input);
         fuzzCheck(!seen[static_cast<std::size_t>(entry.sprite)], "no sprite stands twice", input);

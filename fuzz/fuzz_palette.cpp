@@ -208,7 +208,7 @@ Written writtenFile(int kind, std::string_view bytes)
     return written;
 }
 
-void checkColours(const cli::PaletteRead& read, const Expected& expected, std::string_view input)
+void checkColours(const exchange::PaletteRead& read, const Expected& expected, std::string_view input)
 {
     if (expected.refused) {
         fuzzCheck(!read.problem.empty(), "a palette the plain reading refuses is refused", input);
@@ -242,24 +242,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     if (size == 0) return 0;
     const std::string_view text = input.substr(1);
-    cli::PaletteRead read;
+    exchange::PaletteRead read;
     switch (data[0] % 8) {
-    case 0: read = cli::paletteFromText(text, "colours.gpl"); break;
-    case 1: read = cli::paletteFromText(text, "colours.pal"); break;
-    case 2: read = cli::paletteFromText(text, "colours.txt"); break;
+    case 0: read = exchange::paletteFromText(text, "colours.gpl"); break;
+    case 1: read = exchange::paletteFromText(text, "colours.pal"); break;
+    case 2: read = exchange::paletteFromText(text, "colours.txt"); break;
     case 3: {
         const std::string source = std::string(1, '#').append(text);
-        read = cli::readPaletteSource(source, romPath);
+        read = exchange::readPaletteSource(source, romPath);
         checkColours(read, plainArgument(source), input);
         break;
     }
     case 4:
-        read = cli::readPaletteSource("rom:" + std::string(text), romPath);
+        read = exchange::readPaletteSource("rom:" + std::string(text), romPath);
         checkColours(read, plainRom(text), input);
         break;
     default: {
         const Written written = writtenFile(data[0] % 8 - 5, text);
-        read = cli::paletteFromText(written.text, written.name);
+        read = exchange::paletteFromText(written.text, written.name);
         checkColours(read, written.expected, input);
         break;
     }
@@ -273,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzCheck(!origin.empty(), "each of the four colours says where it came from", input);
         fuzzCheckShown(origin, "where a colour came from is shown escaped", input);
     }
-    const std::string duplicate = cli::duplicateProblem(read);
+    const std::string duplicate = exchange::duplicateProblem(read);
     fuzzCheckShown(duplicate, "a palette's duplicate colours are shown escaped", input);
     return 0;
 }

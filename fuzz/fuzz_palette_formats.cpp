@@ -162,7 +162,7 @@ std::vector<Argb> arbitraryColours(std::span<const std::uint8_t> bytes)
 void checkImage(std::span<const std::uint8_t> bytes, std::string_view input)
 {
     if (bytes.size() < 3) return;
-    formats::Image image;
+    formats::image::Image image;
     image.width = bytes[0] % 8;
     image.height = bytes[1] % 8;
     image.indexed = (bytes[2] & 1) != 0;

@@ -29,8 +29,8 @@
 
 namespace {
 
-using formats::PatchDescription;
-using formats::PatchStep;
+using formats::patch::PatchDescription;
+using formats::patch::PatchStep;
 
 constexpr std::size_t kMostListed = 10000;
 
@@ -235,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     }
 
-    const formats::PatchFormat& format = formats::patchFormatOf(patch);
+    const formats::patch::PatchFormat& format = formats::patch::patchFormatOf(patch);
     const bool bps = patch.size() >= 4 && std::string_view(reinterpret_cast<const char*>(patch.data()), 4) == "BPS1";
     fuzzCheck(format.name == (bps ? "BPS" : "IPS"), "a patch is taken for BPS by \"BPS1\", else for IPS", input);
     const PatchDescription description = format.describe(patch);
@@ -275,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 bytes += step.length;
             }
         }
-        const formats::PatchTotal& total = description.totals[k];
+        const formats::patch::PatchTotal& total = description.totals[k];
         fuzzCheck(total.kind == kinds[k] && total.count == count && total.bytes == bytes,
                   "each kind's total counts its steps and the bytes they write", input);
     }

@@ -35,7 +35,7 @@ constexpr int kMostSide = 256;
 // The colour index of a pixel: fully transparent is 0, any other alpha but
 // opaque has none, and an opaque colour is its place in the table, or
 // without a palette one of the greys, brightest first.
-std::optional<int> plainIndex(Argb pixel, const std::optional<cli::FourColours>& palette)
+std::optional<int> plainIndex(Argb pixel, const std::optional<exchange::FourColours>& palette)
 {
     if (pixel >> 24 == 0) return 0;
     if (pixel >> 24 != 0xFF) return std::nullopt;
@@ -54,12 +54,12 @@ std::optional<int> plainIndex(Argb pixel, const std::optional<cli::FourColours>&
 
 void checkColourRule(const std::vector<Argb>& pixels, std::string_view input)
 {
-    const cli::ColourRule plainRule;
+    const exchange::ColourRule plainRule;
     // A palette of the image's own first colours, made opaque, so that its
     // colours are met.
-    cli::FourColours own{};
+    exchange::FourColours own{};
     for (std::size_t i = 0; i < own.size(); ++i) own[i] = (pixels.empty() ? 0 : pixels[i % pixels.size()]) | 0xFF000000u;
-    const cli::ColourRule ownRule(own);
+    const exchange::ColourRule ownRule(own);
     for (const Argb pixel : pixels) {
         fuzzCheck(plainRule.indexOf(pixel) == plainIndex(pixel, std::nullopt),
                   "a pixel's colour index without a palette is the rule's", input);
@@ -73,11 +73,11 @@ void checkColourRule(const std::vector<Argb>& pixels, std::string_view input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const formats::SizeCheck sizeCheck = [](int width, int height) {
+    const formats::image::SizeCheck sizeCheck = [](int width, int height) {
         return width > 0 && height > 0 && width <= kMostSide && height <= kMostSide ? std::string()
                                                                                     : std::string("too large");
     };
-    const formats::ImageRead read = formats::readPng("\"in.png\"", std::span(data, size), sizeCheck);
+    const formats::image::ImageRead read = formats::image::readPng("\"in.png\"", std::span(data, size), sizeCheck);
     const plainPng::Decoded plain = plainPng::decode(std::span(data, size), kMostSide);
     if (!read.problem.empty()) {
         fuzzCheckShown(read.problem, "a refusal of an image is shown escaped", input);
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!plain.ok) std::fprintf(stderr, "the plain reading: %s\n", plain.error.c_str());
     fuzzCheck(plain.ok, "an image read is one that libpng decodes whole", input);
-    const formats::Image& image = read.image;
+    const formats::image::Image& image = read.image;
     fuzzCheck(static_cast<png_uint_32>(image.width) == plain.width &&
                   static_cast<png_uint_32>(image.height) == plain.height,
               "an image read has the header's width and height", input);

@@ -1,5 +1,5 @@
 // Feeds images made from arbitrary bytes to the reduction of an enlarged
-// image (formats::scaledDown) and checks it against a plain reading of what
+// image (formats::image::scaledDown) and checks it against a plain reading of what
 // it must do: an image whose every n x n block holds one value (one palette
 // index, or one colour, fully transparent pixels being one colour whatever
 // their red, green and blue) comes back with each block's value; any other
@@ -22,7 +22,7 @@
 namespace {
 
 using formats::Argb;
-using formats::Image;
+using formats::image::Image;
 
 // Colours that pair up in every way the rule tells apart: two opaque, two
 // fully transparent of other red, green and blue, two semi-transparent that
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     if (size < 4) return 0;
     const bool indexed = (data[0] & 1) != 0;
-    const int n = formats::kMinScale + data[1] % (formats::kMaxScale - formats::kMinScale + 1);
+    const int n = formats::image::kMinScale + data[1] % (formats::image::kMaxScale - formats::image::kMinScale + 1);
     const int columns = 1 + data[2] % 8;
     const int rows = 1 + data[3] % 8;
     std::size_t at = 4;
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const formats::ScaledDown down = formats::scaledDown(big, n);
+    const formats::image::ScaledDown down = formats::image::scaledDown(big, n);
     if (badRow >= 0) {
         fuzzCheck(!down.ok(), "an image with a block of two values is refused", input);
         const std::string side = std::to_string(n);

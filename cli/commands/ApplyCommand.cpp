@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string applyDetails()
     std::string recognised;
     std::string other;
     std::string checks;
-    for (const formats::PatchFormat* format : formats::patchFormats()) {
+    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) {
         if (format->takesOtherFiles) {
             other = "any other is read as ";
             other += format->name;
@@ -62,7 +62,7 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
         return problem;
     }
     for (const std::string* input : {&romPath, &patchPath}) {
-        if (outPath != kStandardStream && sameFile(*input, outPath)) {
+        if (outPath != exchange::kStandardStream && sameFile(*input, outPath)) {
             return modCore::quoted(outPath) + " is " + (input == &romPath ? "the ROM" : "the patch") +
                    " itself; the patched ROM must go to another file. Nothing was written.";
         }
@@ -73,12 +73,12 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
     }
     files::Bytes patch;
     const files::WholeFileResult read =
-        files::readWholeFile(patchPath, formats::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
+        files::readWholeFile(patchPath, formats::patch::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
         return files::describe(read) + " Nothing was written.";
     }
-    const formats::PatchFormat& format = formats::patchFormatOf(patch);
-    const formats::PatchApplied applied = format.apply(image, patch);
+    const formats::patch::PatchFormat& format = formats::patch::patchFormatOf(patch);
+    const formats::patch::PatchApplied applied = format.apply(image, patch);
     if (applied.wrongSource) {
         return modCore::quoted(patchPath) + " was made for a ROM of " + applied.wrongSource->madeFor + "; " +
                modCore::quoted(romPath) + " has " + applied.wrongSource->given + ": nothing was written.";
@@ -96,7 +96,7 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
                " that are read as a ROM image. Nothing was written.";
     }
     // "-": the patched ROM alone goes to standard output, for a pipe.
-    if (outPath == kStandardStream) {
+    if (outPath == exchange::kStandardStream) {
         const files::WholeFileResult streamed = files::writeToStream(STDOUT_FILENO, "standard output", applied.target);
         return streamed ? std::string() : files::describe(streamed);
     }
@@ -128,4 +128,4 @@ const Command kApplyCommand = {
         },
 };
 
-}  // namespace cli
+}  // namespace cli::commands

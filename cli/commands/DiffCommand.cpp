@@ -14,14 +14,14 @@
 
 #include <vector>
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
 // The patch asked for: its file and its format's row.
 struct PatchAsked {
     std::string path;
-    const formats::PatchFormat* format = nullptr;
+    const formats::patch::PatchFormat* format = nullptr;
 };
 
 // As cmp and diff have them.
@@ -82,7 +82,7 @@ void printJson(const std::string& firstPath, std::span<const std::uint8_t> first
 std::string diffDetails()
 {
     std::string patches;
-    for (const formats::PatchFormat* format : formats::patchFormats()) {
+    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) {
         patches += std::string(format->option) + " PATCH also writes " + std::string(format->madeHelp) + " ";
     }
     return "Compares two ROM images. Prints each catalogue frame that differs, one a\n"
@@ -106,7 +106,7 @@ std::string diffDetails()
 std::vector<Option> diffOptions()
 {
     std::vector<Option> options = {{"--json", "", OptionKind::Flag}};
-    for (const formats::PatchFormat* format : formats::patchFormats()) {
+    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) {
         options.push_back({format->option, "PATCH", OptionKind::Text});
     }
     return options;
@@ -129,7 +129,7 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
     const std::string& firstPath = invocation.operand("ROM_A");
     const std::string& secondPath = invocation.operand("ROM_B");
     std::optional<PatchAsked> patch;
-    for (const formats::PatchFormat* format : formats::patchFormats()) {
+    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) {
         const std::optional<std::string> path = invocation.value(format->option);
         if (!path) {
             continue;
@@ -139,7 +139,7 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
                            "written.");
         }
         // The listing takes standard output, so a patch cannot go there too.
-        if (*path == kStandardStream) {
+        if (*path == exchange::kStandardStream) {
             return trouble(std::string(format->option) +
                            " \"-\" would mix the patch into the listing on standard output; give the patch a file "
                            "name. Nothing was written.");
@@ -170,8 +170,8 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
                                "were.");
             }
         }
-        const formats::PatchFormat& format = *patch->format;
-        const formats::PatchMade made = format.make(first, second);
+        const formats::patch::PatchFormat& format = *patch->format;
+        const formats::patch::PatchMade made = format.make(first, second);
         if (!made.problem.empty()) {
             return trouble("No " + std::string(format.name) + " patch can turn " + modCore::quoted(firstPath) + " into " +
                            modCore::quoted(secondPath) + ": " + made.problem + ". No patch was written.");
@@ -204,4 +204,4 @@ const Command kDiffCommand = {
     .outputFaultStatus = kTrouble,
 };
 
-}  // namespace cli
+}  // namespace cli::commands

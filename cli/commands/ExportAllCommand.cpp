@@ -25,7 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string exportAllDetails()
     return "Writes every catalogue entry's six frames into the folder DIR, one 16x96\n"
            "image per entry as export writes it, named by index and label so that the\n"
            "names sort in catalogue order (00-hero-walking.png, 01-hero-bicycle.png,\n"
-           "...), and a manifest, " + std::string(kManifestName) +
+           "...), and a manifest, " + std::string(exchange::kManifestName) +
            ", with one line per entry: the index, the base\n"
            "offset, the label and the file name, separated by tabs. import-all reads\n"
            "the folder back. DIR is made if it is missing, and each folder made is\n"
@@ -191,12 +191,12 @@ std::string unsafeNames(const std::string& folder)
 {
     std::vector<std::string> paths;
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
-        paths.push_back(inFolder(folder, spriteFileName(entry)));
+        paths.push_back(exchange::inFolder(folder, exchange::spriteFileName(entry)));
     }
-    paths.push_back(inFolder(folder, kManifestName));
+    paths.push_back(exchange::inFolder(folder, exchange::kManifestName));
     std::string problems;
     for (const std::string& path : paths) {
-        if (std::string problem = folderFileProblem(path); !problem.empty()) {
+        if (std::string problem = exchange::folderFileProblem(path); !problem.empty()) {
             problems += (problems.empty() ? "" : "\n") + problem;
         }
     }
@@ -208,12 +208,12 @@ std::string unsafeNames(const std::string& folder)
 std::string romAmongFiles(const std::string& romPath, const std::string& folder)
 {
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
-        if (const std::string path = inFolder(folder, spriteFileName(entry)); sameFile(romPath, path)) {
+        if (const std::string path = exchange::inFolder(folder, exchange::spriteFileName(entry)); sameFile(romPath, path)) {
             return modCore::quoted(path) +
                    " is the ROM itself; the images must go to another folder. Nothing was written.";
         }
     }
-    if (const std::string path = inFolder(folder, kManifestName); sameFile(romPath, path)) {
+    if (const std::string path = exchange::inFolder(folder, exchange::kManifestName); sameFile(romPath, path)) {
         return modCore::quoted(path) + " is the ROM itself; the manifest must go to another folder. Nothing was written.";
     }
     return {};
@@ -233,7 +233,7 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     }
     std::vector<int> sprites(rom::catalogue().size());
     std::iota(sprites.begin(), sprites.end(), 0);
-    if (std::string problem = spritesOutside(romPath, image, sprites); !problem.empty()) {
+    if (std::string problem = exchange::spritesOutside(romPath, image, sprites); !problem.empty()) {
         return problem + " Nothing was written.";
     }
     std::vector<std::string> made;
@@ -261,23 +261,23 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     files::ReplacementJob job;
     std::size_t images = 0;
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
-        const std::string path = inFolder(folder, spriteFileName(entry));
-        const std::vector<modCore::SpriteFrame> frames = spriteFramesOf(image, entry.index);
-        const formats::Image enlarged = formats::scaledUp(framesToImage(frames, colours.rule), scaleOf(invocation));
-        if (std::string problem = writeImageFile(path, enlarged, &job); !problem.empty()) {
+        const std::string path = exchange::inFolder(folder, exchange::spriteFileName(entry));
+        const std::vector<modCore::SpriteFrame> frames = exchange::spriteFramesOf(image, entry.index);
+        const formats::image::Image enlarged = formats::image::scaledUp(exchange::framesToImage(frames, colours.rule), scaleOf(invocation));
+        if (std::string problem = exchange::writeImageFile(path, enlarged, &job); !problem.empty()) {
             problem += writtenSoFar(images, folder);
             return images == 0 ? nothingIn(problem) : problem;
         }
         ++images;
     }
 
-    const std::string manifestPath = inFolder(folder, kManifestName);
-    std::optional<FourColours> palette;
+    const std::string manifestPath = exchange::inFolder(folder, exchange::kManifestName);
+    std::optional<exchange::FourColours> palette;
     if (colours.rule.hasPalette()) {
         const std::vector<formats::Argb> table = colours.rule.colourTable();
-        palette = FourColours{table[0], table[1], table[2], table[3]};
+        palette = exchange::FourColours{table[0], table[1], table[2], table[3]};
     }
-    const std::string manifest = manifestText(palette);
+    const std::string manifest = exchange::manifestText(palette);
     const files::WholeFileResult result =
         job.replace(manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()),
                     files::AtLink::Refuse);
@@ -288,12 +288,12 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
                                                                    notFlushed + ".");
     }
     if (const std::string notFlushed = folderNotFlushed(folder, "the images and the manifest"); !notFlushed.empty()) {
-        return "The " + std::to_string(images) + " images and " + std::string(kManifestName) + " were written to " +
+        return "The " + std::to_string(images) + " images and " + std::string(exchange::kManifestName) + " were written to " +
                modCore::quoted(folder) + notFlushed + ".";
     }
-    written = std::to_string(images) + " images and " + std::string(kManifestName) + " were written to " +
+    written = std::to_string(images) + " images and " + std::string(exchange::kManifestName) + " were written to " +
               modCore::quoted(folder) + ".";
-    out << images << " images and " << kManifestName << " written to " << modCore::quoted(folder) << ".\n";
+    out << images << " images and " << exchange::kManifestName << " written to " << modCore::quoted(folder) << ".\n";
     return {};
 }
 
@@ -314,4 +314,4 @@ const Command kExportAllCommand = {
         },
 };
 
-}  // namespace cli
+}  // namespace cli::commands

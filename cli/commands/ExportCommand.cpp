@@ -16,7 +16,7 @@
 #include <span>
 #include <vector>
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
@@ -49,7 +49,7 @@ std::string runExport(const Invocation& invocation, std::ostream&)
     }
     // Replacing the ROM with the image would lose the ROM, which an export
     // must never change.
-    if (imagePath != kStandardStream && sameFile(romPath, imagePath)) {
+    if (imagePath != exchange::kStandardStream && sameFile(romPath, imagePath)) {
         return modCore::quoted(imagePath) +
                " is the ROM itself; the image must go to another file. The ROM was left as it was.";
     }
@@ -59,11 +59,11 @@ std::string runExport(const Invocation& invocation, std::ostream&)
         return colours.problem + " No image was written.";
     }
 
-    const SpriteFrames frames = spriteFrames(invocation.sprite, invocation.frame);
+    const exchange::SpriteFrames frames = exchange::spriteFrames(invocation.sprite, invocation.frame);
     std::vector<std::uint8_t> bytes(frames.byteCount());
     const rom::RomResult result = rom::readRomBytes(romPath, frames.offset(), bytes);
     if (!result) {
-        return romProblem(result, frames) + " No image was written.";
+        return exchange::romProblem(result, frames) + " No image was written.";
     }
 
     std::vector<modCore::SpriteFrame> decoded;
@@ -71,7 +71,7 @@ std::string runExport(const Invocation& invocation, std::ostream&)
         decoded.push_back(modCore::SpriteFrame::fromBytes(
             std::span<const std::uint8_t, modCore::kFrameBytes>(bytes.data() + at, modCore::kFrameBytes)));
     }
-    return writeImageFile(imagePath, formats::scaledUp(framesToImage(decoded, colours.rule), scaleOf(invocation)));
+    return exchange::writeImageFile(imagePath, formats::image::scaledUp(exchange::framesToImage(decoded, colours.rule), scaleOf(invocation)));
 }
 
 }  // namespace
@@ -86,4 +86,4 @@ const Command kExportCommand = {
     .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runExport(invocation, out)); },
 };
 
-}  // namespace cli
+}  // namespace cli::commands

@@ -4,7 +4,7 @@
 #include "exchange/ChecksumReport.h"
 #include "rom/ChecksumFix.h"
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string runFixChecksum(const Invocation& invocation, std::ostream& out, std:
     }
     written = fix.bytesWritten == 0 ? "Nothing was written to " + modCore::quoted(invocation.operand("ROM")) + "."
                                     : modCore::quoted(invocation.operand("ROM")) + " was written: both checksums are right.";
-    out << checksumReport(fix.headerBefore, fix.headerAfter, fix.globalBefore, fix.globalAfter, fix.bytesWritten);
+    out << exchange::checksumReport(fix.headerBefore, fix.headerAfter, fix.globalBefore, fix.globalAfter, fix.bytesWritten);
     return {};
 }
 
@@ -49,4 +49,4 @@ const Command kFixChecksumCommand = {
         },
 };
 
-}  // namespace cli
+}  // namespace cli::commands

@@ -21,23 +21,23 @@
 #include <algorithm>
 #include <vector>
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
 namespace header = rom::header;
 
 // The sprite's frames as the image shows them, or in problem why it cannot be taken.
-std::vector<modCore::SpriteFrame> imageFrames(const std::string& path, const ColourRule& rule, std::string& problem)
+std::vector<modCore::SpriteFrame> imageFrames(const std::string& path, const exchange::ColourRule& rule, std::string& problem)
 {
-    const formats::ImageRead png = readImageFile(path, [&path](int width, int height) {
-        return scaledSizeProblem(modCore::quoted(path), width, height, std::nullopt);
+    const formats::image::ImageRead png = exchange::readImageFile(path, [&path](int width, int height) {
+        return exchange::scaledSizeProblem(modCore::quoted(path), width, height, std::nullopt);
     });
     if (!png.problem.empty()) {
         problem = png.problem;
         return {};
     }
-    ImageFrames image = framesFromScaledImage(png.image, rule);
+    exchange::ImageFrames image = framesFromScaledImage(png.image, rule);
     if (!image.refusal.empty()) {
         problem = modCore::quoted(path) + ": " + image.refusal + ".";
         return {};
@@ -53,7 +53,7 @@ std::string frameCountText(std::size_t count)
 std::string importAllDetails()
 {
     return "Reads a folder that export-all wrote, after its images were edited, and\n"
-           "writes the sprites back into the ROM. The manifest, " + std::string(kManifestName) +
+           "writes the sprites back into the ROM. The manifest, " + std::string(exchange::kManifestName) +
            ",\n"
            "names the images; a line may be taken out to leave that sprite alone.\n"
            "Every image is read and checked first, as import checks one (16x96, each\n"
@@ -79,10 +79,10 @@ std::string importAllDetails()
 
 // The rule the images are read by: --palette when given, else the palette
 // the manifest records, else the default colours.
-ColourRuleChoice readingRule(const Invocation& invocation, const std::string& romPath, const Manifest& manifest)
+ColourRuleChoice readingRule(const Invocation& invocation, const std::string& romPath, const exchange::Manifest& manifest)
 {
     if (!invocation.value(kPaletteOption.name) && manifest.palette) {
-        return {ColourRule(*manifest.palette), {}};
+        return {exchange::ColourRule(*manifest.palette), {}};
     }
     return colourRuleOf(invocation, romPath, PaletteUse::Reading);
 }
@@ -98,7 +98,7 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out, std::s
     files::FolderLock folderLock;
     const std::string unlocked =
         files::lockFolder(folder, files::FolderUse::Reading, folderLock, invocation.folderLockWait);
-    const Manifest manifest = readManifest(folder);
+    const exchange::Manifest manifest = exchange::readManifest(folder);
     if (!manifest.problem.empty()) {
         return manifest.problem + nothingWritten;
     }
@@ -114,9 +114,9 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out, std::s
     std::vector<std::vector<modCore::SpriteFrame>> newFrames;
     std::string refusals;
     std::size_t refused = 0;
-    for (const ManifestEntry& entry : manifest.entries) {
-        const std::string path = inFolder(folder, entry.file);
-        std::string problem = folderFileProblem(path);
+    for (const exchange::ManifestEntry& entry : manifest.entries) {
+        const std::string path = exchange::inFolder(folder, entry.file);
+        std::string problem = exchange::folderFileProblem(path);
         if (problem.empty()) {
             newFrames.push_back(imageFrames(path, colours.rule, problem));
         }
@@ -147,10 +147,10 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out, std::s
         return problem + " Nothing was written.";
     }
     std::vector<int> sprites;
-    for (const ManifestEntry& entry : manifest.entries) {
+    for (const exchange::ManifestEntry& entry : manifest.entries) {
         sprites.push_back(entry.sprite);
     }
-    if (std::string problem = spritesOutside(romPath, image, sprites); !problem.empty()) {
+    if (std::string problem = exchange::spritesOutside(romPath, image, sprites); !problem.empty()) {
         return problem + " Nothing was written.";
     }
     const bool fixChecksums = invocation.has("--fix-checksum");
@@ -196,7 +196,7 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out, std::s
     out << frameCountText(changedFrames) << " changed in " << changedSprites
         << (changedSprites == 1 ? " sprite" : " sprites") << " of " << manifest.entries.size() << ".\n";
     if (fixChecksums) {
-        out << checksumReport(header::storedHeaderChecksum(image), header::storedHeaderChecksum(changed),
+        out << exchange::checksumReport(header::storedHeaderChecksum(image), header::storedHeaderChecksum(changed),
                               header::storedGlobalChecksum(image), header::storedGlobalChecksum(changed),
                               checksumBytes);
     }
@@ -220,4 +220,4 @@ const Command kImportAllCommand = {
         },
 };
 
-}  // namespace cli
+}  // namespace cli::commands

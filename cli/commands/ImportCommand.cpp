@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
@@ -29,8 +29,8 @@ constexpr std::string_view kNothingWritten = " Nothing was written.";
 // without --frame is told how to write it.
 std::string sizeProblem(const Invocation& invocation, int width, int height)
 {
-    std::string problem = scaledSizeProblem(imageInputName(invocation.operand("IN.png")), width, height, invocation.frame);
-    if (!problem.empty() && !invocation.frame && width == kFrameSide && height == kFrameSide) {
+    std::string problem = exchange::scaledSizeProblem(exchange::imageInputName(invocation.operand("IN.png")), width, height, invocation.frame);
+    if (!problem.empty() && !invocation.frame && width == exchange::kFrameSide && height == exchange::kFrameSide) {
         problem.insert(problem.size() - 1, " (a single 16x16 frame needs --frame K)");
     }
     return problem;
@@ -39,7 +39,7 @@ std::string sizeProblem(const Invocation& invocation, int width, int height)
 // The frames and the checksums they call for go in as one new ROM, written
 // whole beside the old one and renamed over it, so that a run killed
 // half-way leaves the ROM wholly old or wholly new.
-std::string importWithChecksums(const std::string& romPath, const SpriteFrames& frames,
+std::string importWithChecksums(const std::string& romPath, const exchange::SpriteFrames& frames,
                                 std::span<const std::uint8_t> bytes, std::ostream& out, std::string& written)
 {
     files::Bytes image;
@@ -54,7 +54,7 @@ std::string importWithChecksums(const std::string& romPath, const SpriteFrames& 
         outside.offset = frames.offset();
         outside.length = static_cast<std::int64_t>(bytes.size());
         outside.fileSize = static_cast<std::int64_t>(image.size());
-        return romProblem(outside, frames) + std::string(kNothingWritten);
+        return exchange::romProblem(outside, frames) + std::string(kNothingWritten);
     }
     // Every catalogue frame lies after the header, so a ROM that holds the
     // frames holds the header too.
@@ -69,7 +69,7 @@ std::string importWithChecksums(const std::string& romPath, const SpriteFrames& 
     }
     written = changed == image ? "Nothing was written to " + modCore::quoted(romPath) + "."
                                : modCore::quoted(romPath) + " was written: the new frames and the checksums they call for.";
-    out << checksumReport(rom::header::storedHeaderChecksum(image), rom::header::storedHeaderChecksum(changed),
+    out << exchange::checksumReport(rom::header::storedHeaderChecksum(image), rom::header::storedHeaderChecksum(changed),
                           rom::header::storedGlobalChecksum(image), rom::header::storedGlobalChecksum(changed),
                           rom::differingChecksumBytes(image, changed));
     return {};
@@ -111,14 +111,14 @@ std::string runImport(const Invocation& invocation, std::ostream& out, std::stri
     if (!colours.problem.empty()) {
         return colours.problem + std::string(kNothingWritten);
     }
-    const formats::ImageRead png = readImageFile(invocation.operand("IN.png"),
+    const formats::image::ImageRead png = exchange::readImageFile(invocation.operand("IN.png"),
                                 [&invocation](int width, int height) { return sizeProblem(invocation, width, height); });
     if (!png.problem.empty()) {
         return png.problem + std::string(kNothingWritten);
     }
-    const ImageFrames image = framesFromScaledImage(png.image, colours.rule);
+    const exchange::ImageFrames image = framesFromScaledImage(png.image, colours.rule);
     if (!image.refusal.empty()) {
-        return imageInputName(invocation.operand("IN.png")) + ": " + image.refusal + "." + std::string(kNothingWritten);
+        return exchange::imageInputName(invocation.operand("IN.png")) + ": " + image.refusal + "." + std::string(kNothingWritten);
     }
 
     std::vector<std::uint8_t> bytes;
@@ -127,7 +127,7 @@ std::string runImport(const Invocation& invocation, std::ostream& out, std::stri
         bytes.insert(bytes.end(), frameBytes.begin(), frameBytes.end());
     }
     const std::string& romPath = invocation.operand("ROM");
-    const SpriteFrames frames = spriteFrames(invocation.sprite, invocation.frame);
+    const exchange::SpriteFrames frames = exchange::spriteFrames(invocation.sprite, invocation.frame);
     rom::RomLock lock;
     if (std::string problem = rom::lockRom(romPath, lock); !problem.empty()) {
         return problem + std::string(kNothingWritten);
@@ -139,7 +139,7 @@ std::string runImport(const Invocation& invocation, std::ostream& out, std::stri
     // sprite or none of it.
     const rom::RomResult result = rom::writeRomBytes(romPath, frames.offset(), bytes);
     if (!result) {
-        return romProblem(result, frames) + " " + rom::fileStateAfter(result);
+        return exchange::romProblem(result, frames) + " " + rom::fileStateAfter(result);
     }
     return {};
 }
@@ -161,4 +161,4 @@ const Command kImportCommand = {
         },
 };
 
-}  // namespace cli
+}  // namespace cli::commands

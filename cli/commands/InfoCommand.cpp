@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
@@ -145,4 +145,4 @@ const Command kInfoCommand = {
     .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runInfo(invocation, out)); },
 };
 
-}  // namespace cli
+}  // namespace cli::commands

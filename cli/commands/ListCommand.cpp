@@ -4,7 +4,7 @@
 #include "core/FrameLabels.h"
 #include "rom/Catalogue.h"
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
@@ -53,4 +53,4 @@ const Command kListCommand = {
     .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runList(invocation, out)); },
 };
 
-}  // namespace cli
+}  // namespace cli::commands

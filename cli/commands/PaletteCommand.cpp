@@ -11,7 +11,7 @@
 #include "formats/palette/GimpPalette.h"
 #include "formats/palette/PaletteFormats.h"
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
@@ -55,7 +55,7 @@ const formats::palette::PaletteFormat* outFormat(const Invocation& invocation, c
         }
         return format;
     }
-    if (outPath == kStandardStream) {
+    if (outPath == exchange::kStandardStream) {
         return &formats::palette::kGimpPalette;
     }
     if (const formats::palette::PaletteFormat* format = formats::palette::paletteWriterFor(outPath)) {
@@ -76,10 +76,10 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
     const std::optional<std::string> outPath = invocation.value("--out");
     const std::string nothingWritten = outPath ? " No palette file was written." : "";
 
-    const std::optional<std::int64_t> offset = offsetFromText(offsetText);
+    const std::optional<std::int64_t> offset = exchange::offsetFromText(offsetText);
     // A malformed operand is wrong usage, as a malformed SPRITE is.
     if (!offset) {
-        return wrongUsage(numberProblem("OFFSET", offsetText, 0, kLastOffset, "a byte offset"), nothingWritten);
+        return wrongUsage(numberProblem("OFFSET", offsetText, 0, exchange::kLastOffset, "a byte offset"), nothingWritten);
     }
     if (!outPath && invocation.has("--format")) {
         return wrongUsage("--format names the format of --out FILE, and no --out was given", nothingWritten);
@@ -101,7 +101,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
         return outcomeOf(modCore::quoted(*outPath) +
                          " is the ROM itself; the palette must go to another file. The ROM was left as it was.");
     }
-    const PaletteRead palette = paletteFromRom(romPath, *offset);
+    const exchange::PaletteRead palette = exchange::paletteFromRom(romPath, *offset);
     if (!palette.problem.empty()) {
         return outcomeOf(palette.problem + nothingWritten);
     }
@@ -113,7 +113,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
 
     if (!outPath) {
         for (std::size_t i = 0; i < words.size(); ++i) {
-            out << i << '\t' << hexColour(palette.colours[i]) << '\t' << words[i] << '\n';
+            out << i << '\t' << exchange::hexColour(palette.colours[i]) << '\t' << words[i] << '\n';
         }
         return outcomeOf({});
     }
@@ -123,7 +123,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
     }
     const std::vector<std::uint8_t> file = format->write(
         palette.colours, names, "ROM palette at " + modCore::hexNumber(static_cast<std::uint64_t>(*offset), 1));
-    if (*outPath == kStandardStream) {
+    if (*outPath == exchange::kStandardStream) {
         out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         return outcomeOf({});
     }
@@ -133,7 +133,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
     }
     // A name that does not say the format gets the spelling that reads the
     // file back, so that what was written is never lost to a wrong reading.
-    if (const std::string spelling = paletteSpelling(*format, *outPath, file); spelling != *outPath) {
+    if (const std::string spelling = exchange::paletteSpelling(*format, *outPath, file); spelling != *outPath) {
         out << "The name " << modCore::quoted(*outPath) << " does not say the file's format (" << format->name
             << "); read it back with --palette " << modCore::quoted(spelling) << ".\n";
     }
@@ -152,4 +152,4 @@ const Command kPaletteCommand = {
     .run = runPalette,
 };
 
-}  // namespace cli
+}  // namespace cli::commands

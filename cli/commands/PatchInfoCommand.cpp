@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
@@ -29,14 +29,14 @@ std::string crcText(std::uint32_t crc)
 }
 
 // "2 records: 1 plain record writing 2 bytes, no repeat record."
-std::string totalsSentence(const formats::PatchDescription& description)
+std::string totalsSentence(const formats::patch::PatchDescription& description)
 {
     if (description.steps == 0) {
         return "No " + std::string(description.stepName) + "s.";
     }
     std::string text = counted(description.steps, description.stepName) + ':';
     for (std::size_t i = 0; i < description.totals.size(); ++i) {
-        const formats::PatchTotal& total = description.totals[i];
+        const formats::patch::PatchTotal& total = description.totals[i];
         text += i == 0 ? " " : ", ";
         if (total.count == 0) {
             text += "no " + std::string(total.one);
@@ -49,7 +49,7 @@ std::string totalsSentence(const formats::PatchDescription& description)
 }
 
 void printPlain(const std::string& path, std::size_t patchBytes, std::string_view format,
-                const formats::PatchDescription& description, std::ostream& out)
+                const formats::patch::PatchDescription& description, std::ostream& out)
 {
     out << modCore::quoted(path) << ": " << format << " patch of " << counted(patchBytes, "byte") << '\n';
     // A line for each thing the format records, in the order of the
@@ -81,7 +81,7 @@ void printPlain(const std::string& path, std::size_t patchBytes, std::string_vie
     out << totalsSentence(description) << '\n';
     const std::size_t shown = std::min(description.listed.size(), kMostShownSteps);
     for (std::size_t i = 0; i < shown; ++i) {
-        const formats::PatchStep& step = description.listed[i];
+        const formats::patch::PatchStep& step = description.listed[i];
         out << i + 1 << "\tbyte " << step.patchOffset << '\t' << step.kind << '\t' << counted(step.length, "byte")
             << " at " << step.targetOffset;
         if (step.from) {
@@ -95,7 +95,7 @@ void printPlain(const std::string& path, std::size_t patchBytes, std::string_vie
 }
 
 void printJson(const std::string& path, std::size_t patchBytes, std::string_view format,
-               const formats::PatchDescription& description, std::ostream& out)
+               const formats::patch::PatchDescription& description, std::ostream& out)
 {
     const auto number = [&out](std::string_view name, const std::optional<std::uint64_t>& value) {
         if (value) {
@@ -117,14 +117,14 @@ void printJson(const std::string& path, std::size_t patchBytes, std::string_view
     crc("patchCrc32", description.patchCrc);
     out << "  \"totals\": [";
     for (std::size_t i = 0; i < description.totals.size(); ++i) {
-        const formats::PatchTotal& total = description.totals[i];
+        const formats::patch::PatchTotal& total = description.totals[i];
         out << (i == 0 ? "" : ", ") << "{\"kind\": " << jsonString(std::string(total.kind))
             << ", \"count\": " << total.count << ", \"bytes\": " << total.bytes << '}';
     }
     out << "],\n  \"steps\": [";
     const std::size_t shown = std::min(description.listed.size(), kMostShownSteps);
     for (std::size_t i = 0; i < shown; ++i) {
-        const formats::PatchStep& step = description.listed[i];
+        const formats::patch::PatchStep& step = description.listed[i];
         out << (i == 0 ? "\n" : ",\n") << "    {\"kind\": " << jsonString(std::string(step.kind))
             << ", \"patchOffset\": " << step.patchOffset << ", \"offset\": " << step.targetOffset
             << ", \"length\": " << step.length;
@@ -145,7 +145,7 @@ const std::string& patchInfoSummary()
 std::string patchInfoDetails()
 {
     std::string follows;
-    for (const formats::PatchFormat* format : formats::patchFormats()) {
+    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) {
         follows += (follows.empty() ? " For " : "; for ") + std::string(format->name) + ", " +
                    std::string(format->describedHelp);
     }
@@ -169,12 +169,12 @@ Outcome runPatchInfo(const Invocation& invocation, std::ostream& out)
     const std::string& path = invocation.operand("PATCH");
     files::Bytes patch;
     const files::WholeFileResult read =
-        files::readWholeFile(path, formats::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
+        files::readWholeFile(path, formats::patch::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
         return outcomeOf(files::describe(read));
     }
-    const formats::PatchFormat& format = formats::patchFormatOf(patch);
-    const formats::PatchDescription description = format.describe(patch);
+    const formats::patch::PatchFormat& format = formats::patch::patchFormatOf(patch);
+    const formats::patch::PatchDescription description = format.describe(patch);
     if (!description.problem.empty()) {
         return outcomeOf(modCore::quoted(path) + " is not a whole " + std::string(format.name) +
                          " patch: " + description.problem + ".");
@@ -199,4 +199,4 @@ const Command kPatchInfoCommand = {
     .run = runPatchInfo,
 };
 
-}  // namespace cli
+}  // namespace cli::commands

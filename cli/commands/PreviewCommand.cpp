@@ -25,7 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
@@ -80,9 +80,9 @@ std::string delayCheck(std::string_view value)
 
 std::string formatCheck(std::string_view value)
 {
-    return formats::animationFormatNamed(value) != nullptr
+    return formats::image::animationFormatNamed(value) != nullptr
                ? std::string()
-               : "--format must be " + formats::animationFormatNames() + ", not " + modCore::quoted(value);
+               : "--format must be " + formats::image::animationFormatNames() + ", not " + modCore::quoted(value);
 }
 
 constexpr Option kDelayOption = {kDelayName, "MS", OptionKind::Text, delayCheck};
@@ -90,12 +90,12 @@ constexpr Option kFramesOption = {"--frames", "LIST", OptionKind::Text, framesCh
 constexpr Option kFormatOption = {"--format", "FORMAT", OptionKind::Text, formatCheck};
 
 // The format --format names, else the one OUT's extension names.
-const formats::AnimationFormat& formatOf(const Invocation& invocation, const std::string& out)
+const formats::image::AnimationFormat& formatOf(const Invocation& invocation, const std::string& out)
 {
     if (const std::optional<std::string> name = invocation.value(kFormatOption.name)) {
-        return *formats::animationFormatNamed(*name);
+        return *formats::image::animationFormatNamed(*name);
     }
-    return formats::animationFormatFor(out);
+    return formats::image::animationFormatFor(out);
 }
 
 // The formats as the help lists them, a line each: the name --format takes,
@@ -103,7 +103,7 @@ const formats::AnimationFormat& formatOf(const Invocation& invocation, const std
 std::string animationFormatsHelp()
 {
     std::string help;
-    for (const formats::AnimationFormat* format : formats::animationFormats()) {
+    for (const formats::image::AnimationFormat* format : formats::image::animationFormats()) {
         std::string extensions;
         for (std::size_t i = 0; i < format->extensions.size(); ++i) {
             extensions += (i == 0 ? "" : i + 1 == format->extensions.size() && !format->takesOtherNames ? " or " : ", ") +
@@ -141,7 +141,7 @@ const std::string& previewSummary()
 {
     static const std::string summary = [] {
         std::string names;
-        const std::vector<const formats::AnimationFormat*>& formats = formats::animationFormats();
+        const std::vector<const formats::image::AnimationFormat*>& formats = formats::image::animationFormats();
         for (std::size_t i = 0; i < formats.size(); ++i) {
             names += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + std::string(formats[i]->name);
         }
@@ -154,8 +154,8 @@ Outcome runPreview(const Invocation& invocation)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& outPath = invocation.operand("OUT");
-    const bool toStream = outPath == kStandardStream;
-    const formats::AnimationFormat& format = formatOf(invocation, outPath);
+    const bool toStream = outPath == exchange::kStandardStream;
+    const formats::image::AnimationFormat& format = formatOf(invocation, outPath);
 
     const int delay = static_cast<int>(
         wholeNumber(invocation.value(kDelayOption.name).value_or(""), 0, INT_MAX).value_or(kDefaultDelayMs));
@@ -179,16 +179,16 @@ Outcome runPreview(const Invocation& invocation)
     if (!colours.problem.empty()) {
         return outcomeOf(colours.problem + " Nothing was written.");
     }
-    const SpriteFrames frames = spriteFrames(invocation.sprite, std::nullopt);
+    const exchange::SpriteFrames frames = exchange::spriteFrames(invocation.sprite, std::nullopt);
     std::vector<std::uint8_t> bytes(frames.byteCount());
     if (const rom::RomResult result = rom::readRomBytes(romPath, frames.offset(), bytes); !result) {
-        return outcomeOf(romProblem(result, frames) + " Nothing was written.");
+        return outcomeOf(exchange::romProblem(result, frames) + " Nothing was written.");
     }
 
     // Each of the sprite's frames that the order shows is enlarged once, in
     // the order it first appears, however long the order is.
     const int scale = scaleOf(invocation);
-    formats::Animation animation;
+    formats::image::Animation animation;
     std::array<std::optional<std::size_t>, rom::kFramesPerSprite> placeOf{};
     for (const int frame : order) {
         std::optional<std::size_t>& place = placeOf[static_cast<std::size_t>(frame)];
@@ -198,11 +198,11 @@ Outcome runPreview(const Invocation& invocation)
                 std::span<const std::uint8_t, modCore::kFrameBytes>(at, modCore::kFrameBytes));
             place = animation.frames.size();
             animation.frames.push_back(
-                {formats::scaledUp(framesToImage(std::span(&decoded, 1), colours.rule), scale), delay});
+                {formats::image::scaledUp(exchange::framesToImage(std::span(&decoded, 1), colours.rule), scale), delay});
         }
         animation.order.push_back(*place);
     }
-    const formats::EncodedAnimation encoded = format.encode(animation);
+    const formats::image::EncodedAnimation encoded = format.encode(animation);
     const std::string shownName = toStream ? std::string("standard output") : modCore::quoted(outPath);
     if (!encoded.ok()) {
         return outcomeOf(shownName + " could not be written: the animation could not be encoded (" +
@@ -226,4 +226,4 @@ const Command kPreviewCommand = {
     .run = [](const Invocation& invocation, std::ostream&) { return runPreview(invocation); },
 };
 
-}  // namespace cli
+}  // namespace cli::commands

@@ -22,7 +22,7 @@
 #include <sstream>
 #include <vector>
 
-namespace cli {
+namespace cli::commands {
 
 namespace {
 
@@ -58,7 +58,7 @@ std::string sheetDetails()
     return "Writes one PNG image of the whole catalogue: each sprite's six frames side\n"
            "by side as a strip, frame 0 on the left, the strips in catalogue order,\n"
            "C a row (--columns C, 1 to " + std::to_string(spriteCount()) + ", " +
-           std::to_string(formats::kDefaultSheetColumns) +
+           std::to_string(formats::image::kDefaultSheetColumns) +
            " without it), left to right and then top to bottom,\n"
            "with a one-pixel divider between strips in a colour of its own, one that\n"
            "no frame is drawn in (#5A6988, or another when the palette holds it).\n"
@@ -72,16 +72,16 @@ std::string sheetDetails()
            "listing then goes to standard error.\n";
 }
 
-std::string listingText(const formats::SheetLayout& layout, formats::Argb divider)
+std::string listingText(const formats::image::SheetLayout& layout, formats::Argb divider)
 {
     std::ostringstream text;
     text << "Sheet of " << layout.width << "x" << layout.height << " pixels: " << layout.sprites.size()
-         << " sprites, " << layout.columns << " a row, scale " << layout.scale << ", divider " << hexColour(divider)
+         << " sprites, " << layout.columns << " a row, scale " << layout.scale << ", divider " << exchange::hexColour(divider)
          << ".\n";
-    for (const formats::SheetSprite& sprite : layout.sprites) {
+    for (const formats::image::SheetSprite& sprite : layout.sprites) {
         text << rom::catalogue()[static_cast<std::size_t>(sprite.sprite)].label << ": " << sprite.area.width << "x"
              << sprite.area.height << " at " << sprite.area.x << "," << sprite.area.y << "; frames at x";
-        for (const formats::SheetRect& frame : sprite.frames) {
+        for (const formats::image::SheetRect& frame : sprite.frames) {
             text << ' ' << frame.x;
         }
         text << "\n";
@@ -89,20 +89,20 @@ std::string listingText(const formats::SheetLayout& layout, formats::Argb divide
     return text.str();
 }
 
-std::string rectJson(const formats::SheetRect& rect)
+std::string rectJson(const formats::image::SheetRect& rect)
 {
     return "\"x\": " + std::to_string(rect.x) + ", \"y\": " + std::to_string(rect.y) +
            ", \"width\": " + std::to_string(rect.width) + ", \"height\": " + std::to_string(rect.height);
 }
 
-std::string listingJson(const formats::SheetLayout& layout, formats::Argb divider)
+std::string listingJson(const formats::image::SheetLayout& layout, formats::Argb divider)
 {
     std::string json = "{\"width\": " + std::to_string(layout.width) + ", \"height\": " + std::to_string(layout.height) +
                        ", \"scale\": " + std::to_string(layout.scale) + ", \"columns\": " +
                        std::to_string(layout.columns) + ", \"rows\": " + std::to_string(layout.rows) +
-                       ", \"divider\": " + jsonString(hexColour(divider)) + ", \"sprites\": [";
+                       ", \"divider\": " + jsonString(exchange::hexColour(divider)) + ", \"sprites\": [";
     for (std::size_t s = 0; s < layout.sprites.size(); ++s) {
-        const formats::SheetSprite& sprite = layout.sprites[s];
+        const formats::image::SheetSprite& sprite = layout.sprites[s];
         const rom::CatalogueEntry& entry = rom::catalogue()[static_cast<std::size_t>(sprite.sprite)];
         json += std::string(s == 0 ? "" : ",") + "\n  {\"index\": " + std::to_string(entry.index) +
                 ", \"label\": " + jsonString(entry.label) + ", " + rectJson(sprite.area) + ", \"frames\": [";
@@ -118,7 +118,7 @@ Outcome runSheet(const Invocation& invocation, std::ostream& out)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& outPath = invocation.operand("OUT.png");
-    const bool toStream = outPath == kStandardStream;
+    const bool toStream = outPath == exchange::kStandardStream;
     if (std::string problem = linkAsOutput(outPath); !problem.empty()) {
         return outcomeOf(std::move(problem));
     }
@@ -136,24 +136,24 @@ Outcome runSheet(const Invocation& invocation, std::ostream& out)
     }
     std::vector<int> sprites(rom::catalogue().size());
     std::iota(sprites.begin(), sprites.end(), 0);
-    if (std::string problem = spritesOutside(romPath, image, sprites); !problem.empty()) {
+    if (std::string problem = exchange::spritesOutside(romPath, image, sprites); !problem.empty()) {
         return outcomeOf(problem + " No sheet was written.");
     }
 
-    formats::SheetOptions options;
+    formats::image::SheetOptions options;
     options.scale = scaleOf(invocation);
     if (const std::optional<std::string> columns = invocation.value(kColumnsOption.name)) {
-        options.columns = static_cast<int>(wholeNumber(*columns, 1, spriteCount()).value_or(formats::kDefaultSheetColumns));
+        options.columns = static_cast<int>(wholeNumber(*columns, 1, spriteCount()).value_or(formats::image::kDefaultSheetColumns));
     }
-    const formats::SheetLayout layout = formats::sheetLayout(spriteCount(), rom::kFramesPerSprite, options);
+    const formats::image::SheetLayout layout = formats::image::sheetLayout(spriteCount(), rom::kFramesPerSprite, options);
 
-    std::vector<formats::FrameIndices> frames;
+    std::vector<formats::image::FrameIndices> frames;
     for (const int sprite : sprites) {
-        for (const modCore::SpriteFrame& frame : spriteFramesOf(image, sprite)) {
-            formats::FrameIndices indices{};
-            for (int y = 0; y < formats::kSheetFrameSide; ++y) {
-                for (int x = 0; x < formats::kSheetFrameSide; ++x) {
-                    indices[static_cast<std::size_t>(y * formats::kSheetFrameSide + x)] =
+        for (const modCore::SpriteFrame& frame : exchange::spriteFramesOf(image, sprite)) {
+            formats::image::FrameIndices indices{};
+            for (int y = 0; y < formats::image::kSheetFrameSide; ++y) {
+                for (int x = 0; x < formats::image::kSheetFrameSide; ++x) {
+                    indices[static_cast<std::size_t>(y * formats::image::kSheetFrameSide + x)] =
                         static_cast<std::uint8_t>(frame.pixel(x, y));
                 }
             }
@@ -161,10 +161,10 @@ Outcome runSheet(const Invocation& invocation, std::ostream& out)
         }
     }
     const std::vector<formats::Argb> table = colours.rule.colourTable();
-    formats::SheetColours sheetColours;
+    formats::image::SheetColours sheetColours;
     std::copy_n(table.begin(), sheetColours.frames.size(), sheetColours.frames.begin());
     sheetColours.divider = dividerFor(table);
-    if (std::string problem = writeImageFile(outPath, formats::composeSheet(layout, frames, sheetColours));
+    if (std::string problem = exchange::writeImageFile(outPath, formats::image::composeSheet(layout, frames, sheetColours));
         !problem.empty()) {
         return outcomeOf(std::move(problem));
     }
@@ -188,4 +188,4 @@ const Command kSheetCommand = {
     .run = runSheet,
 };
 
-}  // namespace cli
+}  // namespace cli::commands

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace formats {
+namespace formats::image {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::string animationProblem(const Animation& animation, int maxColours)
     return {};
 }
 
-}  // namespace formats
+}  // namespace formats::image

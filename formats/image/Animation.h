@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace formats {
+namespace formats::image {
 
 // One picture of an animation and how long it stays, in milliseconds.
 struct AnimationFrame {
@@ -50,4 +50,4 @@ struct [[nodiscard]] EncodedAnimation {
 // format's own to check.
 std::string animationProblem(const Animation& animation, int maxColours);
 
-}  // namespace formats
+}  // namespace formats::image

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace formats {
+namespace formats::image {
 
 // An animated image format as a row of the table in AnimationFormats.h: the
 // name --format takes, the extensions that name its files, whether it is
@@ -25,4 +25,4 @@ struct AnimationFormat {
     EncodedAnimation (*encode)(const Animation& animation);
 };
 
-}  // namespace formats
+}  // namespace formats::image

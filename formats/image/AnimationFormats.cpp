@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace formats {
+namespace formats::image {
 
 const std::vector<const AnimationFormat*>& animationFormats()
 {
@@ -42,4 +42,4 @@ std::string animationFormatNames()
     return names;
 }
 
-}  // namespace formats
+}  // namespace formats::image

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace formats {
+namespace formats::image {
 
 // Every animated image format, in the order help lists them.
 [[nodiscard]] const std::vector<const AnimationFormat*>& animationFormats();
@@ -21,4 +21,4 @@ namespace formats {
 // "gif or apng": the names --format takes.
 [[nodiscard]] std::string animationFormatNames();
 
-}  // namespace formats
+}  // namespace formats::image

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace formats {
+namespace formats::image {
 
 namespace {
 
@@ -195,4 +195,4 @@ extern const AnimationFormat kApngAnimation{
     .encode = encodeApng,
 };
 
-}  // namespace formats
+}  // namespace formats::image

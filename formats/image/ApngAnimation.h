@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace formats {
+namespace formats::image {
 
 // An animated PNG keeps a frame's delay as a fraction of two 16-bit
 // numbers: up to 65,535 ms exactly, in thousandths of a second; longer, to
@@ -40,4 +40,4 @@ EncodedAnimation encodeApng(const Animation& animation);
 // The format's row of the table in AnimationFormats.h.
 extern const AnimationFormat kApngAnimation;
 
-}  // namespace formats
+}  // namespace formats::image

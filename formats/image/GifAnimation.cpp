@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace formats {
+namespace formats::image {
 
 namespace {
 
@@ -181,4 +181,4 @@ extern const AnimationFormat kGifAnimation{
     .encode = encodeGif,
 };
 
-}  // namespace formats
+}  // namespace formats::image

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace formats {
+namespace formats::image {
 
 // A GIF keeps a frame's delay in hundredths of a second, in 16 bits: 10 ms
 // to 655,350 ms. Shorter delays are refused rather than stored as 0, which
@@ -34,4 +34,4 @@ EncodedAnimation encodeGif(const Animation& animation);
 // The format's row of the table in AnimationFormats.h.
 extern const AnimationFormat kGifAnimation;
 
-}  // namespace formats
+}  // namespace formats::image

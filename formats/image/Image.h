@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace formats {
+namespace formats::image {
 
 // An image as its file holds it, in plain types. A palette image keeps its
 // palette (each entry with its alpha, from PNG's transparency chunk or GIF's
@@ -23,4 +23,4 @@ struct Image {
     Argb colourAt(int x, int y) const { return colours[static_cast<std::size_t>(y * width + x)]; }
 };
 
-}  // namespace formats
+}  // namespace formats::image

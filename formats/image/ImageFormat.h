@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace formats {
+namespace formats::image {
 
 // An image read, or in problem one sentence on why not, naming the file.
 struct [[nodiscard]] ImageRead {
@@ -39,4 +39,4 @@ struct ImageFormat {
     ImageWrite (*write)(const Image& image);
 };
 
-}  // namespace formats
+}  // namespace formats::image

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace formats {
+namespace formats::image {
 
 const std::vector<const ImageFormat*>& imageFormats()
 {
@@ -20,4 +20,4 @@ const ImageFormat& imageFormatFor(std::string_view fileName)
     return found == imageFormats().end() ? *imageFormats().front() : **found;
 }
 
-}  // namespace formats
+}  // namespace formats::image

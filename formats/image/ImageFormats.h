@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace formats {
+namespace formats::image {
 
 // Every image format, the default (PNG) first.
 const std::vector<const ImageFormat*>& imageFormats();
@@ -15,4 +15,4 @@ const std::vector<const ImageFormat*>& imageFormats();
 // output, which have no extension.
 const ImageFormat& imageFormatFor(std::string_view fileName);
 
-}  // namespace formats
+}  // namespace formats::image

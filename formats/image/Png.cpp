@@ -9,7 +9,7 @@
 #include <csetjmp>
 #include <cstring>
 
-namespace formats {
+namespace formats::image {
 
 namespace {
 
@@ -366,4 +366,4 @@ const ImageFormat kPngFormat = {
     .write = writePng,
 };
 
-}  // namespace formats
+}  // namespace formats::image

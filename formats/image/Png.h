@@ -2,7 +2,7 @@
 
 #include "formats/image/ImageFormat.h"
 
-namespace formats {
+namespace formats::image {
 
 // PNG, read and written with libpng itself: the palette order and indices
 // beyond the palette are kept as the file holds them.
@@ -21,4 +21,4 @@ extern const ImageFormat kPngFormat;
 // its index. Any other image as 8-bit RGBA.
 [[nodiscard]] ImageWrite writePng(const Image& image);
 
-}  // namespace formats
+}  // namespace formats::image

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace formats {
+namespace formats::image {
 
 namespace {
 
@@ -238,4 +238,4 @@ ScaledDown scaledDown(const Image& image, int n)
     return result;
 }
 
-}  // namespace formats
+}  // namespace formats::image

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace formats {
+namespace formats::image {
 
 // An image is enlarged from 1 to 16 times: every pixel becomes n x n.
 constexpr int kMinScale = 1;
@@ -41,4 +41,4 @@ struct [[nodiscard]] ScaledDown {
 // in kMinScale..kMaxScale; anything else throws std::invalid_argument.
 ScaledDown scaledDown(const Image& image, int n);
 
-}  // namespace formats
+}  // namespace formats::image

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace formats {
+namespace formats::image {
 
 namespace {
 
@@ -147,4 +147,4 @@ Image composeSheet(const SheetLayout& layout, std::span<const FrameIndices> fram
     return sheet;
 }
 
-}  // namespace formats
+}  // namespace formats::image

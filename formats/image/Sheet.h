@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace formats {
+namespace formats::image {
 
 // One frame as its 16 x 16 colour indices 0 to 3, row by row.
 constexpr int kSheetFrameSide = 16;
@@ -94,4 +94,4 @@ struct SheetColours {
 // than the layout's or an index above 3 throws std::invalid_argument.
 Image composeSheet(const SheetLayout& layout, std::span<const FrameIndices> frames, const SheetColours& colours);
 
-}  // namespace formats
+}  // namespace formats::image

@@ -19,13 +19,13 @@ constexpr std::uint64_t kMostPixels = 4 * 1024 * 1024;
 
 bool recognisesPng(std::span<const std::uint8_t> bytes)
 {
-    const std::span<const std::uint8_t> signature = kPngFormat.signature;
+    const std::span<const std::uint8_t> signature = image::kPngFormat.signature;
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
 }
 
 PaletteRead readPngColours(std::span<const std::uint8_t> bytes)
 {
-    const ImageRead image = readPng("the file", bytes, [](int width, int height) {
+    const image::ImageRead image = image::readPng("the file", bytes, [](int width, int height) {
         const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
         return pixels <= kMostPixels ? std::string()
                                      : "the image has " + modCore::groupedNumber(pixels) + " pixels, more than the " +
@@ -42,7 +42,7 @@ PaletteRead readPngColours(std::span<const std::uint8_t> bytes)
 
 }  // namespace
 
-PaletteRead coloursOfImage(const formats::Image& image)
+PaletteRead coloursOfImage(const formats::image::Image& image)
 {
     PaletteRead read;
     if (image.indexed) {

@@ -10,7 +10,7 @@
 #include <limits>
 #include <memory>
 
-namespace formats::bps {
+namespace formats::patch::bps {
 
 namespace {
 
@@ -637,11 +637,11 @@ Description describe(std::span<const std::uint8_t> patch)
     return description;
 }
 
-}  // namespace formats::bps
+}  // namespace formats::patch::bps
 
 // The row of the table of patch formats.
 
-namespace formats {
+namespace formats::patch {
 
 namespace {
 
@@ -723,4 +723,4 @@ extern const PatchFormat kBpsFormat{
     .describe = describeBps,
 };
 
-}  // namespace formats
+}  // namespace formats::patch

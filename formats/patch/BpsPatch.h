@@ -26,7 +26,7 @@
 //   target copy   the same over the target written so far; the run may reach
 //                 into bytes it writes itself, which repeats a short pattern
 // A signed distance is a number with the sign in its lowest bit.
-namespace formats::bps {
+namespace formats::patch::bps {
 
 // The format's name as messages and descriptions give it, and its first bytes.
 constexpr std::string_view kName = "BPS";
@@ -133,11 +133,11 @@ struct Description {
 // against the sizes the header gives.
 [[nodiscard]] Description describe(std::span<const std::uint8_t> patch);
 
-}  // namespace formats::bps
+}  // namespace formats::patch::bps
 
-namespace formats {
+namespace formats::patch {
 
 // The format's row of the table in PatchFormats.h.
 extern const PatchFormat kBpsFormat;
 
-}  // namespace formats
+}  // namespace formats::patch

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace formats {
+namespace formats::patch {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t previous)
     return ~crc;
 }
 
-}  // namespace formats
+}  // namespace formats::patch

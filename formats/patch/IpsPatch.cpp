@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace formats::ips {
+namespace formats::patch::ips {
 
 namespace {
 
@@ -239,11 +239,11 @@ Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uin
     return applied;
 }
 
-}  // namespace formats::ips
+}  // namespace formats::patch::ips
 
 // The row of the table of patch formats.
 
-namespace formats {
+namespace formats::patch {
 
 namespace {
 
@@ -310,4 +310,4 @@ extern const PatchFormat kIpsFormat{
     .describe = describeIps,
 };
 
-}  // namespace formats
+}  // namespace formats::patch

@@ -11,7 +11,7 @@
 // length followed by that many bytes (or, for length 0, a two-byte count and
 // one byte to repeat), then "EOF" and, where the file shrinks, its new size
 // in three bytes. All numbers are big-endian.
-namespace formats::ips {
+namespace formats::patch::ips {
 
 // An offset that would read as the end marker "EOF".
 constexpr std::int64_t kEofOffset = 0x454F46;
@@ -60,11 +60,11 @@ struct [[nodiscard]] Applied {
 // record of no bytes, or anything but a size after "EOF", is refused whole.
 Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uint8_t> patch);
 
-}  // namespace formats::ips
+}  // namespace formats::patch::ips
 
-namespace formats {
+namespace formats::patch {
 
 // The format's row of the table in PatchFormats.h.
 extern const PatchFormat kIpsFormat;
 
-}  // namespace formats
+}  // namespace formats::patch

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace formats {
+namespace formats::patch {
 
 // A patch made, or in problem why none can be.
 struct [[nodiscard]] PatchMade {
@@ -106,4 +106,4 @@ struct PatchFormat {
     PatchDescription (*describe)(std::span<const std::uint8_t> patch);
 };
 
-}  // namespace formats
+}  // namespace formats::patch

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace formats {
+namespace formats::patch {
 
 const std::vector<const PatchFormat*>& patchFormats()
 {
@@ -32,4 +32,4 @@ const PatchFormat* patchFormatNamed(std::string_view name)
     return found == patchFormats().end() ? nullptr : *found;
 }
 
-}  // namespace formats
+}  // namespace formats::patch

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace formats {
+namespace formats::patch {
 
 // The largest patch a command reads: one of a 16 MiB ROM made by this tool
 // is a little over 16 MiB, and one that rewrites bytes many times over may
@@ -24,4 +24,4 @@ constexpr std::size_t kMostPatchBytes = 64 * 1024 * 1024;
 // The format of that name ("IPS", "BPS"), or nullptr.
 [[nodiscard]] const PatchFormat* patchFormatNamed(std::string_view name);
 
-}  // namespace formats
+}  // namespace formats::patch

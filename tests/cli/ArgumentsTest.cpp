@@ -63,7 +63,7 @@ TEST(ParseArguments, HelpForTheToolAndEachCommand)
 {
     // diff takes an option a patch format.
     std::string diffUsage = "Usage: brimvale-sprite diff ROM_A ROM_B [--json]";
-    for (const formats::PatchFormat* format : formats::patchFormats()) {
+    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) {
         diffUsage += " [" + std::string(format->option) + " PATCH]";
     }
     diffUsage += "\n";

@@ -258,7 +258,7 @@ Bytes handMadePng(int width, int height, int bitDepth, int colourType, const std
 
 void savePng(const FixtureImage& fixture, const std::string& path)
 {
-    const formats::Image& image = fixture.image;
+    const formats::image::Image& image = fixture.image;
     if (fixture.pixels == Pixels::Palette) {
         writeFile(path, handMadePng(image.width, image.height, image.palette.size() <= 2 ? 1 : 8, 3, image.indices,
                                     image.palette));

@@ -55,7 +55,7 @@ enum class Pixels { Palette, Rgb, Rgba, Grey };
 
 // An image to be saved as a fixture.
 struct FixtureImage {
-    formats::Image image;
+    formats::image::Image image;
     Pixels pixels = Pixels::Rgb;
 
     // The pixel's palette index in a palette image, else its colour.

@@ -127,7 +127,7 @@ TEST(Documentation, EveryDescriptionOfTheToolNamesEachCommandAndEveryPatchFormat
         {"the metainfo's description", between(readText(BRIMVALE_METAINFO), "<description>", "</description>")},
     };
     std::vector<std::string> names;
-    for (const formats::PatchFormat* format : formats::patchFormats()) names.emplace_back(format->name);
+    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) names.emplace_back(format->name);
     for (const cli::Command* command : cli::commandTable()) names.emplace_back(command->name);
     for (const auto& [where, text] : descriptions) {
         ASSERT_FALSE(text.empty()) << where << " is not found";
@@ -195,7 +195,7 @@ TEST(Documentation, TheFormatListsOfTheManualPageAndTheReadmeAreTheRows)
     EXPECT_EQ(static_cast<std::size_t>(sources), formats::palette::paletteFormats().size() + 2);
 
     const std::string diff = between(page, "\nCOMMANDS\n", "\nOPTIONS\n");
-    for (const formats::PatchFormat* format : formats::patchFormats()) {
+    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) {
         const std::string option(format->option);
         const std::string written = " a " + std::string(format->name) + " patch";
         EXPECT_NE(diff.find(option + " PATCH"), std::string::npos) << option;

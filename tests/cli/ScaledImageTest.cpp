@@ -167,13 +167,13 @@ TEST(ScaledImages, FramesOfAnImageOfNoWholeFactorAreRefusedBySize)
     };
     for (const Case c : {Case{0, 0}, Case{8, 96}, Case{20, 120}, Case{32, 200}, Case{32, 104}}) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        formats::Image image;
+        formats::image::Image image;
         image.width = c.width;
         image.height = c.height;
         image.indexed = true;
         image.palette = displayColours();
         image.indices.assign(static_cast<std::size_t>(c.width * c.height), 0);
-        const cli::ImageFrames frames = cli::framesFromScaledImage(image, {});
+        const exchange::ImageFrames frames = exchange::framesFromScaledImage(image, {});
         EXPECT_EQ(frames.refusal, "its size, " + std::to_string(c.width) + "x" + std::to_string(c.height) +
                                       ", is no whole multiple of a 16-pixel-wide column of frames");
         EXPECT_TRUE(frames.frames.empty());

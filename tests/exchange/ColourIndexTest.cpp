@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace cli {
+namespace exchange {
 namespace {
 
 using formats::Argb;
@@ -58,4 +58,4 @@ TEST(DefaultColourTable, IsTheEditorsPaletteInIndexOrder)
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace exchange

@@ -7,12 +7,12 @@
 
 #include <string>
 
-namespace cli {
+namespace exchange {
 namespace {
 
-formats::Image paletteImageOf(int width, int height)
+formats::image::Image paletteImageOf(int width, int height)
 {
-    formats::Image image;
+    formats::image::Image image;
     image.width = width;
     image.height = height;
     image.indexed = true;
@@ -48,4 +48,4 @@ TEST(FramesFromImage, AnImageOfAnotherShapeIsRefused)
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace exchange

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace exchange {
 namespace {
 
 using testsupport::Bytes;
@@ -297,4 +297,4 @@ TEST(GimpPaletteText, IsReadBackAsTheSameColours)
 }
 
 }  // namespace
-}  // namespace cli
+}  // namespace exchange

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace formats {
+namespace formats::image {
 namespace {
 
 TEST(AnimationFormats, TheExtensionChoosesTheFormatAndAnyOtherNameGivesAGif)
@@ -37,4 +37,4 @@ TEST(AnimationFormats, TheExtensionChoosesTheFormatAndAnyOtherNameGivesAGif)
 }
 
 }  // namespace
-}  // namespace formats
+}  // namespace formats::image

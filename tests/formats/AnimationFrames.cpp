@@ -9,9 +9,9 @@ using formats::argb;
 const std::vector<formats::Argb> kAnimationPalette = {argb(224, 248, 208), argb(136, 192, 112), argb(52, 104, 86),
                                                       argb(8, 24, 32), argb(255, 0, 255)};
 
-formats::Image animationFrame(int seed, int width, int height, std::vector<formats::Argb> palette)
+formats::image::Image animationFrame(int seed, int width, int height, std::vector<formats::Argb> palette)
 {
-    formats::Image image;
+    formats::image::Image image;
     image.width = width;
     image.height = height;
     image.indexed = true;

@@ -11,7 +11,7 @@ extern const std::vector<formats::Argb> kAnimationPalette;
 
 // A palette image of the given size whose indices come from the seed, so
 // that no two frames of a test are alike.
-formats::Image animationFrame(int seed, int width = 16, int height = 16,
+formats::image::Image animationFrame(int seed, int width = 16, int height = 16,
                               std::vector<formats::Argb> palette = kAnimationPalette);
 
 }  // namespace formatstest

@@ -13,7 +13,7 @@
 
 namespace {
 
-using formats::Animation;
+using formats::image::Animation;
 using formatstest::animationFrame;
 
 // The frames of order, each a copy of its own, as an animation without one.
@@ -39,12 +39,12 @@ TEST(AnimationOrder, FramesShownByTheirPlaceEncodeAsCopiesOfThemWould)
         const Animation copies = repeated(held);
         ASSERT_EQ(copies.frames.size(), held.order.size());
 
-        const formats::EncodedAnimation gif = formats::encodeGif(held);
+        const formats::image::EncodedAnimation gif = formats::image::encodeGif(held);
         ASSERT_TRUE(gif.ok()) << gif.problem;
-        EXPECT_EQ(gif.bytes, formats::encodeGif(copies).bytes);
-        const formats::EncodedAnimation png = formats::encodeApng(held);
+        EXPECT_EQ(gif.bytes, formats::image::encodeGif(copies).bytes);
+        const formats::image::EncodedAnimation png = formats::image::encodeApng(held);
         ASSERT_TRUE(png.ok()) << png.problem;
-        EXPECT_EQ(png.bytes, formats::encodeApng(copies).bytes);
+        EXPECT_EQ(png.bytes, formats::image::encodeApng(copies).bytes);
     }
 }
 
@@ -56,7 +56,7 @@ TEST(AnimationOrder, AnAnimatedPngCompressesEachFrameOnce)
     held.frames = {{animationFrame(1), 100}, {animationFrame(2), 100}};
     held.order = {0, 1, 1, 0, 1, 0, 0, 1, 0};
     const formatstest::ScopedEncoderFault fault(formatstest::EncoderCall::Compress, 3, Z_MEM_ERROR);
-    const formats::EncodedAnimation png = formats::encodeApng(held);
+    const formats::image::EncodedAnimation png = formats::image::encodeApng(held);
     EXPECT_TRUE(png.ok()) << png.problem;
 }
 
@@ -66,11 +66,11 @@ TEST(AnimationOrder, AStepThatNamesNoFrameIsRefused)
     held.frames = {{animationFrame(1), 100}, {animationFrame(2), 100}};
     held.order = {0, 1, 2};
     const std::string problem = "step 2 of the order shows frame 2, but there are 2 frames";
-    EXPECT_EQ(formats::animationProblem(held, 256), problem);
-    const formats::EncodedAnimation gif = formats::encodeGif(held);
+    EXPECT_EQ(formats::image::animationProblem(held, 256), problem);
+    const formats::image::EncodedAnimation gif = formats::image::encodeGif(held);
     EXPECT_EQ(gif.problem, problem);
     EXPECT_TRUE(gif.bytes.empty());
-    const formats::EncodedAnimation png = formats::encodeApng(held);
+    const formats::image::EncodedAnimation png = formats::image::encodeApng(held);
     EXPECT_EQ(png.problem, problem);
     EXPECT_TRUE(png.bytes.empty());
 }

@@ -12,27 +12,27 @@
 
 namespace {
 
-using formats::Animation;
+using formats::image::Animation;
 using formats::Argb;
 using formats::argb;
-using formats::Image;
+using formats::image::Image;
 
 using formatstest::animationFrame;
 const std::vector<Argb>& kPalette = formatstest::kAnimationPalette;
 
 TEST(ApngAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever)
 {
-    const std::vector<Image> frames = {formats::scaledUp(animationFrame(1), 4), animationFrame(2, 64, 64),
+    const std::vector<Image> frames = {formats::image::scaledUp(animationFrame(1), 4), animationFrame(2, 64, 64),
                                        animationFrame(3, 64, 64)};
     const int order[] = {0, 1, 2, 1};
     const int delays[] = {100, 1, 65535, 655345};
-    const formats::ApngDelay stored[] = {{100, 1000}, {1, 1000}, {65535, 1000}, {65535, 100}};
+    const formats::image::ApngDelay stored[] = {{100, 1000}, {1, 1000}, {65535, 1000}, {65535, 100}};
     Animation animation;
     for (int i = 0; i < 4; ++i) {
         animation.frames.push_back({frames[static_cast<std::size_t>(order[i])], delays[i]});
     }
 
-    const formats::EncodedAnimation png = formats::encodeApng(animation);
+    const formats::image::EncodedAnimation png = formats::image::encodeApng(animation);
     ASSERT_TRUE(png.ok()) << png.problem;
     const formatstest::DecodedApng decoded = formatstest::decodeApng(png.bytes);
     ASSERT_EQ(decoded.error, "");
@@ -55,7 +55,7 @@ TEST(ApngAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever
         EXPECT_EQ(f.left, 0);
         EXPECT_EQ(f.top, 0);
         EXPECT_EQ(f.indices, frames[static_cast<std::size_t>(order[i])].indices);
-        EXPECT_EQ((formats::ApngDelay{f.delayNumerator, f.delayDenominator}), stored[i]);
+        EXPECT_EQ((formats::image::ApngDelay{f.delayNumerator, f.delayDenominator}), stored[i]);
         EXPECT_EQ(f.dispose, 0);
         EXPECT_EQ(f.blend, 0);
     }
@@ -75,7 +75,7 @@ TEST(ApngAnimation, ATransparentIndexAloneIsTransparent)
         Animation animation;
         animation.frames = {{animationFrame(4), 100}, {animationFrame(5), 100}};
         animation.transparentIndex = transparent;
-        const formats::EncodedAnimation png = formats::encodeApng(animation);
+        const formats::image::EncodedAnimation png = formats::image::encodeApng(animation);
         ASSERT_TRUE(png.ok()) << png.problem;
         const formatstest::DecodedApng decoded = formatstest::decodeApng(png.bytes);
         ASSERT_EQ(decoded.error, "");
@@ -93,27 +93,27 @@ TEST(ApngAnimation, ATransparentIndexAloneIsTransparent)
 
 TEST(ApngAnimation, DelaysAreExactToAMillisecondUpTo65535)
 {
-    const std::pair<int, formats::ApngDelay> delays[] = {
+    const std::pair<int, formats::image::ApngDelay> delays[] = {
         {1, {1, 1000}},         {15, {15, 1000}},       {65535, {65535, 1000}},
         {65536, {6554, 100}},   {65544, {6554, 100}},   {65545, {6555, 100}},
         {655344, {65534, 100}}, {655345, {65535, 100}}, {655350, {65535, 100}},
     };
     for (const auto& [ms, delay] : delays) {
-        EXPECT_EQ(formats::apngDelay(ms), delay) << ms;
-        EXPECT_EQ(formats::apngDelayProblem(ms), "") << ms;
+        EXPECT_EQ(formats::image::apngDelay(ms), delay) << ms;
+        EXPECT_EQ(formats::image::apngDelayProblem(ms), "") << ms;
     }
     for (const int ms : {0, -1, 655351}) {
-        EXPECT_EQ(formats::apngDelayProblem(ms), "a delay of " + std::to_string(ms) +
+        EXPECT_EQ(formats::image::apngDelayProblem(ms), "a delay of " + std::to_string(ms) +
                                                      " ms cannot be stored in an animated PNG, which keeps 1 to "
                                                      "655350 ms");
     }
     Animation animation;
     animation.frames = {{animationFrame(1), 100}, {animationFrame(2), 0}};
-    const formats::EncodedAnimation png = formats::encodeApng(animation);
+    const formats::image::EncodedAnimation png = formats::image::encodeApng(animation);
     EXPECT_EQ(png.problem, "frame 1: a delay of 0 ms cannot be stored in an animated PNG, which keeps 1 to 655350 ms");
     EXPECT_TRUE(png.bytes.empty());
     animation.frames = {{animationFrame(1), 100}, {animationFrame(2, 16, 8), 100}};
-    EXPECT_EQ(formats::encodeApng(animation).problem, "frame 1 is 16 x 8 pixels, but frame 0 is 16 x 16 pixels");
+    EXPECT_EQ(formats::image::encodeApng(animation).problem, "frame 1 is 16 x 8 pixels, but frame 0 is 16 x 16 pixels");
 }
 
 TEST(ApngAnimation, ACompressorFailureIsReportedAndLeavesNoBytes)
@@ -124,11 +124,11 @@ TEST(ApngAnimation, ACompressorFailureIsReportedAndLeavesNoBytes)
          {std::tuple{1, Z_MEM_ERROR, "zlib failed to compress frame 0: insufficient memory"},
           std::tuple{3, Z_BUF_ERROR, "zlib failed to compress frame 2: buffer error"}}) {
         const formatstest::ScopedEncoderFault fault(formatstest::EncoderCall::Compress, nth, error);
-        const formats::EncodedAnimation png = formats::encodeApng(animation);
+        const formats::image::EncodedAnimation png = formats::image::encodeApng(animation);
         EXPECT_EQ(png.problem, problem);
         EXPECT_TRUE(png.bytes.empty()) << problem;
     }
-    EXPECT_TRUE(formats::encodeApng(animation).ok());
+    EXPECT_TRUE(formats::image::encodeApng(animation).ok());
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using formats::bps::Action;
-using formats::bps::Refusal;
+using formats::patch::bps::Action;
+using formats::patch::bps::Refusal;
 
 Bytes bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -40,7 +40,7 @@ Bytes withFooter(Bytes body, std::uint32_t sourceCrc, std::uint32_t targetCrc)
 {
     putLe32(body, sourceCrc);
     putLe32(body, targetCrc);
-    putLe32(body, formats::crc32(body));
+    putLe32(body, formats::patch::crc32(body));
     return body;
 }
 
@@ -49,7 +49,7 @@ Bytes withFooter(Bytes body, std::uint32_t sourceCrc, std::uint32_t targetCrc)
 Bytes recrc(Bytes patch)
 {
     patch.resize(patch.size() - 4);
-    putLe32(patch, formats::crc32(patch));
+    putLe32(patch, formats::patch::crc32(patch));
     return patch;
 }
 
@@ -76,7 +76,7 @@ const Bytes kBodyA = cat(bytesOf("BPS1"), {
     0x8A, 0x87,        // (3-1)<<2 | 2: source copy of 3, -3    "fgh"
     0x8F, 0x98,        // (4-1)<<2 | 3: target copy of 4, +12   "hhhh" from the "h" at 12, then its own
 });
-const Bytes kPatchA = withFooter(kBodyA, formats::crc32(kSourceA), formats::crc32(kTargetA));
+const Bytes kPatchA = withFooter(kBodyA, formats::patch::crc32(kSourceA), formats::patch::crc32(kTargetA));
 
 // Numbers of two bytes: a 200-byte source grown to 300 with 100 zeros, one
 // written and 99 repeated by a target copy that reads what it writes.
@@ -93,30 +93,30 @@ Bytes patchB()
         0x0B, 0x82,   // 395 = (99-1)<<2 | 3: target copy of 99
         0x10, 0x82,   // 400 = 200<<1: from target byte 200, the zero just written
     });
-    return withFooter(body, formats::crc32(sourceB()), formats::crc32(targetB()));
+    return withFooter(body, formats::patch::crc32(sourceB()), formats::patch::crc32(targetB()));
 }
 
 TEST(BpsApply, WorkedExamplesGiveTheirTargets)
 {
-    const formats::bps::Applied a = formats::bps::applyPatch(kSourceA, kPatchA);
+    const formats::patch::bps::Applied a = formats::patch::bps::applyPatch(kSourceA, kPatchA);
     ASSERT_TRUE(a.ok()) << a.problem;
     EXPECT_EQ(a.target, kTargetA);
 
-    const formats::bps::Applied b = formats::bps::applyPatch(sourceB(), patchB());
+    const formats::patch::bps::Applied b = formats::patch::bps::applyPatch(sourceB(), patchB());
     ASSERT_TRUE(b.ok()) << b.problem;
     EXPECT_EQ(b.target, targetB());
 }
 
 TEST(BpsDescribe, ListsTheWorkedExampleActionByAction)
 {
-    const formats::bps::Description d = formats::bps::describe(kPatchA);
+    const formats::patch::bps::Description d = formats::patch::bps::describe(kPatchA);
     ASSERT_TRUE(d.ok()) << d.problem;
     EXPECT_EQ(d.header.sourceSize, 8u);
     EXPECT_EQ(d.header.targetSize, 17u);
     EXPECT_EQ(d.header.metadataSize, 0u);
-    EXPECT_EQ(d.header.sourceCrc, formats::crc32(kSourceA));
-    EXPECT_EQ(d.header.targetCrc, formats::crc32(kTargetA));
-    EXPECT_EQ(d.header.patchCrc, formats::crc32(std::span<const std::uint8_t>(kPatchA).first(kPatchA.size() - 4)));
+    EXPECT_EQ(d.header.sourceCrc, formats::patch::crc32(kSourceA));
+    EXPECT_EQ(d.header.targetCrc, formats::patch::crc32(kTargetA));
+    EXPECT_EQ(d.header.patchCrc, formats::patch::crc32(std::span<const std::uint8_t>(kPatchA).first(kPatchA.size() - 4)));
 
     struct Expected {
         Action action;
@@ -144,16 +144,16 @@ TEST(BpsDescribe, ListsTheWorkedExampleActionByAction)
 // lists the first 10,000 and counts all.
 TEST(BpsDescribe, ListsTheFirstActionsOfALongPatchAndCountsAll)
 {
-    const std::size_t size = formats::bps::kMostListedActions + 1;
+    const std::size_t size = formats::patch::bps::kMostListedActions + 1;
     const Bytes source = randomBytes(size, 3);
     Bytes body = cat(bytesOf("BPS1"), {0x11, 0xCD, 0x11, 0xCD, 0x80});  // 10001 twice, no metadata
     body.insert(body.end(), size, 0x80);
-    const formats::bps::Description d =
-        formats::bps::describe(withFooter(body, formats::crc32(source), formats::crc32(source)));
+    const formats::patch::bps::Description d =
+        formats::patch::bps::describe(withFooter(body, formats::patch::crc32(source), formats::patch::crc32(source)));
     ASSERT_TRUE(d.ok()) << d.problem;
     EXPECT_EQ(d.header.sourceSize, size);
-    EXPECT_EQ(d.actions.size(), formats::bps::kMostListedActions);
-    EXPECT_EQ(d.actions.back().targetOffset, formats::bps::kMostListedActions - 1);
+    EXPECT_EQ(d.actions.size(), formats::patch::bps::kMostListedActions);
+    EXPECT_EQ(d.actions.back().targetOffset, formats::patch::bps::kMostListedActions - 1);
     EXPECT_EQ(d.counts[static_cast<std::size_t>(Action::sourceRead)], size);
     EXPECT_EQ(d.bytes[static_cast<std::size_t>(Action::sourceRead)], size);
 }
@@ -177,9 +177,9 @@ TEST(BpsMake, WritesTheOnePatchTheRulesGiveForPlainCases)
          cat(bytesOf("BPS1"), {0x88, 0x83, 0x80, 0x89, 'Z', 'Y', 'X'})},
     };
     for (const Case& c : cases) {
-        const formats::bps::Made made = formats::bps::makePatch(source, c.target);
+        const formats::patch::bps::Made made = formats::patch::bps::makePatch(source, c.target);
         ASSERT_TRUE(made.problem.empty()) << c.name << ": " << made.problem;
-        EXPECT_EQ(made.patch, withFooter(c.body, formats::crc32(source), formats::crc32(c.target))) << c.name;
+        EXPECT_EQ(made.patch, withFooter(c.body, formats::patch::crc32(source), formats::patch::crc32(c.target))) << c.name;
     }
 }
 
@@ -234,13 +234,13 @@ class BpsRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 TEST_P(BpsRoundTrip, ApplyingTheMadePatchGivesTheTarget)
 {
     const RoundTrip& trip = GetParam();
-    const formats::bps::Made made = formats::bps::makePatch(trip.source, trip.target);
+    const formats::patch::bps::Made made = formats::patch::bps::makePatch(trip.source, trip.target);
     ASSERT_TRUE(made.problem.empty()) << made.problem;
-    const formats::bps::Applied applied = formats::bps::applyPatch(trip.source, made.patch);
+    const formats::patch::bps::Applied applied = formats::patch::bps::applyPatch(trip.source, made.patch);
     ASSERT_TRUE(applied.ok()) << applied.problem;
     EXPECT_EQ(applied.target, trip.target);
 
-    const formats::bps::Description d = formats::bps::describe(made.patch);
+    const formats::patch::bps::Description d = formats::patch::bps::describe(made.patch);
     ASSERT_TRUE(d.ok()) << d.problem;
     EXPECT_EQ(d.counts, made.actions);
     EXPECT_EQ(std::accumulate(d.bytes.begin(), d.bytes.end(), std::uint64_t{0}), trip.target.size());
@@ -281,11 +281,11 @@ TEST(BpsMake, CopiesMovedAndRepeatedBytes)
         {"50,000 zeros appended", run, Action::targetCopy, 40},
     };
     for (const Case& c : cases) {
-        const formats::bps::Made made = formats::bps::makePatch(rom, c.target);
+        const formats::patch::bps::Made made = formats::patch::bps::makePatch(rom, c.target);
         ASSERT_TRUE(made.problem.empty()) << c.name;
         EXPECT_LE(made.patch.size(), c.most) << c.name;
         EXPECT_GE(made.actions[static_cast<std::size_t>(c.copy)], 1u) << c.name;
-        const formats::bps::Applied applied = formats::bps::applyPatch(rom, made.patch);
+        const formats::patch::bps::Applied applied = formats::patch::bps::applyPatch(rom, made.patch);
         ASSERT_TRUE(applied.ok()) << c.name << ": " << applied.problem;
         EXPECT_EQ(applied.target, c.target) << c.name;
     }
@@ -295,29 +295,29 @@ TEST(BpsMake, CopiesMovedAndRepeatedBytes)
 // target copy that repeats it. (A byte more is among the refusals below.)
 TEST(BpsApply, MakesTheLargestTarget)
 {
-    const Bytes largest(formats::bps::kMostSize, 0);
+    const Bytes largest(formats::patch::bps::kMostSize, 0);
     // 16777216 and (16777215-1)<<2 | 3 as numbers, then a distance of 0.
     const Bytes body = cat(bytesOf("BPS1"), {0x80, 0x00, 0x7F, 0x7E, 0x86, 0x80, 0x81, 0x00,
                                              0x7B, 0x7E, 0x7E, 0x9E, 0x80});
-    const formats::bps::Applied applied =
-        formats::bps::applyPatch({}, withFooter(body, formats::crc32({}), formats::crc32(largest)));
+    const formats::patch::bps::Applied applied =
+        formats::patch::bps::applyPatch({}, withFooter(body, formats::patch::crc32({}), formats::patch::crc32(largest)));
     ASSERT_TRUE(applied.ok()) << applied.problem;
     EXPECT_EQ(applied.target, largest);
 }
 
 TEST(BpsMake, TakesTheLargestRomAndRefusesALargerSide)
 {
-    const Bytes largest(formats::bps::kMostSize, 0);
-    const Bytes large(formats::bps::kMostSize + 1, 0);
+    const Bytes largest(formats::patch::bps::kMostSize, 0);
+    const Bytes large(formats::patch::bps::kMostSize + 1, 0);
     const Bytes small(16, 0);
-    const formats::bps::Made made = formats::bps::makePatch(largest, small);
+    const formats::patch::bps::Made made = formats::patch::bps::makePatch(largest, small);
     EXPECT_EQ(made.problem, "");
-    EXPECT_EQ(formats::bps::applyPatch(largest, made.patch).target, small);
+    EXPECT_EQ(formats::patch::bps::applyPatch(largest, made.patch).target, small);
 
-    const formats::bps::Made a = formats::bps::makePatch(large, small);
+    const formats::patch::bps::Made a = formats::patch::bps::makePatch(large, small);
     EXPECT_TRUE(a.patch.empty());
     EXPECT_EQ(a.problem, "the source is 16777217 bytes, more than the 16777216 bytes of the largest ROM");
-    const formats::bps::Made b = formats::bps::makePatch(small, large);
+    const formats::patch::bps::Made b = formats::patch::bps::makePatch(small, large);
     EXPECT_TRUE(b.patch.empty());
     EXPECT_EQ(b.problem, "the target is 16777217 bytes, more than the 16777216 bytes of the largest ROM");
 }
@@ -336,8 +336,8 @@ Bytes header(std::initializer_list<std::uint8_t> numbers) { return cat(bytesOf("
 
 std::vector<RefusalCase> refusalCases()
 {
-    const std::uint32_t crcA = formats::crc32(kSourceA);
-    const std::uint32_t crcT = formats::crc32(kTargetA);
+    const std::uint32_t crcA = formats::patch::crc32(kSourceA);
+    const std::uint32_t crcT = formats::patch::crc32(kTargetA);
     Bytes otherSource = kSourceA;
     otherSource[3] = 'D';
     Bytes damaged = kPatchA;
@@ -372,7 +372,7 @@ std::vector<RefusalCase> refusalCases()
          withFooter(header({0x88, 0x81, 0x00}), 0xFF, 0), Refusal::badNumber,
          "the metadata size: the number at byte 6 runs into the CRC-32s at byte 7"},
         {"an action's number cut before a byte with its top bit set", bytesOf("abcdefgi"),
-         withFooter(header({0x88, 0x81, 0x80, 0x00}), formats::crc32(bytesOf("abcdefgi")), 0), Refusal::badNumber,
+         withFooter(header({0x88, 0x81, 0x80, 0x00}), formats::patch::crc32(bytesOf("abcdefgi")), 0), Refusal::badNumber,
          "action 1 at byte 7: the number at byte 7 runs into the CRC-32s at byte 8"},
         {"a number beyond 64 bits", kSourceA,
          withFooter(header({0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x80}), crcA, 0),
@@ -420,7 +420,7 @@ std::vector<RefusalCase> refusalCases()
 TEST(BpsApply, RefusesEveryBrokenRuleWithNothingMade)
 {
     for (const RefusalCase& c : refusalCases()) {
-        const formats::bps::Applied applied = formats::bps::applyPatch(c.source, c.patch);
+        const formats::patch::bps::Applied applied = formats::patch::bps::applyPatch(c.source, c.patch);
         EXPECT_EQ(applied.refusal, c.refusal) << c.name << ": " << applied.problem;
         EXPECT_FALSE(applied.ok()) << c.name;
         EXPECT_TRUE(applied.target.empty()) << c.name;
@@ -436,7 +436,7 @@ TEST(BpsApply, RefusesEveryBrokenRuleWithNothingMade)
 TEST(BpsDescribe, RefusesWhatApplyRefusesWithoutTheSource)
 {
     for (const RefusalCase& c : refusalCases()) {
-        const formats::bps::Description d = formats::bps::describe(c.patch);
+        const formats::patch::bps::Description d = formats::patch::bps::describe(c.patch);
         if (c.refusal == Refusal::sourceSize || c.refusal == Refusal::sourceCrc || c.refusal == Refusal::targetCrc) {
             EXPECT_TRUE(d.ok()) << c.name << ": " << d.problem;
             continue;
@@ -459,23 +459,23 @@ TEST(BpsApply, NamesBothCrcsOfAFailedCheck)
         std::snprintf(text, sizeof text, "0x%08X", crc);
         return std::string(text);
     };
-    EXPECT_EQ(formats::bps::applyPatch(otherSource, kPatchA).problem,
-              "the patch was made for a source of CRC-32 " + crcText(formats::crc32(kSourceA)) + "; this one has " +
-                  crcText(formats::crc32(otherSource)));
+    EXPECT_EQ(formats::patch::bps::applyPatch(otherSource, kPatchA).problem,
+              "the patch was made for a source of CRC-32 " + crcText(formats::patch::crc32(kSourceA)) + "; this one has " +
+                  crcText(formats::patch::crc32(otherSource)));
 
     Bytes damaged = kPatchA;
     damaged[12] ^= 0x01;
-    const std::uint32_t stored = formats::crc32(std::span<const std::uint8_t>(kPatchA).first(kPatchA.size() - 4));
-    const std::uint32_t actual = formats::crc32(std::span<const std::uint8_t>(damaged).first(damaged.size() - 4));
-    EXPECT_EQ(formats::bps::applyPatch(kSourceA, damaged).problem,
+    const std::uint32_t stored = formats::patch::crc32(std::span<const std::uint8_t>(kPatchA).first(kPatchA.size() - 4));
+    const std::uint32_t actual = formats::patch::crc32(std::span<const std::uint8_t>(damaged).first(damaged.size() - 4));
+    EXPECT_EQ(formats::patch::bps::applyPatch(kSourceA, damaged).problem,
               "the patch's bytes give CRC-32 " + crcText(actual) + ", but its last four say " + crcText(stored) +
                   ": the patch is damaged or cut");
 
     Bytes wrongTarget = kPatchA;
-    const std::uint32_t said = formats::crc32(kTargetA) ^ 0xFF000000u;
+    const std::uint32_t said = formats::patch::crc32(kTargetA) ^ 0xFF000000u;
     wrongTarget[kPatchA.size() - 5] ^= 0xFF;
-    EXPECT_EQ(formats::bps::applyPatch(kSourceA, recrc(wrongTarget)).problem,
-              "the target made has CRC-32 " + crcText(formats::crc32(kTargetA)) + ", but the patch says " +
+    EXPECT_EQ(formats::patch::bps::applyPatch(kSourceA, recrc(wrongTarget)).problem,
+              "the target made has CRC-32 " + crcText(formats::patch::crc32(kTargetA)) + ", but the patch says " +
                   crcText(said));
 }
 
@@ -485,10 +485,10 @@ TEST(BpsApply, ChecksInOrder)
 {
     Bytes damaged = kPatchA;
     damaged[12] ^= 0x01;
-    EXPECT_EQ(formats::bps::applyPatch(bytesOf("other"), damaged).refusal, Refusal::patchCrc);
+    EXPECT_EQ(formats::patch::bps::applyPatch(bytesOf("other"), damaged).refusal, Refusal::patchCrc);
     const Bytes badAction = withFooter(header({0x88, 0x89, 0x80, 0xA0}), 0, 0);
-    EXPECT_EQ(formats::bps::applyPatch(bytesOf("abcdefgh"), badAction).refusal, Refusal::sourceCrc);
-    EXPECT_EQ(formats::bps::applyPatch(bytesOf("abcdefghi"), badAction).refusal, Refusal::sourceSize);
+    EXPECT_EQ(formats::patch::bps::applyPatch(bytesOf("abcdefgh"), badAction).refusal, Refusal::sourceCrc);
+    EXPECT_EQ(formats::patch::bps::applyPatch(bytesOf("abcdefghi"), badAction).refusal, Refusal::sourceSize);
 }
 
 }  // namespace

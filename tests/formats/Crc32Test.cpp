@@ -14,11 +14,11 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(),
 // eight-byte steps.
 TEST(Crc32, GivesTheKnownValues)
 {
-    EXPECT_EQ(formats::crc32({}), 0x00000000u);
-    EXPECT_EQ(formats::crc32(bytesOf("a")), 0xE8B7BE43u);
-    EXPECT_EQ(formats::crc32(bytesOf("123456789")), 0xCBF43926u);
-    EXPECT_EQ(formats::crc32(bytesOf("The quick brown fox jumps over the lazy dog")), 0x414FA339u);
-    EXPECT_EQ(formats::crc32(std::vector<std::uint8_t>(32, 0)), 0x190A55ADu);
+    EXPECT_EQ(formats::patch::crc32({}), 0x00000000u);
+    EXPECT_EQ(formats::patch::crc32(bytesOf("a")), 0xE8B7BE43u);
+    EXPECT_EQ(formats::patch::crc32(bytesOf("123456789")), 0xCBF43926u);
+    EXPECT_EQ(formats::patch::crc32(bytesOf("The quick brown fox jumps over the lazy dog")), 0x414FA339u);
+    EXPECT_EQ(formats::patch::crc32(std::vector<std::uint8_t>(32, 0)), 0x190A55ADu);
 }
 
 TEST(Crc32, TakenInPiecesGivesTheWhole)
@@ -26,7 +26,7 @@ TEST(Crc32, TakenInPiecesGivesTheWhole)
     const std::vector<std::uint8_t> text = bytesOf("The quick brown fox jumps over the lazy dog");
     const std::span<const std::uint8_t> whole(text);
     for (std::size_t split = 0; split <= text.size(); ++split) {
-        EXPECT_EQ(formats::crc32(whole.subspan(split), formats::crc32(whole.first(split))), 0x414FA339u) << split;
+        EXPECT_EQ(formats::patch::crc32(whole.subspan(split), formats::patch::crc32(whole.first(split))), 0x414FA339u) << split;
     }
 }
 

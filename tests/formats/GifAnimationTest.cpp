@@ -12,10 +12,10 @@
 
 namespace {
 
-using formats::Animation;
+using formats::image::Animation;
 using formats::Argb;
 using formats::argb;
-using formats::Image;
+using formats::image::Image;
 
 using formatstest::animationFrame;
 const std::vector<Argb>& kPalette = formatstest::kAnimationPalette;
@@ -24,8 +24,8 @@ const std::vector<Argb>& kPalette = formatstest::kAnimationPalette;
 // encoder's code table fills and starts again, with a delay each.
 TEST(GifAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever)
 {
-    const std::vector<Image> frames = {formats::scaledUp(animationFrame(1), 16),
-                                       formats::scaledUp(animationFrame(2), 16), animationFrame(3, 256, 256)};
+    const std::vector<Image> frames = {formats::image::scaledUp(animationFrame(1), 16),
+                                       formats::image::scaledUp(animationFrame(2), 16), animationFrame(3, 256, 256)};
     const int order[] = {0, 1, 2, 1};
     const int delays[] = {100, 15, 14, 655350};
     const int stored[] = {10, 2, 1, 65535};
@@ -34,7 +34,7 @@ TEST(GifAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever)
         animation.frames.push_back({frames[static_cast<std::size_t>(order[i])], delays[i]});
     }
 
-    const formats::EncodedAnimation gif = formats::encodeGif(animation);
+    const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
     ASSERT_TRUE(gif.ok()) << gif.problem;
     const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
     ASSERT_EQ(decoded.error, "");
@@ -69,7 +69,7 @@ TEST(GifAnimation, ATransparentIndexIsKeptAndEachFrameClearsTheCanvas)
     Animation animation;
     animation.frames = {{animationFrame(4), 100}, {animationFrame(5), 200}};
     animation.transparentIndex = 4;
-    const formats::EncodedAnimation gif = formats::encodeGif(animation);
+    const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
     ASSERT_TRUE(gif.ok()) << gif.problem;
     const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
     ASSERT_EQ(decoded.error, "");
@@ -91,7 +91,7 @@ TEST(GifAnimation, TheColourTableIsThePaletteInAPowerOfTwo)
         }
         Animation animation;
         animation.frames = {{animationFrame(colours, 20, 10, palette), 50}};
-        const formats::EncodedAnimation gif = formats::encodeGif(animation);
+        const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
         ASSERT_TRUE(gif.ok()) << gif.problem;
         const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
         ASSERT_EQ(decoded.error, "") << colours;
@@ -114,11 +114,11 @@ TEST(GifAnimation, DelaysAreStoredInHundredthsRoundedToTheNearest)
     const std::pair<int, int> rounding[] = {{10, 1},   {14, 1},         {15, 2},         {100, 10},      {104, 10},
                                             {105, 11}, {655344, 65534}, {655345, 65535}, {655350, 65535}};
     for (const auto& [ms, hundredths] : rounding) {
-        EXPECT_EQ(formats::gifDelayHundredths(ms), hundredths) << ms;
-        EXPECT_EQ(formats::gifDelayProblem(ms), "") << ms;
+        EXPECT_EQ(formats::image::gifDelayHundredths(ms), hundredths) << ms;
+        EXPECT_EQ(formats::image::gifDelayProblem(ms), "") << ms;
     }
     for (const int ms : {9, 5, 0, -10, 655351, 1000000}) {
-        EXPECT_EQ(formats::gifDelayProblem(ms), "a delay of " + std::to_string(ms) +
+        EXPECT_EQ(formats::image::gifDelayProblem(ms), "a delay of " + std::to_string(ms) +
                                                     " ms cannot be stored in a GIF, which keeps 10 to 655350 ms "
                                                     "in hundredths of a second");
     }
@@ -195,7 +195,7 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
          "frame 2: a delay of 5 ms cannot be stored in a GIF, which keeps 10 to 655350 ms in hundredths of a second"},
     };
     for (const Case& c : cases) {
-        const formats::EncodedAnimation gif = formats::encodeGif(c.animation);
+        const formats::image::EncodedAnimation gif = formats::image::encodeGif(c.animation);
         EXPECT_EQ(gif.problem, c.problem) << c.name;
         if (c.problem.empty()) {
             EXPECT_FALSE(gif.bytes.empty()) << c.name;
@@ -207,7 +207,7 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
     empty.palette.clear();
     Animation noPalette;
     noPalette.frames = {{empty, 100}};
-    EXPECT_EQ(formats::encodeGif(noPalette).problem, "the palette has 0 entries; an animation needs 1 to 256");
+    EXPECT_EQ(formats::image::encodeGif(noPalette).problem, "the palette has 0 entries; an animation needs 1 to 256");
 }
 
 // Each failure of the encoder is told in words, with the step it broke
@@ -237,11 +237,11 @@ TEST(GifAnimation, EveryEncoderFailureIsReportedAndLeavesNoBytes)
     animation.frames = {{animationFrame(1), 100}, {animationFrame(2), 100}, {animationFrame(3), 100}};
     for (const Case& c : cases) {
         const formatstest::ScopedEncoderFault fault(c.call, c.nth, c.error);
-        const formats::EncodedAnimation gif = formats::encodeGif(animation);
+        const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
         EXPECT_EQ(gif.problem, c.problem);
         EXPECT_TRUE(gif.bytes.empty()) << c.problem;
     }
-    EXPECT_TRUE(formats::encodeGif(animation).ok());
+    EXPECT_TRUE(formats::image::encodeGif(animation).ok());
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using formats::ips::applyPatch;
-using formats::ips::makePatch;
+using formats::patch::ips::applyPatch;
+using formats::patch::ips::makePatch;
 
 constexpr std::size_t kEof = 0x454F46;
 
@@ -54,14 +54,14 @@ std::vector<Record> recordsOf(const Bytes& patch)
 
 void expectRoundTrip(const Bytes& before, const Bytes& after, const std::string& what)
 {
-    const formats::ips::Made made = makePatch(before, after);
+    const formats::patch::ips::Made made = makePatch(before, after);
     ASSERT_EQ(made.problem, "") << what;
     for (const Record& record : recordsOf(made.patch)) {
         EXPECT_NE(record.offset, kEof) << what << ": a record starts at the offset that reads as EOF";
         EXPECT_GT(record.length, 0u) << what;
         EXPECT_LE(record.length, 65535u) << what;
     }
-    const formats::ips::Applied applied = applyPatch(before, made.patch);
+    const formats::patch::ips::Applied applied = applyPatch(before, made.patch);
     ASSERT_EQ(applied.problem, "") << what;
     EXPECT_EQ(applied.records, made.records) << what;
     ASSERT_EQ(applied.image.size(), after.size()) << what;
@@ -129,7 +129,7 @@ TEST(IpsPatch, LongRunsOfOneByteBecomeRepeatRecords)
     Bytes after = before;
     std::fill(after.begin() + 1000, after.begin() + 201000, 0x00);  // longer than one record may be
     after[250000] = 0x01;
-    const formats::ips::Made made = makePatch(before, after);
+    const formats::patch::ips::Made made = makePatch(before, after);
     const std::vector<Record> records = recordsOf(made.patch);
     ASSERT_EQ(records.size(), 5u);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -149,7 +149,7 @@ TEST(IpsPatch, TheRepeatThresholdLiesAtFourteenBytes)
         const Bytes before(100, 0x00);
         Bytes after = before;
         std::fill(after.begin() + 10, after.begin() + 10 + static_cast<std::ptrdiff_t>(run), 0x55);
-        const formats::ips::Made made = makePatch(before, after);
+        const formats::patch::ips::Made made = makePatch(before, after);
         const std::vector<Record> records = recordsOf(made.patch);
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].offset, 10u);
@@ -167,7 +167,7 @@ TEST(IpsPatch, TheLastOffsetAPatchCanNameIs0xFFFFFF)
     const Bytes before(kLast + 2, 0x00);
     Bytes atLast = before;
     atLast[kLast] = 0x01;
-    const formats::ips::Made last = makePatch(before, atLast);
+    const formats::patch::ips::Made last = makePatch(before, atLast);
     EXPECT_EQ(last.problem, "");
     const std::vector<Record> records = recordsOf(last.patch);
     ASSERT_EQ(records.size(), 1u);
@@ -207,20 +207,20 @@ TEST(IpsPatch, DamagedPatchesAreRefusedWhole)
          "it has 2 bytes after its end marker \"EOF\", where only a three-byte size may stand"},
     };
     for (const auto& [patch, why] : cases) {
-        const formats::ips::Applied applied = applyPatch(rom, patch);
+        const formats::patch::ips::Applied applied = applyPatch(rom, patch);
         EXPECT_EQ(applied.problem, why);
         EXPECT_TRUE(applied.image.empty());
     }
 
     // Whole patches of other makers: a record past the end fills the gap with
     // zeros; a size after EOF cuts the file.
-    const formats::ips::Applied grown =
+    const formats::patch::ips::Applied grown =
         applyPatch(rom, join(join(text("PATCH"), {0x00, 0x00, 0x6E, 0x00, 0x01, 0x77}), text("EOF")));
     ASSERT_EQ(grown.problem, "");
     ASSERT_EQ(grown.image.size(), 111u);
     EXPECT_EQ(grown.image[105], 0x00);
     EXPECT_EQ(grown.image[110], 0x77);
-    const formats::ips::Applied cut = applyPatch(rom, join(join(text("PATCH"), text("EOF")), {0x00, 0x00, 0x0A}));
+    const formats::patch::ips::Applied cut = applyPatch(rom, join(join(text("PATCH"), text("EOF")), {0x00, 0x00, 0x0A}));
     ASSERT_EQ(cut.problem, "");
     EXPECT_EQ(cut.image, Bytes(10, 0x10));
 }

@@ -21,16 +21,16 @@ using paletteTest::Bytes;
 using paletteTest::coloursOf;
 using paletteTest::textBytes;
 
-Bytes pngOf(const Image& image)
+Bytes pngOf(const image::Image& image)
 {
-    const ImageWrite written = writePng(image);
+    const image::ImageWrite written = writePng(image);
     EXPECT_EQ(written.problem, "");
     return written.bytes;
 }
 
-Image indexedImage(std::vector<Argb> palette)
+image::Image indexedImage(std::vector<Argb> palette)
 {
-    Image image;
+    image::Image image;
     image.width = 2;
     image.height = 2;
     image.indexed = true;
@@ -175,14 +175,14 @@ TEST(PaletteFormats, APngGivesItsPaletteInOrderOrIsRefusedAsAnImage)
     EXPECT_EQ(notPng.where, "as an image");
     EXPECT_EQ(notPng.why, "the file is not a PNG image");
 
-    Image large;
+    image::Image large;
     large.width = 4096;
     large.height = 1025;
     large.colours.assign(static_cast<std::size_t>(large.width) * static_cast<std::size_t>(large.height), argb(0, 0, 0));
     const PaletteRead tooLarge = png.read(pngOf(large));
     EXPECT_EQ(tooLarge.why, "the image has 4,198,400 pixels, more than the 4,194,304 a palette is taken from");
 
-    Image largest = indexedImage(colours);
+    image::Image largest = indexedImage(colours);
     largest.width = 2048;
     largest.height = 2048;
     largest.indices.assign(static_cast<std::size_t>(largest.width) * static_cast<std::size_t>(largest.height), 2);

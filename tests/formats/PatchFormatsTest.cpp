@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace formats {
+namespace formats::patch {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -120,4 +120,4 @@ TEST(PatchFormats, EveryRowAppliesWhatItMakesAndKnowsItsOwnPatches)
 }
 
 }  // namespace
-}  // namespace formats
+}  // namespace formats::patch

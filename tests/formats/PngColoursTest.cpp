@@ -6,7 +6,7 @@
 namespace {
 
 using formats::argb;
-using formats::Image;
+using formats::image::Image;
 using formats::palette::coloursOfImage;
 using namespace paletteTest;
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace formats {
+namespace formats::image {
 namespace {
 
 bool holdsChunk(const std::vector<std::uint8_t>& png, std::string_view type)
@@ -193,4 +193,4 @@ TEST(PngWrite, DeflatesAsSmallAsZlibsDefaultSetUpAtAnySize)
 }
 
 }  // namespace
-}  // namespace formats
+}  // namespace formats::image

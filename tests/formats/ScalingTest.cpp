@@ -10,7 +10,7 @@ namespace {
 
 using formats::Argb;
 using formats::argb;
-using formats::Image;
+using formats::image::Image;
 
 // A whole sprite at 1x (16 x 96) with every pixel's index or colour set
 // from its place, so that a pixel taken from the wrong place shows.
@@ -54,7 +54,7 @@ TEST(Scaling, EnlargedImagesRoundTripAtEveryScale)
         const Image small = spriteImage(indexed);
         for (const int n : {1, 2, 3, 5, 16}) {
             SCOPED_TRACE("indexed " + std::to_string(indexed) + ", scale " + std::to_string(n));
-            const Image big = formats::scaledUp(small, n);
+            const Image big = formats::image::scaledUp(small, n);
             ASSERT_EQ(big.width, 16 * n);
             ASSERT_EQ(big.height, 96 * n);
             EXPECT_EQ(big.indexed, indexed);
@@ -70,8 +70,8 @@ TEST(Scaling, EnlargedImagesRoundTripAtEveryScale)
                     }
                 }
             }
-            EXPECT_EQ(formats::scaleFactorOf(big.width, big.height, 16, 96), n);
-            const formats::ScaledDown back = formats::scaledDown(big, n);
+            EXPECT_EQ(formats::image::scaleFactorOf(big.width, big.height, 16, 96), n);
+            const formats::image::ScaledDown back = formats::image::scaledDown(big, n);
             ASSERT_TRUE(back.ok()) << back.refusal;
             expectSameImage(back.image, small);
         }
@@ -82,16 +82,16 @@ TEST(Scaling, FactorsOutsideOneToSixteenAreRefused)
 {
     const Image small = spriteImage(true);
     for (const int n : {0, -1, 17}) {
-        EXPECT_THROW((void)formats::scaledUp(small, n), std::invalid_argument) << n;
-        EXPECT_THROW((void)formats::scaledDown(small, n), std::invalid_argument) << n;
+        EXPECT_THROW((void)formats::image::scaledUp(small, n), std::invalid_argument) << n;
+        EXPECT_THROW((void)formats::image::scaledDown(small, n), std::invalid_argument) << n;
     }
     // 16 x 96 is not made of 3 x 3 blocks (the width does not divide), nor
     // 16 x 20 of 8 x 8 ones (the height does not).
-    EXPECT_THROW((void)formats::scaledDown(small, 3), std::invalid_argument);
+    EXPECT_THROW((void)formats::image::scaledDown(small, 3), std::invalid_argument);
     Image shortImage = small;
     shortImage.height = 20;
     shortImage.indices.resize(16 * 20);
-    EXPECT_THROW((void)formats::scaledDown(shortImage, 8), std::invalid_argument);
+    EXPECT_THROW((void)formats::image::scaledDown(shortImage, 8), std::invalid_argument);
 }
 
 // A side that would pass the largest int is refused before anything is
@@ -100,12 +100,12 @@ TEST(Scaling, AnEnlargementTooLargeForItsSidesIsRefused)
 {
     Image wide;
     wide.width = 1 << 30;
-    EXPECT_THROW((void)formats::scaledUp(wide, 2), std::length_error);
+    EXPECT_THROW((void)formats::image::scaledUp(wide, 2), std::length_error);
     Image tall;
     tall.height = (1 << 27) + 1;
-    EXPECT_THROW((void)formats::scaledUp(tall, 16), std::length_error);
+    EXPECT_THROW((void)formats::image::scaledUp(tall, 16), std::length_error);
     wide.width = (1 << 30) - 1;
-    const Image fits = formats::scaledUp(wide, 2);
+    const Image fits = formats::image::scaledUp(wide, 2);
     EXPECT_EQ(fits.width, 2147483646);
     EXPECT_EQ(fits.height, 0);
 }
@@ -123,7 +123,7 @@ TEST(Scaling, TheFactorComesFromTheWidthAndMustFitTheHeight)
         {0, 0, 16, 96, {}},      {-16, -96, 16, 96, {}}, {32, 191, 16, 96, {}},   {16, 16, 0, 16, {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(formats::scaleFactorOf(c.width, c.height, c.baseWidth, c.baseHeight), c.factor)
+        EXPECT_EQ(formats::image::scaleFactorOf(c.width, c.height, c.baseWidth, c.baseHeight), c.factor)
             << c.width << " x " << c.height << " for " << c.baseWidth << " x " << c.baseHeight;
     }
 }
@@ -143,7 +143,7 @@ Image blockImage(bool indexed, std::initializer_list<std::pair<std::pair<int, in
     } else {
         small.colours.assign(256, colours[0]);
     }
-    Image big = formats::scaledUp(small, 4);
+    Image big = formats::image::scaledUp(small, 4);
     for (const auto& [where, value] : changes) {
         const std::size_t at = static_cast<std::size_t>(where.second * big.width + where.first);
         if (indexed) {
@@ -191,7 +191,7 @@ TEST(Scaling, TheFirstBlockOfTwoValuesIsRefusedWithItsPlace)
          "(9, 7); an image enlarged 4 times has every such block in one colour"},
     };
     for (const Case& c : cases) {
-        const formats::ScaledDown result = formats::scaledDown(c.image, 4);
+        const formats::image::ScaledDown result = formats::image::scaledDown(c.image, 4);
         EXPECT_FALSE(result.ok()) << c.name;
         EXPECT_EQ(result.refusal, c.refusal) << c.name;
         EXPECT_EQ(result.image.width, 0) << c.name;
@@ -204,21 +204,21 @@ TEST(Scaling, FullTransparencyIsOneColourWhateverItsRedGreenAndBlue)
     big.width = 2;
     big.height = 2;
     big.colours = {argb(0, 0, 0, 0), argb(255, 255, 255, 0), argb(1, 2, 3, 0), argb(0, 0, 0, 0)};
-    const formats::ScaledDown clear = formats::scaledDown(big, 2);
+    const formats::image::ScaledDown clear = formats::image::scaledDown(big, 2);
     ASSERT_TRUE(clear.ok()) << clear.refusal;
     EXPECT_EQ(clear.image.colours, std::vector<Argb>{argb(0, 0, 0, 0)});
 
     // A transparent pixel beside an opaque one of the same red, green and
     // blue is two colours.
     big.colours = {argb(0, 0, 0, 0), argb(0, 0, 0, 0), argb(0, 0, 0), argb(0, 0, 0, 0)};
-    EXPECT_EQ(formats::scaledDown(big, 2).refusal,
+    EXPECT_EQ(formats::image::scaledDown(big, 2).refusal,
               "the 2 x 2 block at (0, 0), pixels (0, 0) to (1, 1), holds two colours: #000000 with alpha 0 at (0, 0) "
               "and #000000 at (0, 1); an image enlarged 2 times has every such block in one colour");
 
     // Partial transparency is a colour of its own: alpha 128 is not alpha 0
     // nor another alpha over the same red, green and blue.
     big.colours = {argb(9, 9, 9, 128), argb(9, 9, 9, 128), argb(9, 9, 9, 129), argb(9, 9, 9, 128)};
-    EXPECT_EQ(formats::scaledDown(big, 2).refusal,
+    EXPECT_EQ(formats::image::scaledDown(big, 2).refusal,
               "the 2 x 2 block at (0, 0), pixels (0, 0) to (1, 1), holds two colours: #090909 with alpha 128 at "
               "(0, 0) and #090909 with alpha 129 at (0, 1); an image enlarged 2 times has every such block in one "
               "colour");

@@ -8,9 +8,9 @@
 
 namespace {
 
-using formats::FrameIndices;
-using formats::SheetLayout;
-using formats::SheetRect;
+using formats::image::FrameIndices;
+using formats::image::SheetLayout;
+using formats::image::SheetRect;
 
 constexpr int kSprites = 68;
 constexpr int kFrames = 6;
@@ -41,7 +41,7 @@ const std::array<formats::Argb, 4> kColours = {formats::argb(224, 248, 208), for
                                                formats::argb(52, 104, 86), formats::argb(8, 24, 32)};
 const formats::Argb kDivider = formats::argb(255, 0, 255);
 const formats::Argb kNumbers = formats::argb(255, 255, 0);
-const formats::SheetColours kSheetColours = {kColours, kDivider, kNumbers};
+const formats::image::SheetColours kSheetColours = {kColours, kDivider, kNumbers};
 
 TEST(Sheet, LayoutPlacesStripsInCatalogueOrderWithDividers)
 {
@@ -64,7 +64,7 @@ TEST(Sheet, LayoutPlacesStripsInCatalogueOrderWithDividers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + " columns at scale " + std::to_string(c.scale));
-        const SheetLayout layout = formats::sheetLayout(kSprites, kFrames, {c.columns, c.scale});
+        const SheetLayout layout = formats::image::sheetLayout(kSprites, kFrames, {c.columns, c.scale});
         EXPECT_FALSE(layout.numbers);
         EXPECT_EQ(layout.width, c.width);
         EXPECT_EQ(layout.height, c.height);
@@ -72,7 +72,7 @@ TEST(Sheet, LayoutPlacesStripsInCatalogueOrderWithDividers)
         EXPECT_EQ(layout.rows, c.rows);
         EXPECT_EQ(layout.scale, c.scale);
         ASSERT_EQ(layout.sprites.size(), static_cast<std::size_t>(kSprites));
-        const formats::SheetSprite& sprite = layout.sprites[static_cast<std::size_t>(c.sprite)];
+        const formats::image::SheetSprite& sprite = layout.sprites[static_cast<std::size_t>(c.sprite)];
         EXPECT_EQ(sprite.sprite, c.sprite);
         EXPECT_EQ(sprite.area, c.area);
         EXPECT_EQ(sprite.number, SheetRect{});
@@ -91,15 +91,15 @@ TEST(Sheet, LayoutPlacesStripsInCatalogueOrderWithDividers)
 
 TEST(Sheet, LayoutRefusesWhatMakesNoSheet)
 {
-    EXPECT_THROW((void)formats::sheetLayout(0, kFrames, {4, 1}), std::invalid_argument);
-    EXPECT_THROW((void)formats::sheetLayout(kSprites, 0, {4, 1}), std::invalid_argument);
-    EXPECT_THROW((void)formats::sheetLayout(kSprites, kFrames, {0, 1}), std::invalid_argument);
-    EXPECT_THROW((void)formats::sheetLayout(kSprites, kFrames, {4, 0}), std::invalid_argument);
-    EXPECT_THROW((void)formats::sheetLayout(kSprites, kFrames, {4, 17}), std::invalid_argument);
-    EXPECT_NO_THROW((void)formats::sheetLayout(1, 1, {1, 16, true}));
+    EXPECT_THROW((void)formats::image::sheetLayout(0, kFrames, {4, 1}), std::invalid_argument);
+    EXPECT_THROW((void)formats::image::sheetLayout(kSprites, 0, {4, 1}), std::invalid_argument);
+    EXPECT_THROW((void)formats::image::sheetLayout(kSprites, kFrames, {0, 1}), std::invalid_argument);
+    EXPECT_THROW((void)formats::image::sheetLayout(kSprites, kFrames, {4, 0}), std::invalid_argument);
+    EXPECT_THROW((void)formats::image::sheetLayout(kSprites, kFrames, {4, 17}), std::invalid_argument);
+    EXPECT_NO_THROW((void)formats::image::sheetLayout(1, 1, {1, 16, true}));
     // 2^31 pixels across, or down, before a pixel is made.
-    EXPECT_THROW((void)formats::sheetLayout(1, 1 << 23, {1, 16}), std::length_error);
-    EXPECT_THROW((void)formats::sheetLayout(1 << 23, 1, {1, 16}), std::length_error);
+    EXPECT_THROW((void)formats::image::sheetLayout(1, 1 << 23, {1, 16}), std::length_error);
+    EXPECT_THROW((void)formats::image::sheetLayout(1 << 23, 1, {1, 16}), std::length_error);
 }
 
 // Each listed frame place holds that frame, enlarged; everything else is
@@ -107,13 +107,13 @@ TEST(Sheet, LayoutRefusesWhatMakesNoSheet)
 TEST(Sheet, ThePixelsAtEachListedPlaceAreThatSpritesFrames)
 {
     const std::vector<FrameIndices> frames = catalogueFrames();
-    for (const formats::SheetOptions& options :
-         {formats::SheetOptions{4, 1}, {5, 3}, {1, 2}, {4, 1, true}, {3, 2, true}}) {
+    for (const formats::image::SheetOptions& options :
+         {formats::image::SheetOptions{4, 1}, {5, 3}, {1, 2}, {4, 1, true}, {3, 2, true}}) {
         const int scale = options.scale;
         SCOPED_TRACE(std::to_string(options.columns) + " columns at scale " + std::to_string(scale) +
                      (options.numbers ? " with numbers" : ""));
-        const SheetLayout layout = formats::sheetLayout(kSprites, kFrames, options);
-        const formats::Image sheet = formats::composeSheet(layout, frames, kSheetColours);
+        const SheetLayout layout = formats::image::sheetLayout(kSprites, kFrames, options);
+        const formats::image::Image sheet = formats::image::composeSheet(layout, frames, kSheetColours);
         ASSERT_TRUE(sheet.indexed);
         ASSERT_EQ(sheet.width, layout.width);
         ASSERT_EQ(sheet.height, layout.height);
@@ -126,7 +126,7 @@ TEST(Sheet, ThePixelsAtEachListedPlaceAreThatSpritesFrames)
 
         std::vector<bool> inFrame(sheet.indices.size(), false);
         std::vector<bool> inBand(sheet.indices.size(), false);
-        for (const formats::SheetSprite& sprite : layout.sprites) {
+        for (const formats::image::SheetSprite& sprite : layout.sprites) {
             for (int y = 0; y < sprite.number.height; ++y) {
                 for (int x = 0; x < sprite.number.width; ++x) {
                     inBand[static_cast<std::size_t>((sprite.number.y + y) * sheet.width + sprite.number.x + x)] = true;
@@ -150,10 +150,10 @@ TEST(Sheet, ThePixelsAtEachListedPlaceAreThatSpritesFrames)
             if (inFrame[i]) {
                 continue;
             }
-            if (inBand[i] && sheet.indices[i] == formats::kSheetNumberIndex) {
+            if (inBand[i] && sheet.indices[i] == formats::image::kSheetNumberIndex) {
                 ++numberPixels;
             } else {
-                ASSERT_EQ(sheet.indices[i], formats::kSheetDividerIndex)
+                ASSERT_EQ(sheet.indices[i], formats::image::kSheetDividerIndex)
                     << "pixel " << i % sheet.width << ", " << i / sheet.width;
             }
         }
@@ -165,12 +165,12 @@ TEST(Sheet, ASheetAtNIsTheSheetAtOneEnlarged)
 {
     const std::vector<FrameIndices> frames = catalogueFrames(7);
     for (const bool numbers : {false, true}) {
-        const formats::Image one =
-            formats::composeSheet(formats::sheetLayout(7, kFrames, {3, 1, numbers}), frames, kSheetColours);
+        const formats::image::Image one =
+            formats::image::composeSheet(formats::image::sheetLayout(7, kFrames, {3, 1, numbers}), frames, kSheetColours);
         for (const int n : {2, 4}) {
-            const formats::Image big =
-                formats::composeSheet(formats::sheetLayout(7, kFrames, {3, n, numbers}), frames, kSheetColours);
-            const formats::Image enlarged = formats::scaledUp(one, n);
+            const formats::image::Image big =
+                formats::image::composeSheet(formats::image::sheetLayout(7, kFrames, {3, n, numbers}), frames, kSheetColours);
+            const formats::image::Image enlarged = formats::image::scaledUp(one, n);
             EXPECT_EQ(big.width, enlarged.width);
             EXPECT_EQ(big.height, enlarged.height);
             EXPECT_EQ(big.indices, enlarged.indices) << "scale " << n << ", numbers " << numbers;
@@ -180,26 +180,26 @@ TEST(Sheet, ASheetAtNIsTheSheetAtOneEnlarged)
 
 TEST(Sheet, CompositionRefusesFramesThatDoNotFit)
 {
-    const SheetLayout layout = formats::sheetLayout(2, kFrames, {2, 1});
+    const SheetLayout layout = formats::image::sheetLayout(2, kFrames, {2, 1});
     std::vector<FrameIndices> frames = catalogueFrames(2);
     frames.pop_back();
-    EXPECT_THROW((void)formats::composeSheet(layout, frames, kSheetColours), std::invalid_argument);
+    EXPECT_THROW((void)formats::image::composeSheet(layout, frames, kSheetColours), std::invalid_argument);
     frames = catalogueFrames(3);
-    EXPECT_THROW((void)formats::composeSheet(layout, frames, kSheetColours), std::invalid_argument);
+    EXPECT_THROW((void)formats::image::composeSheet(layout, frames, kSheetColours), std::invalid_argument);
     frames = catalogueFrames(2);
     frames.back()[255] = 4;
-    EXPECT_THROW((void)formats::composeSheet(layout, frames, kSheetColours), std::invalid_argument);
+    EXPECT_THROW((void)formats::image::composeSheet(layout, frames, kSheetColours), std::invalid_argument);
 }
 
 TEST(Sheet, NumbersStandInABandAboveEachStrip)
 {
-    const SheetLayout layout = formats::sheetLayout(kSprites, kFrames, {4, 2, true});
+    const SheetLayout layout = formats::image::sheetLayout(kSprites, kFrames, {4, 2, true});
     // Each cell is a band of 7 and a strip of 16, with a divider below: 17
     // rows of 23 and 16 dividers, doubled.
     EXPECT_TRUE(layout.numbers);
     EXPECT_EQ(layout.width, 774);
     EXPECT_EQ(layout.height, 814);
-    const formats::SheetSprite& sixth = layout.sprites[5];
+    const formats::image::SheetSprite& sixth = layout.sprites[5];
     EXPECT_EQ(sixth.number, (SheetRect{194, 48, 192, 14}));
     EXPECT_EQ(sixth.area, (SheetRect{194, 62, 192, 32}));
     EXPECT_EQ(sixth.frames[1], (SheetRect{226, 62, 32, 32}));
@@ -209,13 +209,13 @@ TEST(Sheet, NumbersStandInABandAboveEachStrip)
     const char* const art[] = {
         "..........", ".###.###..", ".#.....#..", ".###...#..", ".#.#...#..", ".###...#..", "..........",
     };
-    const formats::Image sheet = formats::composeSheet(layout, catalogueFrames(), kSheetColours);
+    const formats::image::Image sheet = formats::image::composeSheet(layout, catalogueFrames(), kSheetColours);
     const SheetRect band = layout.sprites[67].number;
     for (int y = 0; y < band.height; ++y) {
         for (int x = 0; x < band.width; ++x) {
             const bool lit = x / 2 < 10 && art[y / 2][x / 2] == '#';
             ASSERT_EQ(sheet.indexAt(band.x + x, band.y + y),
-                      lit ? formats::kSheetNumberIndex : formats::kSheetDividerIndex)
+                      lit ? formats::image::kSheetNumberIndex : formats::image::kSheetDividerIndex)
                 << "band pixel (" << x << ", " << y << ")";
         }
     }
@@ -225,11 +225,11 @@ TEST(Sheet, NumbersStandInABandAboveEachStrip)
 // look alike; 0 to 9 are sprites 0 to 9's numbers.
 TEST(Sheet, EveryDigitHasAShapeOfItsOwn)
 {
-    const SheetLayout layout = formats::sheetLayout(10, 1, {10, 1, true});
+    const SheetLayout layout = formats::image::sheetLayout(10, 1, {10, 1, true});
     std::vector<FrameIndices> frames(10);
-    const formats::Image sheet = formats::composeSheet(layout, frames, kSheetColours);
+    const formats::image::Image sheet = formats::image::composeSheet(layout, frames, kSheetColours);
     std::vector<std::vector<int>> shapes;
-    for (const formats::SheetSprite& sprite : layout.sprites) {
+    for (const formats::image::SheetSprite& sprite : layout.sprites) {
         std::vector<int> shape;
         for (int y = 1; y < 6; ++y) {
             for (int x = 1; x < 4; ++x) {
@@ -247,8 +247,8 @@ TEST(Sheet, EveryDigitHasAShapeOfItsOwn)
 // rather than drawn over the next strip.
 TEST(Sheet, ANumberTooLongForItsBandIsCutAtItsEdge)
 {
-    const SheetLayout layout = formats::sheetLayout(10001, 1, {100, 1, true});
-    const formats::Image sheet = formats::composeSheet(layout, std::vector<FrameIndices>(10001), kSheetColours);
+    const SheetLayout layout = formats::image::sheetLayout(10001, 1, {100, 1, true});
+    const formats::image::Image sheet = formats::image::composeSheet(layout, std::vector<FrameIndices>(10001), kSheetColours);
     const char* const art[] = {
         "................", "..#..###.###.###", ".##..#.#.#.#.#.#", "..#..#.#.#.#.#.#",
         "..#..#.#.#.#.#.#", ".###.###.###.###", "................",
@@ -258,13 +258,13 @@ TEST(Sheet, ANumberTooLongForItsBandIsCutAtItsEdge)
     for (int y = 0; y < band.height; ++y) {
         for (int x = 0; x < band.width; ++x) {
             ASSERT_EQ(sheet.indexAt(band.x + x, band.y + y),
-                      art[y][x] == '#' ? formats::kSheetNumberIndex : formats::kSheetDividerIndex)
+                      art[y][x] == '#' ? formats::image::kSheetNumberIndex : formats::image::kSheetDividerIndex)
                 << "band pixel (" << x << ", " << y << ")";
         }
     }
     // The divider beside the band is divider still.
     for (int y = 0; y < band.height; ++y) {
-        EXPECT_EQ(sheet.indexAt(band.x + band.width, band.y + y), formats::kSheetDividerIndex);
+        EXPECT_EQ(sheet.indexAt(band.x + band.width, band.y + y), formats::image::kSheetDividerIndex);
     }
 }
 

@@ -23,7 +23,7 @@ TEST(ApplyCommand, TheHelpSaysHowAPatchsFormatIsKnown)
     ASSERT_EQ(help.exitCode, 0) << help.err;
     std::string text = help.out;
     std::replace(text.begin(), text.end(), '\n', ' ');
-    for (const formats::PatchFormat* format : formats::patchFormats()) {
+    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) {
         if (!format->takesOtherFiles) {
             SCOPED_TRACE(std::string(format->name));
             EXPECT_NE(text.find("\"" + std::string(format->magic) + "\" is " + std::string(format->name)),
@@ -32,7 +32,7 @@ TEST(ApplyCommand, TheHelpSaysHowAPatchsFormatIsKnown)
         }
     }
     const Bytes other = {'N', 'O', 'N', 'E'};
-    EXPECT_NE(text.find("any other is read as " + std::string(formats::patchFormatOf(other).name) + "."),
+    EXPECT_NE(text.find("any other is read as " + std::string(formats::patch::patchFormatOf(other).name) + "."),
               std::string::npos)
         << help.out;
 }
@@ -78,7 +78,7 @@ TEST(ApplyCommand, ABpsPatchIsKnownByItsMagicAndAppliedToItsOwnSourceOnly)
     Bytes changed = original;
     changed[frameByte(3, 2, 5)] ^= 0x5A;
     changed.resize(changed.size() + 100, 0x42);
-    const formats::bps::Made made = formats::bps::makePatch(original, changed);
+    const formats::patch::bps::Made made = formats::patch::bps::makePatch(original, changed);
     ASSERT_EQ(made.problem, "");
     const std::string patch = dir.file("hack.bps");
     writeFile(patch, made.patch);
