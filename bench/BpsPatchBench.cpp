@@ -7,6 +7,7 @@
 //   brimvale-bench-bps DEMO_ROM [REPEATS]
 
 #include "files/WholeFile.h"
+#include "formats/patch/BpsEncoder.h"
 #include "formats/patch/BpsPatch.h"
 #include "formats/patch/Crc32.h"
 #include "rom/Catalogue.h"

@@ -8,6 +8,7 @@
 // before applying it, so that the actions are read rather than stopped at
 // the checksums; bit 1 takes the rest as a target to make a patch of.
 
+#include "formats/patch/BpsEncoder.h"
 #include "formats/patch/BpsPatch.h"
 #include "formats/patch/Crc32.h"
 #include "fuzz/FuzzCheck.h"

@@ -63,19 +63,6 @@ enum class Refusal {
     targetCrc,          // the target written does not have the patch's target CRC-32
 };
 
-struct [[nodiscard]] Made {
-    std::vector<std::uint8_t> patch;
-    std::array<std::size_t, 4> actions{};  // how many of each kind, by Action
-    std::string problem;                   // empty when the patch was made
-};
-
-// A patch that turns source into target, with empty metadata. Bytes at the
-// same place are source reads; bytes found elsewhere in the source, or
-// earlier in the target (repeats included), are copies when a copy costs
-// fewer bytes than holding them; the rest are target reads. Either side
-// beyond kMostSize is refused.
-[[nodiscard]] Made makePatch(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target);
-
 struct [[nodiscard]] Applied {
     std::vector<std::uint8_t> target;  // empty unless refusal is none
     Refusal refusal = Refusal::none;

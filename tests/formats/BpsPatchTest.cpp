@@ -1,3 +1,4 @@
+#include "formats/patch/BpsEncoder.h"
 #include "formats/patch/BpsPatch.h"
 #include "formats/patch/Crc32.h"
 

@@ -1,6 +1,7 @@
 #include "tests/cli/commands/DemoRom.h"
 #include "tests/cli/commands/PatchFixtures.h"
 
+#include "formats/patch/BpsEncoder.h"
 #include "formats/patch/BpsPatch.h"
 #include "formats/patch/PatchFormats.h"
 
