@@ -299,7 +299,9 @@ extern const PatchFormat kIpsFormat{
     .checksSource = false,
     .option = "--ips",
     .madeHelp = "an IPS patch that turns ROM_A into ROM_B: every byte that differs, not only the catalogue's, "
-                "and the size.",
+                "and the size. No record starts at the offset 0x454F46, which would read as the end marker "
+                "\"EOF\", none holds more than 65,535 bytes, and long runs of one byte value are written as "
+                "repeat records.",
     .appliedHelp = "An IPS patch is read whole and checked first: one that does not begin with \"PATCH\", ends "
                    "inside a record or before its end marker \"EOF\", or has anything but a three-byte size after "
                    "it, is refused with where it is damaged, and nothing is written. Records beyond the end of the "

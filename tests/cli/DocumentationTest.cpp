@@ -11,6 +11,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -112,35 +113,53 @@ bool namesWord(const std::string& text, const std::string& name)
 
 // What tells a reader what the tool does, before any one command: its
 // --help above the list of commands, the manual page's DESCRIPTION and the
-// package's descriptions, each names every command and every patch format.
+// package's descriptions, each names every command. The first two are made
+// from the rows and name every patch format too; the package's, written by
+// hand, name formats that are rows.
 TEST(Documentation, EveryDescriptionOfTheToolNamesEachCommandAndEveryPatchFormat)
 {
     const ToolRun help = runSprite({"--help"});
     ASSERT_EQ(help.exitCode, 0) << help.err;
     std::string manual;
     for (const std::string& line : section(renderedManualPage(), "DESCRIPTION")) manual += line + "\n";
-    const std::vector<std::pair<std::string, std::string>> descriptions = {
-        {"brimvale-sprite --help", between(help.out, "--version\n", "\nCommands:\n")},
-        {"the manual page's DESCRIPTION", manual},
-        {"the package's long description",
-         between(readText(BRIMVALE_CPACK_CONFIG), "set(CPACK_PACKAGE_DESCRIPTION \"", "\")")},
-        {"the metainfo's description", between(readText(BRIMVALE_METAINFO), "<description>", "</description>")},
+    struct Description {
+        std::string where;
+        std::string text;
+        bool madeFromTheRows;
     };
-    std::vector<std::string> names;
-    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) names.emplace_back(format->name);
-    for (const cli::Command* command : cli::commandTable()) names.emplace_back(command->name);
-    for (const auto& [where, text] : descriptions) {
-        ASSERT_FALSE(text.empty()) << where << " is not found";
-        for (const std::string& name : names) {
-            EXPECT_TRUE(namesWord(text, name)) << where << " does not name " << name << ":\n" << text;
+    const std::vector<Description> descriptions = {
+        {"brimvale-sprite --help", between(help.out, "--version\n", "\nCommands:\n"), true},
+        {"the manual page's DESCRIPTION", manual, true},
+        {"the package's long description",
+         between(readText(BRIMVALE_CPACK_CONFIG), "set(CPACK_PACKAGE_DESCRIPTION \"", "\")"), false},
+        {"the metainfo's description", between(readText(BRIMVALE_METAINFO), "<description>", "</description>"), false},
+    };
+    std::vector<std::string> formatNames;
+    for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) formatNames.emplace_back(format->name);
+    for (const Description& description : descriptions) {
+        ASSERT_FALSE(description.text.empty()) << description.where << " is not found";
+        for (const cli::Command* command : cli::commandTable()) {
+            EXPECT_TRUE(namesWord(description.text, std::string(command->name)))
+                << description.where << " does not name " << command->name << ":\n" << description.text;
         }
+        std::size_t named = 0;
+        for (const std::string& name : formatNames) {
+            if (namesWord(description.text, name)) {
+                ++named;
+            } else {
+                EXPECT_FALSE(description.madeFromTheRows)
+                    << description.where << " does not name " << name << ":\n" << description.text;
+            }
+        }
+        EXPECT_GT(named, 0U) << description.where << " names no patch format";
     }
 }
 
-// The manual page and the README list the palette formats and the patch
-// options as the rows have them: each format with its example and every
-// extension it owns, and no format that is not a row.
-TEST(Documentation, TheFormatListsOfTheManualPageAndTheReadmeAreTheRows)
+// The manual page lists the palette formats and the patch formats as the
+// rows have them: each format with its example and every extension it
+// owns, and no format that is not a row. The README gives examples only,
+// and each of them is a row's.
+TEST(Documentation, TheFormatListsOfTheManualPageAreTheRowsAndTheReadmeNamesNoOther)
 {
     const std::vector<std::string> pageLines = renderedManualPage();
     // One space between words, as the text was written before it was set
@@ -151,40 +170,27 @@ TEST(Documentation, TheFormatListsOfTheManualPageAndTheReadmeAreTheRows)
             if (c != ' ' || page.empty() || page.back() != ' ') page += c;
         }
     }
-    const std::string readme = readText(BRIMVALE_README);
-    const std::string table = between(readme, "| Source | Example | Format |", "\n\n");
-    ASSERT_FALSE(table.empty()) << "the README has no table of palette sources";
-
-    std::set<std::string> tableNames;
-    for (const std::string& line : lines(table)) {
-        if (line.rfind("| ", 0) == 0) tableNames.insert(line.substr(2, line.find(" |", 2) - 2));
-    }
-    std::set<std::string> rowNames = {"the ROM", "a file named with its format"};
+    std::set<std::string> extensions;
     for (const formats::palette::PaletteFormat* format : formats::palette::paletteFormats()) {
         const std::string name(format->name);
         SCOPED_TRACE(name);
-        rowNames.insert(name);
-        const std::string row = between(table, "| " + name + " |", "\n");
-        // The entry of the format among --palette's sources: "a GIMP palette,
+        // The entry of the format among --palette's sources: "GIMP palette,
         // such as game.gpl".
         const auto entryLine = std::find_if(pageLines.begin(), pageLines.end(), [&name](const std::string& line) {
-            return line.find(name) != std::string::npos && line.find(", such as ") != std::string::npos;
+            return trimmed(line).rfind(name + ", such as ", 0) == 0;
         });
         ASSERT_NE(entryLine, pageLines.end()) << "the manual page has no entry for " << name;
         const std::string& entry = *entryLine;
-        EXPECT_NE(row.find("--palette " + std::string(format->example)), std::string::npos) << row;
         EXPECT_NE(entry.find(", such as " + std::string(format->example)), std::string::npos) << entry;
         for (const std::string_view extension : format->extensions) {
-            EXPECT_NE(row.find(std::string(extension) + "`"), std::string::npos)
-                << "the README's row lacks " << extension << ": " << row;
+            extensions.emplace(extension);
             EXPECT_NE(entry.find(std::string(extension)), std::string::npos)
                 << "the manual page's entry lacks " << extension << ": " << entry;
         }
     }
-    EXPECT_EQ(tableNames, rowNames);
 
-    // --palette's sources in the manual page: an entry a row, and the ROM's
-    // and NAME:FILE, and no other.
+    // --palette's sources in the manual page: an entry a row, and the
+    // colours in the argument, the ROM's and NAME:FILE, and no other.
     const auto option = [&pageLines](const std::string& name) {
         return std::find_if(pageLines.begin(), pageLines.end(),
                             [&name](const std::string& line) { return trimmed(line).rfind(name, 0) == 0; });
@@ -192,17 +198,46 @@ TEST(Documentation, TheFormatListsOfTheManualPageAndTheReadmeAreTheRows)
     const auto sources = std::count_if(option("--palette SOURCE"), option("--scale N"), [](const std::string& line) {
         return line.find(", such as ") != std::string::npos;
     });
-    EXPECT_EQ(static_cast<std::size_t>(sources), formats::palette::paletteFormats().size() + 2);
+    EXPECT_EQ(static_cast<std::size_t>(sources), formats::palette::paletteFormats().size() + 3);
 
-    const std::string diff = between(page, "\nCOMMANDS\n", "\nOPTIONS\n");
+    // The README's palette files, "--palette game.gpl" and the examples in
+    // its sentence on SOURCE, are of the rows' extensions, and its table
+    // holds only the sources that are no file format.
+    const std::string readme = readText(BRIMVALE_README);
+    const std::string sourceSentence = between(readme, "SOURCE is a palette file", "SOURCE may also be:");
+    ASSERT_FALSE(sourceSentence.empty()) << "the README does not say what SOURCE is";
+    const std::regex paletteFile(R"(`(?:--palette )?[a-z]+(\.[a-z]+)`)");
+    const std::regex paletteOption(R"(`--palette [a-z]+(\.[a-z]+)`)");
+    std::vector<std::string> named;
+    for (const auto& [text, pattern] : {std::pair{sourceSentence, paletteFile}, std::pair{readme, paletteOption}}) {
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
+            named.push_back((*it)[1]);
+            EXPECT_TRUE(extensions.contains((*it)[1])) << "the README names a palette file of no format: " << it->str();
+        }
+    }
+    EXPECT_GE(named.size(), 5U) << "the README gives no examples of palette files";
+    const std::string table = between(readme, "| Source | Example | Format |", "\n\n");
+    ASSERT_FALSE(table.empty()) << "the README has no table of palette sources";
+    std::set<std::string> tableNames;
+    for (const std::string& line : lines(table)) {
+        if (line.rfind("| ", 0) == 0) tableNames.insert(line.substr(2, line.find(" |", 2) - 2));
+    }
+    EXPECT_EQ(tableNames, (std::set<std::string>{"colours in the argument", "the ROM", "a file named with its format"}));
+
+    const std::string commands = between(page, "\nCOMMANDS\n", "\nOPTIONS\n");
+    std::set<std::string> patchOptions;
     for (const formats::patch::PatchFormat* format : formats::patch::patchFormats()) {
         const std::string option(format->option);
+        patchOptions.insert(option);
         const std::string written = " a " + std::string(format->name) + " patch";
-        EXPECT_NE(diff.find(option + " PATCH"), std::string::npos) << option;
-        EXPECT_NE(readme.find("`" + option + " PATCH` "), std::string::npos) << option;
-        EXPECT_TRUE(diff.find("writes an " + std::string(format->name) + " patch") != std::string::npos ||
-                    diff.find("writes" + written) != std::string::npos)
+        EXPECT_NE(commands.find(option + " PATCH"), std::string::npos) << option;
+        EXPECT_TRUE(commands.find("writes an " + std::string(format->name) + " patch") != std::string::npos ||
+                    commands.find("writes" + written) != std::string::npos)
             << "the manual page does not say what " << option << " writes";
+    }
+    const std::regex patchOption(R"(`(--[a-z]+) PATCH`)");
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), patchOption); it != std::sregex_iterator(); ++it) {
+        EXPECT_TRUE(patchOptions.contains((*it)[1])) << "the README names a patch option of no format: " << it->str();
     }
 }
 
