@@ -3,47 +3,15 @@
 #include "cli/PaletteOption.h"
 #include "core/Quoted.h"
 #include "exchange/ChecksumReport.h"
-#include "exchange/FrameImage.h"
-#include "exchange/ImageFile.h"
-#include "exchange/ImageSprites.h"
-#include "exchange/PaletteSource.h"
-#include "exchange/ScaledImages.h"
+#include "exchange/FolderImport.h"
 #include "exchange/SpriteFolder.h"
-#include "files/FolderLock.h"
-#include "files/WholeFile.h"
-#include "rom/Catalogue.h"
-#include "rom/ChecksumFix.h"
-#include "rom/FrameMath.h"
-#include "rom/RomHeader.h"
-#include "rom/RomImage.h"
-#include "rom/RomLock.h"
 
-#include <algorithm>
-#include <vector>
+#include <optional>
+#include <string>
 
 namespace cli::commands {
 
 namespace {
-
-namespace header = rom::header;
-
-// The sprite's frames as the image shows them, or in problem why it cannot be taken.
-std::vector<modCore::SpriteFrame> imageFrames(const std::string& path, const exchange::ColourRule& rule, std::string& problem)
-{
-    const formats::image::ImageRead png = exchange::readImageFile(path, [&path](int width, int height) {
-        return exchange::scaledSizeProblem(modCore::quoted(path), width, height, std::nullopt);
-    });
-    if (!png.problem.empty()) {
-        problem = png.problem;
-        return {};
-    }
-    exchange::ImageFrames image = framesFromScaledImage(png.image, rule);
-    if (!image.refusal.empty()) {
-        problem = modCore::quoted(path) + ": " + image.refusal + ".";
-        return {};
-    }
-    return std::move(image.frames);
-}
 
 std::string frameCountText(std::size_t count)
 {
@@ -77,128 +45,31 @@ std::string importAllDetails()
            "that export-all recorded in the manifest, if any.\n";
 }
 
-// The rule the images are read by: --palette when given, else the palette
-// the manifest records, else the default colours.
-ColourRuleChoice readingRule(const Invocation& invocation, const std::string& romPath, const exchange::Manifest& manifest)
-{
-    if (!invocation.value(kPaletteOption.name) && manifest.palette) {
-        return {exchange::ColourRule(*manifest.palette), {}};
-    }
-    return colourRuleOf(invocation, romPath, PaletteUse::Reading);
-}
-
 std::string runImportAll(const Invocation& invocation, std::ostream& out, std::string& written)
 {
     const std::string& romPath = invocation.operand("ROM");
-    const std::string& folder = invocation.operand("DIR");
-    const std::string nothingWritten = " Nothing was written to " + modCore::quoted(romPath) + ".";
-    // The folder is read under its lock, so that an export-all filling it
-    // meanwhile is not read half old, half new. A folder that cannot be read
-    // at all is told as the manifest's reader tells it.
-    files::FolderLock folderLock;
-    const std::string unlocked =
-        files::lockFolder(folder, files::FolderUse::Reading, folderLock, invocation.folderLockWait);
-    const exchange::Manifest manifest = exchange::readManifest(folder);
-    if (!manifest.problem.empty()) {
-        return manifest.problem + nothingWritten;
+    exchange::FolderImportRequest request{romPath, invocation.operand("DIR"), invocation.has("--fix-checksum"), {},
+                                          invocation.folderLockWait};
+    if (invocation.has(kPaletteOption.name)) {
+        request.givenPalette = [&invocation, &romPath](exchange::ColourRule& rule) {
+            ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Reading);
+            rule = colours.rule;
+            return colours.problem;
+        };
     }
-    if (!unlocked.empty()) {
-        return unlocked + nothingWritten;
+    const exchange::FolderImport job = exchange::importFolder(request);
+    if (!job.problem.empty()) {
+        return job.problem;
     }
-    const ColourRuleChoice colours = readingRule(invocation, romPath, manifest);
-    if (!colours.problem.empty()) {
-        return colours.problem + nothingWritten;
-    }
-
-    // Every image is read before anything is written, and every refusal shown.
-    std::vector<std::vector<modCore::SpriteFrame>> newFrames;
-    std::string refusals;
-    std::size_t refused = 0;
-    for (const exchange::ManifestEntry& entry : manifest.entries) {
-        const std::string path = exchange::inFolder(folder, entry.file);
-        std::string problem = exchange::folderFileProblem(path);
-        if (problem.empty()) {
-            newFrames.push_back(imageFrames(path, colours.rule, problem));
-        }
-        if (!problem.empty()) {
-            if (refused++ > 0) {
-                refusals += '\n';
-            }
-            refusals += problem;
-        }
-    }
-    if (refused > 0) {
-        if (refused > 1) {
-            refusals += '\n';
-            refusals += std::to_string(refused);
-            refusals += " images were refused.";
-        }
-        return refusals + nothingWritten;
-    }
-
-    // The ROM is read under the lock, so that another run's write cannot
-    // fall between this read and this write.
-    rom::RomLock lock;
-    if (std::string problem = rom::lockRom(romPath, lock); !problem.empty()) {
-        return problem + " Nothing was written.";
-    }
-    files::Bytes image;
-    if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
-        return problem + " Nothing was written.";
-    }
-    std::vector<int> sprites;
-    for (const exchange::ManifestEntry& entry : manifest.entries) {
-        sprites.push_back(entry.sprite);
-    }
-    if (std::string problem = exchange::spritesOutside(romPath, image, sprites); !problem.empty()) {
-        return problem + " Nothing was written.";
-    }
-    const bool fixChecksums = invocation.has("--fix-checksum");
-    if (fixChecksums) {
-        if (std::string problem = rom::headerProblem(romPath, image); !problem.empty()) {
-            return problem + " Nothing was written.";
-        }
-    }
-
-    files::Bytes changed = image;
-    std::size_t changedFrames = 0;
-    std::size_t changedSprites = 0;
-    for (std::size_t e = 0; e < manifest.entries.size(); ++e) {
-        const std::int32_t base = rom::catalogue()[static_cast<std::size_t>(manifest.entries[e].sprite)].baseOffset;
-        const std::size_t framesBefore = changedFrames;
-        for (int frame = 0; frame < rom::kFramesPerSprite; ++frame) {
-            const auto bytes = newFrames[e][static_cast<std::size_t>(frame)].toBytes();
-            const auto at = changed.begin() + rom::frameOffset(base, frame);
-            if (!std::equal(bytes.begin(), bytes.end(), at)) {
-                std::copy(bytes.begin(), bytes.end(), at);
-                ++changedFrames;
-            }
-        }
-        changedSprites += changedFrames > framesBefore ? 1 : 0;
-    }
-    if (fixChecksums) {
-        header::setChecksums(changed);
-    }
-    const std::size_t checksumBytes = fixChecksums ? rom::differingChecksumBytes(image, changed) : 0;
-
-    // The whole new ROM goes beside the old one and is renamed over it, so
-    // that whenever this process dies the ROM is wholly old or wholly new.
-    if (changed != image) {
-        const files::WholeFileResult replaced = files::replaceFile(romPath, changed, files::AtLink::WriteTarget);
-        if (!replaced) {
-            return files::describe(replaced) +
-                   (files::newFileInPlace(replaced) ? " Every changed frame is in the new ROM." : std::string());
-        }
-    }
-    written = changed == image ? "Nothing was written to " + modCore::quoted(romPath) + "."
-                               : modCore::quoted(romPath) + " was written: " + frameCountText(changedFrames) +
-                                     " changed" + (checksumBytes > 0 ? ", and its checksums were fixed." : ".");
-    out << frameCountText(changedFrames) << " changed in " << changedSprites
-        << (changedSprites == 1 ? " sprite" : " sprites") << " of " << manifest.entries.size() << ".\n";
-    if (fixChecksums) {
-        out << exchange::checksumReport(header::storedHeaderChecksum(image), header::storedHeaderChecksum(changed),
-                              header::storedGlobalChecksum(image), header::storedGlobalChecksum(changed),
-                              checksumBytes);
+    written = !job.written ? "Nothing was written to " + modCore::quoted(romPath) + "."
+                           : modCore::quoted(romPath) + " was written: " + frameCountText(job.changedFrames) +
+                                 " changed" +
+                                 (job.checksums && job.checksums->bytes > 0 ? ", and its checksums were fixed." : ".");
+    out << frameCountText(job.changedFrames) << " changed in " << job.changes.size()
+        << (job.changes.size() == 1 ? " sprite" : " sprites") << " of " << job.files.size() << ".\n";
+    if (const std::optional<exchange::ChecksumChange>& fix = job.checksums) {
+        out << exchange::checksumReport(fix->headerBefore, fix->headerAfter, fix->globalBefore, fix->globalAfter,
+                                        fix->bytes);
     }
     return {};
 }
