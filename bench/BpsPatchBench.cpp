@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         });
         const formats::patch::bps::Applied applied = formats::patch::bps::applyPatch(rom, made.patch);
         const bool same = applied.ok() && applied.target == edit.target;
-        failed = failed || !same || !made.problem.empty();
+        failed = failed || !same || static_cast<bool>(made.refusal);
         const std::string floorText = edit.sizeFloor ? std::to_string(edit.sizeFloor) : "-";
         std::printf("%-58s %9zu %9zu %9s %9.2f %10.2f%s\n", edit.name, made.patch.size(), edit.reference,
                     floorText.c_str(), ms, floorMs, same ? "" : "  APPLIED PATCH DIFFERS");

@@ -28,8 +28,8 @@ std::vector<modCore::SpriteFrame> imageFrames(const std::string& path, const Col
     const formats::image::ImageRead read = readImageFile(path, [&path](int width, int height) {
         return scaledSizeProblem(modCore::quoted(path), width, height, std::nullopt);
     });
-    if (!read.problem.empty()) {
-        problem = read.problem;
+    if (!read.ok()) {
+        problem = read.refusal.text();
         return {};
     }
     ImageFrames image = framesFromScaledImage(read.image, rule);

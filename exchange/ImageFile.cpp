@@ -37,7 +37,7 @@ formats::image::ImageRead readImageFile(const std::string& path, const formats::
                                 : files::readWholeFile(path, kMostBytesRead, bytes, keepReading);
     if (!result) {
         formats::image::ImageRead read;
-        read.problem = files::describe(result);
+        read.refusal.why = files::describe(result);
         return read;
     }
     return format.read(imageInputName(path), bytes, sizeCheck);
@@ -49,9 +49,9 @@ std::string writeImageFile(const std::string& path, const formats::image::Image&
     const formats::image::ImageFormat& format = formats::image::imageFormatFor(toStream ? "" : path);
     // Encoded in memory first: whatever fails there fails before any file is touched.
     const formats::image::ImageWrite encoded = format.write(image);
-    if (!encoded.problem.empty()) {
+    if (!encoded.ok()) {
         return (toStream ? std::string("standard output") : modCore::quoted(path)) +
-               " could not be written: the image could not be encoded (" + modCore::shownText(encoded.problem) +
+               " could not be written: the image could not be encoded (" + modCore::shownText(encoded.refusal.text()) +
                ")." + (toStream ? "" : " The file was not touched.");
     }
     // A link at path is refused, never written through.

@@ -30,7 +30,7 @@ PaletteRead fourColoursOf(const formats::palette::PaletteRead& colours, const st
     PaletteRead read;
     read.name = name;
     if (!colours.ok()) {
-        read.problem = name + ", " + colours.where + ": " + colours.why + ".";
+        read.problem = name + ", " + colours.refusal.text() + ".";
         return read;
     }
     const std::size_t count = colours.entries.size();

@@ -33,7 +33,7 @@ ImageFrames framesFromScaledImage(const formats::image::Image& image, const Colo
     }
     formats::image::ScaledDown down = formats::image::scaledDown(image, *factor);
     if (!down.ok()) {
-        return ImageFrames{{}, std::move(down.refusal)};
+        return ImageFrames{{}, down.refusal.text()};
     }
     return framesFromImage(down.image, rule);
 }

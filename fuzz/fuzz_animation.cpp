@@ -325,7 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkGif(animation, shown, gif.bytes, input);
     } else {
         fuzzCheck(!gif.ok() && gif.bytes.empty(), "an animation a GIF cannot hold is refused", input);
-        fuzzCheckShown(gif.problem, "a GIF's refusal is shown escaped", input);
+        fuzzCheckShown(gif.refusal.text(), "a GIF's refusal is shown escaped", input);
     }
     const formats::image::EncodedAnimation apng = formats::image::encodeApng(animation);
     if (storable && delaysWithin(1)) {
@@ -333,7 +333,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkApng(animation, shown, apng.bytes, input);
     } else {
         fuzzCheck(!apng.ok() && apng.bytes.empty(), "an animation an animated PNG cannot hold is refused", input);
-        fuzzCheckShown(apng.problem, "an animated PNG's refusal is shown escaped", input);
+        fuzzCheckShown(apng.refusal.text(), "an animated PNG's refusal is shown escaped", input);
     }
     return 0;
 }

@@ -42,24 +42,24 @@ void checkApply(const Bytes& source, const Bytes& patch, std::string_view input)
     const formats::patch::bps::Applied applied = formats::patch::bps::applyPatch(source, patch);
     if (!applied.ok()) {
         fuzzCheck(applied.target.empty(), "a refused patch makes nothing", input);
-        fuzzCheck(!applied.problem.empty(), "a refused patch says why", input);
-        using formats::patch::bps::Refusal;
-        if (applied.refusal == Refusal::sourceSize || applied.refusal == Refusal::sourceCrc) {
+        fuzzCheck(static_cast<bool>(applied.refusal), "a refused patch says why", input);
+        using formats::patch::bps::Check;
+        if (applied.check == Check::sourceSize || applied.check == Check::sourceCrc) {
             // Apply stops at the source; describe goes on to the actions.
-            const Refusal r = described.refusal;
-            fuzzCheck(r != Refusal::notBps && r != Refusal::patchCrc && r != Refusal::targetTooLarge &&
-                          r != Refusal::metadataPastEnd,
+            const Check c = described.check;
+            fuzzCheck(c != Check::notBps && c != Check::patchCrc && c != Check::targetTooLarge &&
+                          c != Check::metadataPastEnd,
                       "a patch refused for its source has a sound header", input);
-        } else if (applied.refusal == Refusal::targetCrc) {
+        } else if (applied.check == Check::targetCrc) {
             fuzzCheck(described.ok(), "a patch refused for its target's CRC-32 is sound", input);
         } else {
-            fuzzCheck(described.refusal == applied.refusal && described.problem == applied.problem,
+            fuzzCheck(described.check == applied.check && described.refusal == applied.refusal,
                       "describe refuses what apply refuses without the source, in the same words", input);
         }
         fuzzCheck(described.ok() || described.actions.empty(), "a refused description lists no actions", input);
         return;
     }
-    fuzzCheck(applied.problem.empty(), "an applied patch has no problem", input);
+    fuzzCheck(!applied.refusal, "an applied patch has no refusal", input);
     fuzzCheck(described.ok(), "describe reads a patch that applies", input);
     fuzzCheck(applied.target.size() == described.header.targetSize, "the target has the size the patch names", input);
     fuzzCheck(formats::patch::crc32(applied.target) == described.header.targetCrc, "the target has the CRC-32 the patch names",
@@ -86,7 +86,7 @@ void checkApply(const Bytes& source, const Bytes& patch, std::string_view input)
 void checkRoundTrip(const Bytes& source, const Bytes& target, std::string_view input)
 {
     const formats::patch::bps::Made made = formats::patch::bps::makePatch(source, target);
-    fuzzCheck(made.problem.empty(), "a patch of small files is made", input);
+    fuzzCheck(!made.refusal, "a patch of small files is made", input);
     const formats::patch::bps::Applied applied = formats::patch::bps::applyPatch(source, made.patch);
     fuzzCheck(applied.ok(), "a made patch applies", input);
     fuzzCheck(applied.target == target, "a made patch gives its target back", input);
@@ -98,7 +98,7 @@ void checkRoundTrip(const Bytes& source, const Bytes& target, std::string_view i
     if (!source.empty()) {
         Bytes other = source;
         other[other.size() / 2] ^= 0x01;
-        fuzzCheck(formats::patch::bps::applyPatch(other, made.patch).refusal == formats::patch::bps::Refusal::sourceCrc,
+        fuzzCheck(formats::patch::bps::applyPatch(other, made.patch).check == formats::patch::bps::Check::sourceCrc,
                   "a made patch refuses a source with another byte", input);
     }
 }

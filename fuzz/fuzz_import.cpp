@@ -304,11 +304,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     const bool sizeFits = (frames == 1) == frameOption;
     if (!sizeFits) {
-        fuzzCheck(!read.problem.empty(), "an image of another size than the frames asked for is refused", input);
-        fuzzCheckShown(read.problem, "a refusal of an image's size is shown escaped", input);
+        fuzzCheck(!read.ok(), "an image of another size than the frames asked for is refused", input);
+        fuzzCheckShown(read.refusal.text(), "a refusal of an image's size is shown escaped", input);
         return 0;
     }
-    fuzzCheck(read.problem.empty(), "an image of the frames' size at a factor of 1 to 16 is read", input);
+    fuzzCheck(read.ok(), "an image of the frames' size at a factor of 1 to 16 is read", input);
     const exchange::ColourRule rule = rulePalette ? exchange::ColourRule(*rulePalette) : exchange::ColourRule();
     const exchange::ImageFrames got = exchange::framesFromScaledImage(read.image, rule);
     fuzzCheckShown(got.refusal, "a refusal of an image's pixels is shown escaped", input);

@@ -90,13 +90,13 @@ void checkApplied(std::span<const std::uint8_t> image, std::span<const std::uint
     const formats::patch::ips::Applied applied = formats::patch::ips::applyPatch(image, patch);
     const std::optional<PlainApplied> plain = plainApply(image, patch);
     if (!plain) {
-        fuzzCheck(!applied.problem.empty(), "a patch the plain applier finds damaged is refused", input);
+        fuzzCheck(static_cast<bool>(applied.refusal), "a patch the plain applier finds damaged is refused", input);
         fuzzCheck(applied.image.empty() && applied.records == 0 && applied.listed.empty(),
                   "a refused patch gives no image and no record", input);
-        fuzzCheckShown(applied.problem, "a refusal of a patch is shown escaped", input);
+        fuzzCheckShown(applied.refusal.text(), "a refusal of a patch is shown escaped", input);
         return;
     }
-    fuzzCheck(applied.problem.empty(), "a patch the plain applier takes is applied", input);
+    fuzzCheck(!applied.refusal, "a patch the plain applier takes is applied", input);
     fuzzCheck(applied.image == plain->image, "the patched image is the plain applier's, byte for byte", input);
     fuzzCheck(applied.records == plain->records.size(), "every record of the patch is counted", input);
     fuzzCheck(applied.sized == plain->sized, "a size after \"EOF\" is told apart", input);
@@ -139,9 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkApplied(image, patch, input);
 
     const formats::patch::ips::Made made = formats::patch::ips::makePatch(image, patch);
-    if (made.problem.empty()) {
+    if (!made.refusal) {
         const formats::patch::ips::Applied again = formats::patch::ips::applyPatch(image, made.patch);
-        fuzzCheck(again.problem.empty(), "a patch the maker made is accepted", input);
+        fuzzCheck(!again.refusal, "a patch the maker made is accepted", input);
         fuzzCheck(again.image == patch, "a made patch turns the first image into the second", input);
         fuzzCheck(again.records == made.records, "applying a made patch reads the records it was made of", input);
         const std::optional<PlainApplied> plain = plainApply(image, made.patch);

@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         modCore::quoted(path) + (spelled ? " read as " + std::string(named.format->name) : std::string());
     fuzzCheckShown(read.problem, "a refusal of a palette file is shown escaped", input);
     if (!rowRead.ok()) {
-        fuzzCheck(read.problem == shownPath + ", " + rowRead.where + ": " + rowRead.why + ".",
+        fuzzCheck(read.problem == shownPath + ", " + rowRead.refusal.where + ": " + rowRead.refusal.why + ".",
                   "a damaged file is refused naming the file, the place and the reason", input);
         return 0;
     }

@@ -56,7 +56,7 @@ std::vector<Argb> coloursOf(const PaletteRead& read)
 void checkShape(const PaletteRead& read, std::string_view input)
 {
     if (!read.ok()) {
-        fuzzCheck(!read.where.empty() && !read.why.empty(), "a refusal names its place and its reason", input);
+        fuzzCheck(!read.refusal.where.empty() && !read.refusal.why.empty(), "a refusal names its place and its reason", input);
         fuzzCheck(read.entries.empty(), "a refusal gives no colour", input);
         return;
     }
@@ -113,7 +113,7 @@ void roundTrip(const PaletteFormat& format, std::span<const Argb> colours, std::
     const PaletteRead again = format.read(written);
     if (!again.ok()) {
         std::fprintf(stderr, "%.*s, %s: %s\n", static_cast<int>(format.name.size()), format.name.data(),
-                     again.where.c_str(), again.why.c_str());
+                     again.refusal.where.c_str(), again.refusal.why.c_str());
     }
     fuzzCheck(again.ok(), "what a row wrote is read", input);
     fuzzCheck(coloursOf(again) == readBack(format, colours, input),

@@ -241,11 +241,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PatchDescription description = format.describe(patch);
     const std::optional<Plain> plain = bps ? plainBps(patch) : plainIps(patch);
     if (!plain) {
-        fuzzCheck(!description.problem.empty(), "a patch the plain reading finds damaged is refused", input);
-        fuzzCheckShown(description.problem, "a refusal of a patch is shown escaped", input);
+        fuzzCheck(!description.ok(), "a patch the plain reading finds damaged is refused", input);
+        fuzzCheckShown(description.refusal.text(), "a refusal of a patch is shown escaped", input);
         return 0;
     }
-    fuzzCheck(description.problem.empty(), "a patch the plain reading takes is described", input);
+    fuzzCheck(description.ok(), "a patch the plain reading takes is described", input);
     fuzzCheck(description.stepName == (bps ? "action" : "record"), "steps are named by the format's word", input);
     fuzzCheck(description.sourceSize == plain->sourceSize && description.targetSize == plain->targetSize &&
                   description.reach == plain->reach,

@@ -79,13 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     const formats::image::ImageRead read = formats::image::readPng("\"in.png\"", std::span(data, size), sizeCheck);
     const plainPng::Decoded plain = plainPng::decode(std::span(data, size), kMostSide);
-    if (!read.problem.empty()) {
-        fuzzCheckShown(read.problem, "a refusal of an image is shown escaped", input);
-        if (read.problem == "too large") {
+    if (!read.ok()) {
+        fuzzCheckShown(read.refusal.text(), "a refusal of an image is shown escaped", input);
+        if (read.refusal.text() == "too large") {
             fuzzCheck(plain.ok && (plain.width > kMostSide || plain.height > kMostSide),
                       "only an image too large by its header is refused by the size check", input);
         } else {
-            if (plain.ok) std::fprintf(stderr, "the reader: %s\n", read.problem.c_str());
+            if (plain.ok) std::fprintf(stderr, "the reader: %s\n", read.refusal.text().c_str());
             fuzzCheck(!plain.ok, "an image that libpng decodes whole is read", input);
         }
         return 0;

@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string side = std::to_string(n);
         const std::string place = "the " + side + " x " + side + " block at (" + std::to_string(badColumn) + ", " +
                                   std::to_string(badRow) + ")";
-        fuzzCheck(down.refusal.starts_with(place), "the refusal names the first block of two values", input);
+        fuzzCheck(down.refusal.text().starts_with(place), "the refusal names the first block of two values", input);
         return 0;
     }
     fuzzCheck(down.ok(), "an image of one value a block is taken", input);

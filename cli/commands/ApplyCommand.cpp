@@ -83,11 +83,11 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
         return modCore::quoted(patchPath) + " was made for a ROM of " + applied.wrongSource->madeFor + "; " +
                modCore::quoted(romPath) + " has " + applied.wrongSource->given + ": nothing was written.";
     }
-    if (!applied.problem.empty()) {
+    if (!applied.ok()) {
         // A format that checks the source may refuse a whole patch made for another ROM.
         const std::string refused = format.checksSource ? " cannot be applied to " + modCore::quoted(romPath) + " as a "
                                                         : " is not a whole ";
-        return modCore::quoted(patchPath) + refused + std::string(format.name) + " patch: " + applied.problem +
+        return modCore::quoted(patchPath) + refused + std::string(format.name) + " patch: " + applied.refusal.text() +
                ". Nothing was written.";
     }
     if (applied.target.size() > static_cast<std::size_t>(rom::kMostRomBytes)) {

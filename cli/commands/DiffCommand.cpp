@@ -172,9 +172,9 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
         }
         const formats::patch::PatchFormat& format = *patch->format;
         const formats::patch::PatchMade made = format.make(first, second);
-        if (!made.problem.empty()) {
+        if (!made.ok()) {
             return trouble("No " + std::string(format.name) + " patch can turn " + modCore::quoted(firstPath) + " into " +
-                           modCore::quoted(secondPath) + ": " + made.problem + ". No patch was written.");
+                           modCore::quoted(secondPath) + ": " + made.refusal.text() + ". No patch was written.");
         }
         const files::WholeFileResult written = files::replaceFile(patch->path, made.patch, files::AtLink::Refuse);
         if (!written) {

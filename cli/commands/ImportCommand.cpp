@@ -113,8 +113,8 @@ std::string runImport(const Invocation& invocation, std::ostream& out, std::stri
     }
     const formats::image::ImageRead png = exchange::readImageFile(invocation.operand("IN.png"),
                                 [&invocation](int width, int height) { return sizeProblem(invocation, width, height); });
-    if (!png.problem.empty()) {
-        return png.problem + std::string(kNothingWritten);
+    if (!png.ok()) {
+        return png.refusal.text() + std::string(kNothingWritten);
     }
     const exchange::ImageFrames image = framesFromScaledImage(png.image, colours.rule);
     if (!image.refusal.empty()) {

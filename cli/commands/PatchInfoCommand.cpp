@@ -175,9 +175,9 @@ Outcome runPatchInfo(const Invocation& invocation, std::ostream& out)
     }
     const formats::patch::PatchFormat& format = formats::patch::patchFormatOf(patch);
     const formats::patch::PatchDescription description = format.describe(patch);
-    if (!description.problem.empty()) {
+    if (!description.ok()) {
         return outcomeOf(modCore::quoted(path) + " is not a whole " + std::string(format.name) +
-                         " patch: " + description.problem + ".");
+                         " patch: " + description.refusal.text() + ".");
     }
     if (invocation.has("--json")) {
         printJson(path, patch.size(), format.name, description, out);

@@ -159,8 +159,8 @@ Outcome runPreview(const Invocation& invocation)
 
     const int delay = static_cast<int>(
         wholeNumber(invocation.value(kDelayOption.name).value_or(""), 0, INT_MAX).value_or(kDefaultDelayMs));
-    if (std::string problem = format.delayProblem(delay); !problem.empty()) {
-        return {kExitUsage, "--delay " + std::to_string(delay) + ": " + problem + ". Nothing was written.", {}};
+    if (const formats::Refusal refusal = format.delayRefusal(delay)) {
+        return {kExitUsage, "--delay " + std::to_string(delay) + ": " + refusal.text() + ". Nothing was written.", {}};
     }
     std::vector<int> order = {0, 1, 2, 3, 4, 5};
     if (const std::optional<std::string> frames = invocation.value(kFramesOption.name)) {
@@ -206,7 +206,7 @@ Outcome runPreview(const Invocation& invocation)
     const std::string shownName = toStream ? std::string("standard output") : modCore::quoted(outPath);
     if (!encoded.ok()) {
         return outcomeOf(shownName + " could not be written: the animation could not be encoded (" +
-                         modCore::shownText(encoded.problem) + ")." + (toStream ? "" : " The file was not touched."));
+                         modCore::shownText(encoded.refusal.text()) + ")." + (toStream ? "" : " The file was not touched."));
     }
     const files::WholeFileResult result = toStream
                                               ? files::writeToStream(STDOUT_FILENO, "standard output", encoded.bytes)

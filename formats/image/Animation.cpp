@@ -33,19 +33,8 @@ std::string indexBeyondPalette(const Image& image, std::size_t frame)
     return {};
 }
 
-}  // namespace
-
-std::size_t shownCount(const Animation& animation)
-{
-    return animation.order.empty() ? animation.frames.size() : animation.order.size();
-}
-
-std::size_t shownPlace(const Animation& animation, std::size_t step)
-{
-    return animation.order.empty() ? step : animation.order[step];
-}
-
-std::string animationProblem(const Animation& animation, int maxColours)
+// Why the frames cannot make one animation, or nothing.
+std::string whyNoAnimation(const Animation& animation, int maxColours)
 {
     if (animation.frames.empty()) {
         return "an animation needs at least one frame";
@@ -91,6 +80,23 @@ std::string animationProblem(const Animation& animation, int maxColours)
         }
     }
     return {};
+}
+
+}  // namespace
+
+std::size_t shownCount(const Animation& animation)
+{
+    return animation.order.empty() ? animation.frames.size() : animation.order.size();
+}
+
+std::size_t shownPlace(const Animation& animation, std::size_t step)
+{
+    return animation.order.empty() ? step : animation.order[step];
+}
+
+Refusal animationRefusal(const Animation& animation, int maxColours)
+{
+    return {{}, whyNoAnimation(animation, maxColours)};
 }
 
 }  // namespace formats::image

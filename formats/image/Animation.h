@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/Refusal.h"
 #include "formats/image/Image.h"
 
 #include <cstddef>
@@ -34,20 +35,20 @@ std::size_t shownCount(const Animation& animation);
 std::size_t shownPlace(const Animation& animation, std::size_t step);
 
 // An animation as the bytes of a file, or why it cannot be written; the
-// problem does not name the file, which the caller puts before it.
+// refusal does not name the file, which the caller puts before it.
 struct [[nodiscard]] EncodedAnimation {
     std::vector<std::uint8_t> bytes;
-    std::string problem;  // empty when bytes holds the whole file
+    Refusal refusal;  // refuses nothing when bytes holds the whole file
 
-    bool ok() const { return problem.empty(); }
+    bool ok() const { return !refusal; }
 };
 
 // Why the frames cannot make one animation, in any format: none at all, a
 // frame that is not a palette image, of another size or palette than the
 // first, with a pixel beyond the palette, or a transparent index outside
 // the palette, or a palette of more than maxColours entries, or a step of
-// the order that names no frame. Empty when they can; delays are each
-// format's own to check.
-std::string animationProblem(const Animation& animation, int maxColours);
+// the order that names no frame. Nothing is refused when they can; delays
+// are each format's own to check.
+Refusal animationRefusal(const Animation& animation, int maxColours);
 
 }  // namespace formats::image

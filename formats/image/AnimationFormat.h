@@ -20,8 +20,8 @@ struct AnimationFormat {
     // row does.
     bool takesOtherNames = false;
     std::string_view delayHelp;  // "10 to 655350 ms, kept in hundredths of a second (the nearest is stored)"
-    // Why a delay of ms milliseconds cannot be stored, or nothing.
-    std::string (*delayProblem)(int ms);
+    // Why a delay of ms milliseconds cannot be stored, or nothing refused.
+    Refusal (*delayRefusal)(int ms);
     EncodedAnimation (*encode)(const Animation& animation);
 };
 

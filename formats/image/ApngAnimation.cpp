@@ -87,14 +87,14 @@ Bytes frameControl(std::uint32_t sequence, const Image& image, int delayMs)
     return data;
 }
 
-std::string framesProblem(const Animation& animation)
+Refusal framesRefusal(const Animation& animation)
 {
-    if (std::string problem = animationProblem(animation, kMaxPngColours); !problem.empty()) {
-        return problem;
+    if (Refusal refusal = animationRefusal(animation, kMaxPngColours)) {
+        return refusal;
     }
     for (std::size_t f = 0; f < animation.frames.size(); ++f) {
-        if (std::string problem = apngDelayProblem(animation.frames[f].delayMs); !problem.empty()) {
-            return "frame " + std::to_string(f) + ": " + problem;
+        if (Refusal refusal = apngDelayRefusal(animation.frames[f].delayMs)) {
+            return {"frame " + std::to_string(f), std::move(refusal.why)};
         }
     }
     return {};
@@ -102,13 +102,13 @@ std::string framesProblem(const Animation& animation)
 
 }  // namespace
 
-std::string apngDelayProblem(int ms)
+Refusal apngDelayRefusal(int ms)
 {
     if (ms >= kMinApngDelayMs && ms <= kMaxApngDelayMs) {
         return {};
     }
-    return "a delay of " + std::to_string(ms) + " ms cannot be stored in an animated PNG, which keeps " +
-           std::to_string(kMinApngDelayMs) + " to " + std::to_string(kMaxApngDelayMs) + " ms";
+    return {{}, "a delay of " + std::to_string(ms) + " ms cannot be stored in an animated PNG, which keeps " +
+                    std::to_string(kMinApngDelayMs) + " to " + std::to_string(kMaxApngDelayMs) + " ms"};
 }
 
 ApngDelay apngDelay(int ms)
@@ -122,8 +122,8 @@ ApngDelay apngDelay(int ms)
 EncodedAnimation encodeApng(const Animation& animation)
 {
     EncodedAnimation result;
-    result.problem = framesProblem(animation);
-    if (!result.problem.empty()) {
+    result.refusal = framesRefusal(animation);
+    if (result.refusal) {
         return result;
     }
     const Image& first = animation.frames.front().image;
@@ -170,7 +170,7 @@ EncodedAnimation encodeApng(const Animation& animation)
         putChunk(out, "fcTL", frameControl(sequence++, frame.image, frame.delayMs));
         if (!done[f]) {
             if (std::string problem = compressedFrame(frame.image, f, compressed[f]); !problem.empty()) {
-                return EncodedAnimation{{}, std::move(problem)};
+                return EncodedAnimation{{}, {{}, std::move(problem)}};
             }
             done[f] = true;
         }
@@ -191,7 +191,7 @@ extern const AnimationFormat kApngAnimation{
     .extensions = {".png", ".apng"},
     .takesOtherNames = false,
     .delayHelp = "1 to 655350 ms",
-    .delayProblem = apngDelayProblem,
+    .delayRefusal = apngDelayRefusal,
     .encode = encodeApng,
 };
 

@@ -15,8 +15,9 @@ namespace formats::image {
 constexpr int kMinApngDelayMs = 1;
 constexpr int kMaxApngDelayMs = 655350;
 
-// Why a delay of ms milliseconds cannot be stored in an animated PNG, or nothing.
-std::string apngDelayProblem(int ms);
+// Why a delay of ms milliseconds cannot be stored in an animated PNG, or
+// nothing refused.
+Refusal apngDelayRefusal(int ms);
 
 // The fraction of a second an animated PNG stores for a delay within
 // kMinApngDelayMs..kMaxApngDelayMs.
@@ -34,7 +35,7 @@ ApngDelay apngDelay(int ms);
 // animation control chunk that loops it forever, then each frame whole, each
 // replacing the last. The first frame is the image's own, so that a viewer
 // without animation shows it. A refusal says why the frames cannot be one
-// (animationProblem, a delay) or what the compressor reported.
+// (animationRefusal, a delay) or what the compressor reported.
 EncodedAnimation encodeApng(const Animation& animation);
 
 // The format's row of the table in AnimationFormats.h.

@@ -57,19 +57,19 @@ int tableSize(std::size_t colours)
     return size;
 }
 
-std::string framesProblem(const Animation& animation)
+Refusal framesRefusal(const Animation& animation)
 {
-    if (std::string problem = animationProblem(animation, kMaxGifColours); !problem.empty()) {
-        return problem;
+    if (Refusal refusal = animationRefusal(animation, kMaxGifColours)) {
+        return refusal;
     }
     const Image& first = animation.frames.front().image;
     if (first.width > kMaxGifSide || first.height > kMaxGifSide) {
-        return "the frames are " + std::to_string(first.width) + " x " + std::to_string(first.height) +
-               " pixels; a GIF is at most " + std::to_string(kMaxGifSide) + " pixels each way";
+        return {{}, "the frames are " + std::to_string(first.width) + " x " + std::to_string(first.height) +
+                        " pixels; a GIF is at most " + std::to_string(kMaxGifSide) + " pixels each way"};
     }
     for (std::size_t f = 0; f < animation.frames.size(); ++f) {
-        if (std::string problem = gifDelayProblem(animation.frames[f].delayMs); !problem.empty()) {
-            return "frame " + std::to_string(f) + ": " + problem;
+        if (Refusal refusal = gifDelayRefusal(animation.frames[f].delayMs)) {
+            return {"frame " + std::to_string(f), std::move(refusal.why)};
         }
     }
     return {};
@@ -82,26 +82,27 @@ int gifDelayHundredths(int ms)
     return (ms + 5) / 10;
 }
 
-std::string gifDelayProblem(int ms)
+Refusal gifDelayRefusal(int ms)
 {
     if (ms >= kMinGifDelayMs && ms <= kMaxGifDelayMs) {
         return {};
     }
-    return "a delay of " + std::to_string(ms) + " ms cannot be stored in a GIF, which keeps " +
-           std::to_string(kMinGifDelayMs) + " to " + std::to_string(kMaxGifDelayMs) + " ms in hundredths of a second";
+    return {{}, "a delay of " + std::to_string(ms) + " ms cannot be stored in a GIF, which keeps " +
+                    std::to_string(kMinGifDelayMs) + " to " + std::to_string(kMaxGifDelayMs) +
+                    " ms in hundredths of a second"};
 }
 
 EncodedAnimation encodeGif(const Animation& animation)
 {
     EncodedAnimation result;
-    result.problem = framesProblem(animation);
-    if (!result.problem.empty()) {
+    result.refusal = framesRefusal(animation);
+    if (result.refusal) {
         return result;
     }
     const Image& first = animation.frames.front().image;
     const auto fail = [&result](std::string problem) {
         result.bytes.clear();
-        result.problem = std::move(problem);
+        result.refusal = {{}, std::move(problem)};
         return result;
     };
 
@@ -177,7 +178,7 @@ extern const AnimationFormat kGifAnimation{
     .extensions = {".gif"},
     .takesOtherNames = true,
     .delayHelp = "10 to 655350 ms, which a GIF keeps in hundredths of a second (the nearest is stored)",
-    .delayProblem = gifDelayProblem,
+    .delayRefusal = gifDelayRefusal,
     .encode = encodeGif,
 };
 

@@ -18,8 +18,8 @@ constexpr int kMaxGifDelayMs = 655350;
 // so that 15 ms is stored as 2 (20 ms) and 14 ms as 1 (10 ms).
 int gifDelayHundredths(int ms);
 
-// Why a delay of ms milliseconds cannot be stored in a GIF, or nothing.
-std::string gifDelayProblem(int ms);
+// Why a delay of ms milliseconds cannot be stored in a GIF, or nothing refused.
+Refusal gifDelayRefusal(int ms);
 
 // The animation as a GIF89a file in memory: one global colour table (the
 // palette, padded with black to a power of two), the NETSCAPE2.0 extension
@@ -27,7 +27,7 @@ std::string gifDelayProblem(int ms);
 // animation has one, the transparent index; with a transparent index every
 // frame clears the canvas before the next, so that none shows through
 // another's transparent pixels. A refusal says why the frames cannot be a
-// GIF (animationProblem, a delay, a side beyond 65,535) or what the encoder
+// GIF (animationRefusal, a delay, a side beyond 65,535) or what the encoder
 // reported, in our words.
 EncodedAnimation encodeGif(const Animation& animation);
 

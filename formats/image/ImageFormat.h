@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/Refusal.h"
 #include "formats/image/Image.h"
 
 #include <cstdint>
@@ -11,16 +12,21 @@
 
 namespace formats::image {
 
-// An image read, or in problem one sentence on why not, naming the file.
+// An image read, or the refusal: of the whole file, in one sentence that
+// names it.
 struct [[nodiscard]] ImageRead {
     Image image;
-    std::string problem;  // empty when the image was read
+    Refusal refusal;  // refuses nothing when the image was read
+
+    bool ok() const { return !refusal; }
 };
 
-// The bytes of an encoded image, or in problem why it could not be encoded.
+// The bytes of an encoded image, or why it could not be encoded.
 struct [[nodiscard]] ImageWrite {
     std::vector<std::uint8_t> bytes;
-    std::string problem;  // empty when the image was encoded
+    Refusal refusal;  // refuses nothing when the image was encoded
+
+    bool ok() const { return !refusal; }
 };
 
 // Says, from the header's width and height, why the image cannot be used,

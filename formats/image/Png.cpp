@@ -180,7 +180,7 @@ ImageRead decode(const std::string& shownName, std::span<const std::uint8_t> byt
 {
     ImageRead read;
     const auto unreadable = [&shownName, &read](const std::string& why) {
-        read.problem = shownName + " is not a readable PNG image: " + why + ".";
+        read.refusal.why = shownName + " is not a readable PNG image: " + why + ".";
         return read;
     };
 
@@ -206,8 +206,8 @@ ImageRead decode(const std::string& shownName, std::span<const std::uint8_t> byt
     image.width = static_cast<int>(png_get_image_width(decoding.png, decoding.info));
     image.height = static_cast<int>(png_get_image_height(decoding.png, decoding.info));
     image.indexed = png_get_color_type(decoding.png, decoding.info) == PNG_COLOR_TYPE_PALETTE;
-    if (std::string problem = sizeCheck(image.width, image.height); !problem.empty()) {
-        read.problem = std::move(problem);
+    read.refusal.why = sizeCheck(image.width, image.height);
+    if (read.refusal) {
         return read;
     }
     if (!readPixels(decoding, image.indexed)) {
@@ -326,11 +326,11 @@ ImageRead readPng(const std::string& shownName, std::span<const std::uint8_t> by
 {
     ImageRead read;
     if (bytes.size() < kSignature.size() || !startsLikePng(bytes)) {
-        read.problem = shownName + " is not a PNG image.";
+        read.refusal.why = shownName + " is not a PNG image.";
         return read;
     }
     if (const std::string oversized = oversizedChunk(bytes); !oversized.empty()) {
-        read.problem = shownName + " is not a readable PNG image: " + oversized + ".";
+        read.refusal.why = shownName + " is not a readable PNG image: " + oversized + ".";
         return read;
     }
     return decode(shownName, bytes, sizeCheck);
@@ -343,7 +343,7 @@ ImageWrite writePng(const Image& image)
     encoding.out = &written.bytes;
     encoding.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, static_cast<Codec*>(&encoding), onError, onWarning);
     if (encoding.png == nullptr) {
-        written.problem = "the encoder could not start";
+        written.refusal.why = "the encoder could not start";
         return written;
     }
     encoding.info = png_create_info_struct(encoding.png);
@@ -353,7 +353,7 @@ ImageWrite writePng(const Image& image)
     } release{encoding};
     if (encoding.info == nullptr || !encode(encoding, image)) {
         written.bytes.clear();
-        written.problem = encoding.error.empty() ? std::string("the encoder could not start") : encoding.error;
+        written.refusal.why = encoding.error.empty() ? std::string("the encoder could not start") : encoding.error;
     }
     return written;
 }

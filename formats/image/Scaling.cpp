@@ -226,7 +226,7 @@ ScaledDown scaledDown(const Image& image, int n)
             if (!good) {
                 // The first block in reading order that is not one value.
                 if (std::string refusal = blockRefusal(image, n, left, top); !refusal.empty()) {
-                    return ScaledDown{Image{}, std::move(refusal)};
+                    return ScaledDown{Image{}, {{}, std::move(refusal)}};
                 }
             } else if (image.indexed) {
                 small.indices.push_back(image.indexAt(left, top));

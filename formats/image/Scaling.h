@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/Refusal.h"
 #include "formats/image/Image.h"
 
 #include <optional>
@@ -25,9 +26,9 @@ std::optional<int> scaleFactorOf(int width, int height, int baseWidth, int baseH
 // The image at 1x, or why it is not an image enlarged n times.
 struct [[nodiscard]] ScaledDown {
     Image image;
-    std::string refusal;  // empty when every block is one value
+    Refusal refusal;  // refuses nothing when every block is one value
 
-    bool ok() const { return refusal.empty(); }
+    bool ok() const { return !refusal; }
 };
 
 // Takes an image enlarged n times back to 1x, one pixel for each n x n

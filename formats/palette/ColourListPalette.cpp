@@ -17,8 +17,7 @@ PaletteRead readList(const std::vector<std::string_view>& lines, bool inArgument
     PaletteRead read;
     const auto refused = [&read](std::string where, std::string why) {
         read.entries.clear();
-        read.where = std::move(where);
-        read.why = std::move(why);
+        read.refusal = {std::move(where), std::move(why)};
         return read;
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -24,9 +24,8 @@ PaletteRead readGimp(std::span<const std::uint8_t> bytes)
     const std::vector<std::string_view> lines = linesOf(asText(bytes));
     PaletteRead read;
     if (lines.empty() || trimmed(lines[0]) != kHeader) {
-        read.where = lineName(1);
-        read.why = "a GIMP palette begins with the line \"GIMP Palette\", not " +
-                   quotedPart(lines.empty() ? std::string_view() : trimmed(lines[0]));
+        read.refusal = {lineName(1), "a GIMP palette begins with the line \"GIMP Palette\", not " +
+                                         quotedPart(lines.empty() ? std::string_view() : trimmed(lines[0]))};
         return read;
     }
     for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -38,8 +37,7 @@ PaletteRead readGimp(std::span<const std::uint8_t> bytes)
         const std::optional<Argb> colour = decimalColour(wordsOf(line), why);
         if (!colour) {
             read.entries.clear();
-            read.where = lineName(i + 1);
-            read.why = quotedPart(line) + " is not a colour line: " + why;
+            read.refusal = {lineName(i + 1), quotedPart(line) + " is not a colour line: " + why};
             return read;
         }
         read.entries.push_back({*colour, lineName(i + 1)});

@@ -20,8 +20,7 @@ bool recognisesJasc(std::span<const std::uint8_t> bytes)
 PaletteRead refused(std::size_t lineNumber, std::string why)
 {
     PaletteRead read;
-    read.where = lineName(lineNumber);
-    read.why = std::move(why);
+    read.refusal = {lineName(lineNumber), std::move(why)};
     return read;
 }
 

@@ -14,8 +14,7 @@ std::string byteName(std::size_t offset)
 PaletteRead refusal(std::string where, std::string why)
 {
     PaletteRead read;
-    read.where = std::move(where);
-    read.why = std::move(why);
+    read.refusal = {std::move(where), std::move(why)};
     return read;
 }
 

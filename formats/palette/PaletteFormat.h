@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/Colour.h"
+#include "formats/Refusal.h"
 
 #include <cstdint>
 #include <span>
@@ -26,13 +27,12 @@ struct Entry {
 // file shows that many bytes.
 struct [[nodiscard]] PaletteRead {
     std::vector<Entry> entries;
-    std::string where;  // empty when the file was read
-    std::string why;
+    Refusal refusal;  // refuses nothing when the file was read
     // How a message on too few colours names the file's end: "ends at line
     // 5 with" for a text; empty for "holds".
     std::string ending;
 
-    bool ok() const { return where.empty() && why.empty(); }
+    bool ok() const { return !refusal; }
 };
 
 // One palette file format: a row of the table in PaletteFormats.h, which

@@ -31,10 +31,10 @@ PaletteRead readPngColours(std::span<const std::uint8_t> bytes)
                                      : "the image has " + modCore::groupedNumber(pixels) + " pixels, more than the " +
                                            modCore::groupedNumber(kMostPixels) + " a palette is taken from";
     });
-    if (!image.problem.empty()) {
+    if (!image.ok()) {
+        const std::string& why = image.refusal.why;
         PaletteRead read;
-        read.where = "as an image";
-        read.why = image.problem.substr(0, image.problem.size() - (image.problem.ends_with('.') ? 1 : 0));
+        read.refusal = {"as an image", why.substr(0, why.size() - (why.ends_with('.') ? 1 : 0))};
         return read;
     }
     return coloursOfImage(image.image);

@@ -265,8 +265,8 @@ Made makePatch(std::span<const std::uint8_t> source, std::span<const std::uint8_
     for (const auto& [side, bytes] : {std::pair{"source", source}, std::pair{"target", target}}) {
         if (bytes.size() > kMostSize) {
             Made refused;
-            refused.problem = std::string("the ") + side + " is " + count(bytes.size()) + " bytes, more than the " +
-                              count(kMostSize) + " bytes of the largest ROM";
+            refused.refusal.why = std::string("the ") + side + " is " + count(bytes.size()) + " bytes, more than the " +
+                                  count(kMostSize) + " bytes of the largest ROM";
             return refused;
         }
     }

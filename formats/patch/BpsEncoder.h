@@ -16,7 +16,7 @@ namespace formats::patch::bps {
 struct [[nodiscard]] Made {
     std::vector<std::uint8_t> patch;
     std::array<std::size_t, 4> actions{};  // how many of each kind, by Action
-    std::string problem;                   // empty when the patch was made
+    Refusal refusal;                       // refuses nothing when the patch was made
 };
 
 // A patch that turns source into target, with empty metadata. Bytes at the

@@ -38,19 +38,19 @@ std::uint32_t le32At(std::span<const std::uint8_t> bytes, std::size_t at)
 }
 
 // Reads a patch's parts in order, each with its bounds checked; the first
-// failed check is kept as the refusal and its message.
+// failed check is kept, with its refusal.
 class PatchReader {
 public:
     explicit PatchReader(std::span<const std::uint8_t> patch) : patch_(patch) {}
 
-    Refusal refusal() const { return refusal_; }
-    std::string takeProblem() { return std::move(problem_); }
+    Check failed() const { return failed_; }
+    Refusal takeRefusal() { return std::move(refusal_); }
     const Header& header() const { return header_; }
 
-    bool refuse(Refusal refusal, std::string problem)
+    bool refuse(Check check, std::string why)
     {
-        refusal_ = refusal;
-        problem_ = std::move(problem);
+        failed_ = check;
+        refusal_ = {{}, std::move(why)};
         return false;
     }
 
@@ -59,11 +59,11 @@ public:
     bool readHeader()
     {
         if (patch_.size() < kSmallestPatch) {
-            return refuse(Refusal::notBps, "the patch is " + count(patch_.size()) + " bytes, shorter than the " +
+            return refuse(Check::notBps, "the patch is " + count(patch_.size()) + " bytes, shorter than the " +
                                                count(kSmallestPatch) + " of the smallest BPS patch");
         }
         if (!std::equal(kMagic.begin(), kMagic.end(), patch_.begin())) {
-            return refuse(Refusal::notBps, "the patch is not a " + std::string(kName) +
+            return refuse(Check::notBps, "the patch is not a " + std::string(kName) +
                                                " patch: it does not begin with \"" + std::string(kMagic) + "\"");
         }
         const std::size_t footer = patch_.size() - kFooter;
@@ -72,7 +72,7 @@ public:
         header_.patchCrc = le32At(patch_, footer + 8);
         const std::uint32_t actual = crc32(patch_.first(footer + 8));
         if (actual != header_.patchCrc) {
-            return refuse(Refusal::patchCrc, "the patch's bytes give CRC-32 " + crcText(actual) +
+            return refuse(Check::patchCrc, "the patch's bytes give CRC-32 " + crcText(actual) +
                                                  ", but its last four say " + crcText(header_.patchCrc) +
                                                  ": the patch is damaged or cut");
         }
@@ -83,12 +83,12 @@ public:
             return false;
         }
         if (header_.targetSize > kMostSize) {
-            return refuse(Refusal::targetTooLarge, "the patch makes a target of " + count(header_.targetSize) +
+            return refuse(Check::targetTooLarge, "the patch makes a target of " + count(header_.targetSize) +
                                                        " bytes, more than the " + count(kMostSize) +
                                                        " bytes of the largest ROM");
         }
         if (header_.metadataSize > end_ - at_) {
-            return refuse(Refusal::metadataPastEnd, "the metadata at byte " + count(at_) + " is " +
+            return refuse(Check::metadataPastEnd, "the metadata at byte " + count(at_) + " is " +
                                                         count(header_.metadataSize) + " bytes, but only " +
                                                         count(end_ - at_) + " come before the CRC-32s");
         }
@@ -120,14 +120,14 @@ public:
             const std::uint64_t length = (value >> 2) + 1;
             const std::string what = where + " (" + std::string(actionName(action)) + " of " + bytesText(length) + ")";
             if (length > targetSize - written) {
-                return refuse(Refusal::pastTarget, what + " writes target bytes " + count(written) + " to " +
+                return refuse(Check::pastTarget, what + " writes target bytes " + count(written) + " to " +
                                                        count(written + length - 1) + ", past its end of " +
                                                        count(targetSize) + " bytes");
             }
             switch (action) {
             case Action::sourceRead:
                 if (written + length > sourceSize) {
-                    return refuse(Refusal::pastSource, what + " reads source bytes " + count(written) + " to " +
+                    return refuse(Check::pastSource, what + " reads source bytes " + count(written) + " to " +
                                                            count(written + length - 1) + ", past its end of " +
                                                            count(sourceSize) + " bytes");
                 }
@@ -135,7 +135,7 @@ public:
                 break;
             case Action::targetRead:
                 if (length > end_ - at_) {
-                    return refuse(Refusal::dataPastEnd, what + " holds more bytes than the " + count(end_ - at_) +
+                    return refuse(Check::dataPastEnd, what + " holds more bytes than the " + count(end_ - at_) +
                                                             " left before the CRC-32s");
                 }
                 sink.write(action, start, at_, length);
@@ -145,7 +145,7 @@ public:
                 std::uint64_t from = 0;
                 if (!moved(sourceAt, sourceSize, "source", what, from)) return false;
                 if (length > sourceSize - from) {
-                    return refuse(Refusal::pastSource, what + " reads source bytes " + count(from) + " to " +
+                    return refuse(Check::pastSource, what + " reads source bytes " + count(from) + " to " +
                                                            count(from + length - 1) + ", past its end of " +
                                                            count(sourceSize) + " bytes");
                 }
@@ -164,7 +164,7 @@ public:
             written += length;
         }
         if (written != targetSize) {
-            return refuse(Refusal::targetShort, "the actions end at byte " + count(end_) + " having written " +
+            return refuse(Check::targetShort, "the actions end at byte " + count(end_) + " having written " +
                                                     count(written) + " of the target's " + count(targetSize) +
                                                     " bytes");
         }
@@ -180,7 +180,7 @@ private:
         std::uint64_t shift = 1;
         while (true) {
             if (at_ >= end_) {
-                return refuse(Refusal::badNumber, what + ": the number at byte " + count(start) +
+                return refuse(Check::badNumber, what + ": the number at byte " + count(start) +
                                                       " runs into the CRC-32s at byte " + count(end_));
             }
             const std::uint8_t byte = patch_[at_++];
@@ -200,7 +200,7 @@ private:
 
     bool tooLarge(const std::string& what, std::size_t start)
     {
-        return refuse(Refusal::badNumber, what + ": the number at byte " + count(start) + " does not fit in 64 bits");
+        return refuse(Check::badNumber, what + ": the number at byte " + count(start) + " does not fit in 64 bits");
     }
 
     // A copy's signed distance read and applied to at, which must stay
@@ -213,16 +213,16 @@ private:
         const bool back = value & 1;
         const std::string by = " moves the " + std::string(side) + " position " + (back ? "back" : "on") + " by " +
                                count(distance) + " from " + count(at);
-        const Refusal refusal = side == "source" ? Refusal::pastSource : Refusal::beforeWritten;
+        const Check check = side == "source" ? Check::pastSource : Check::beforeWritten;
         if (back && distance > at) {
-            return refuse(refusal, what + by + ", before the " + std::string(side) + "'s start");
+            return refuse(check, what + by + ", before the " + std::string(side) + "'s start");
         }
         // at never passes limit: every copy ends inside what it may read.
         if (back ? at - distance >= limit : distance >= limit - at) {
             if (side == "source") {
-                return refuse(refusal, what + by + ", to or past the source's end of " + count(limit) + " bytes");
+                return refuse(check, what + by + ", to or past the source's end of " + count(limit) + " bytes");
             }
-            return refuse(refusal, what + by + ", to or past the " + count(limit) + " target bytes written so far");
+            return refuse(check, what + by + ", to or past the " + count(limit) + " target bytes written so far");
         }
         to = back ? at - distance : at + distance;
         return true;
@@ -232,8 +232,8 @@ private:
     Header header_;
     std::size_t at_ = 0;
     std::size_t end_ = 0;
-    Refusal refusal_ = Refusal::none;
-    std::string problem_;
+    Check failed_ = Check::none;
+    Refusal refusal_;
 };
 
 class TargetWriter {
@@ -326,8 +326,8 @@ Applied applyPatch(std::span<const std::uint8_t> source, std::span<const std::ui
     Applied applied;
     PatchReader reader(patch);
     const auto refused = [&]() {
-        applied.refusal = reader.refusal();
-        applied.problem = reader.takeProblem();
+        applied.check = reader.failed();
+        applied.refusal = reader.takeRefusal();
         return std::move(applied);
     };
     if (!reader.readHeader()) return refused();
@@ -335,14 +335,14 @@ Applied applyPatch(std::span<const std::uint8_t> source, std::span<const std::ui
     applied.madeForSize = header.sourceSize;
     applied.madeForCrc = header.sourceCrc;
     if (header.sourceSize != source.size()) {
-        reader.refuse(Refusal::sourceSize, "the patch was made for a source of " + count(header.sourceSize) +
+        reader.refuse(Check::sourceSize, "the patch was made for a source of " + count(header.sourceSize) +
                                                " bytes; this one has " + count(source.size()));
         return refused();
     }
     const std::uint32_t sourceCrc = crc32(source);
     applied.givenCrc = sourceCrc;
     if (sourceCrc != header.sourceCrc) {
-        reader.refuse(Refusal::sourceCrc, "the patch was made for a source of CRC-32 " + crcText(header.sourceCrc) +
+        reader.refuse(Check::sourceCrc, "the patch was made for a source of CRC-32 " + crcText(header.sourceCrc) +
                                               "; this one has " + crcText(sourceCrc));
         return refused();
     }
@@ -351,7 +351,7 @@ Applied applyPatch(std::span<const std::uint8_t> source, std::span<const std::ui
     std::vector<std::uint8_t> target = writer.take();
     const std::uint32_t targetCrc = crc32(target);
     if (targetCrc != header.targetCrc) {
-        reader.refuse(Refusal::targetCrc, "the target made has CRC-32 " + crcText(targetCrc) + ", but the patch says " +
+        reader.refuse(Check::targetCrc, "the target made has CRC-32 " + crcText(targetCrc) + ", but the patch says " +
                                               crcText(header.targetCrc));
         return refused();
     }
@@ -367,8 +367,8 @@ Description describe(std::span<const std::uint8_t> patch)
         description.actions.clear();
         description.counts = {};
         description.bytes = {};
-        description.refusal = reader.refusal();
-        description.problem = reader.takeProblem();
+        description.check = reader.failed();
+        description.refusal = reader.takeRefusal();
         return std::move(description);
     };
     if (!reader.readHeader()) return refused();
@@ -389,23 +389,23 @@ namespace {
 PatchMade makeBps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target)
 {
     bps::Made made = bps::makePatch(source, target);
-    return {std::move(made.patch), std::move(made.problem)};
+    return {std::move(made.patch), std::move(made.refusal)};
 }
 
 PatchApplied applyBps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch)
 {
     bps::Applied applied = bps::applyPatch(source, patch);
-    if (applied.refusal == bps::Refusal::sourceSize) {
-        return {{}, {}, std::move(applied.problem),
+    if (applied.check == bps::Check::sourceSize) {
+        return {{}, {}, std::move(applied.refusal),
                 SourceMismatch{countedSteps(applied.madeForSize, "byte"), std::to_string(source.size())}};
     }
-    if (applied.refusal == bps::Refusal::sourceCrc) {
-        return {{}, {}, std::move(applied.problem),
+    if (applied.check == bps::Check::sourceCrc) {
+        return {{}, {}, std::move(applied.refusal),
                 SourceMismatch{"CRC-32 " + modCore::hexNumber(applied.madeForCrc, 8),
                                modCore::hexNumber(applied.givenCrc, 8)}};
     }
     if (!applied.ok()) {
-        return {{}, {}, std::move(applied.problem), {}};
+        return {{}, {}, std::move(applied.refusal), {}};
     }
     const bps::Description description = bps::describe(patch);
     std::size_t actions = 0;
@@ -421,7 +421,7 @@ PatchDescription describeBps(std::span<const std::uint8_t> patch)
     PatchDescription description;
     description.stepName = "action";
     if (!read.ok()) {
-        description.problem = read.problem;
+        description.refusal = read.refusal;
         return description;
     }
     description.sourceSize = read.header.sourceSize;

@@ -46,7 +46,7 @@ enum class Action : std::uint8_t { sourceRead = 0, targetRead = 1, sourceCopy = 
 [[nodiscard]] std::string_view actionNames(Action action);
 
 // Which check refused a patch, in the order they are made.
-enum class Refusal {
+enum class Check {
     none,
     notBps,             // shorter than the smallest patch, or not "BPS1"
     patchCrc,           // the patch's bytes do not give its own CRC-32: damaged or cut
@@ -64,15 +64,15 @@ enum class Refusal {
 };
 
 struct [[nodiscard]] Applied {
-    std::vector<std::uint8_t> target;  // empty unless refusal is none
-    Refusal refusal = Refusal::none;
+    std::vector<std::uint8_t> target;  // empty unless check is none
+    Check check = Check::none;         // the check that failed
     // The source the header says the patch was made for, and the CRC-32 of
-    // the one given, once they are read (for a sourceSize or sourceCrc refusal).
+    // the one given, once they are read (when sourceSize or sourceCrc failed).
     std::uint64_t madeForSize = 0;
     std::uint32_t madeForCrc = 0;
     std::uint32_t givenCrc = 0;
-    std::string problem;  // which check failed, with both values and, for damage, the action and byte
-    [[nodiscard]] bool ok() const { return refusal == Refusal::none; }
+    Refusal refusal;  // which check failed, with both values and, for damage, the action and byte
+    [[nodiscard]] bool ok() const { return check == Check::none; }
 };
 
 // The target that patch makes of source. The checks come in this order: the
@@ -107,12 +107,12 @@ struct Header {
 
 struct Description {
     Header header;
-    std::vector<ActionBrief> actions;      // the first kMostListedActions in patch order; empty unless refusal is none
+    std::vector<ActionBrief> actions;      // the first kMostListedActions in patch order; empty unless check is none
     std::array<std::size_t, 4> counts{};   // all actions of each kind, by Action
     std::array<std::uint64_t, 4> bytes{};  // target bytes each kind writes, by Action
-    Refusal refusal = Refusal::none;
-    std::string problem;
-    [[nodiscard]] bool ok() const { return refusal == Refusal::none; }
+    Check check = Check::none;
+    Refusal refusal;
+    [[nodiscard]] bool ok() const { return check == Check::none; }
 };
 
 // What a patch holds, read with every check applyPatch makes that needs no

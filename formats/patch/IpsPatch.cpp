@@ -56,8 +56,8 @@ public:
             const std::size_t start = static_cast<std::int64_t>(at) == kEofOffset ? at - 1 : at;
             const std::size_t length = std::min(segment.end - start, kMostRecordBytes);
             if (static_cast<std::int64_t>(start) > kMostOffset) {
-                made_.problem = "byte " + std::to_string(start) +
-                                " differs, beyond the last offset an IPS patch can name (16777215)";
+                made_.refusal.why = "byte " + std::to_string(start) +
+                                    " differs, beyond the last offset an IPS patch can name (16777215)";
                 return false;
             }
             putNumber(made_.patch, static_cast<std::uint32_t>(start), 3);
@@ -81,15 +81,13 @@ public:
         made_.patch.insert(made_.patch.end(), kEnd.begin(), kEnd.end());
         if (after_.size() < beforeSize) {
             if (static_cast<std::int64_t>(after_.size()) > kMostOffset) {
-                made_.problem = "the new size, " + std::to_string(after_.size()) +
-                                " bytes, is more than an IPS patch can give (16777215)";
+                made_.refusal.why = "the new size, " + std::to_string(after_.size()) +
+                                    " bytes, is more than an IPS patch can give (16777215)";
             }
             putNumber(made_.patch, static_cast<std::uint32_t>(after_.size()), 3);
         }
         return std::move(made_);
     }
-
-    const std::string& problem() const { return made_.problem; }
 
 private:
     std::span<const std::uint8_t> after_;
@@ -170,7 +168,7 @@ Applied applyPatch(std::span<const std::uint8_t> image, std::span<const std::uin
         applied.bytesWritten = 0;
         applied.repeatBytes = 0;
         applied.reach = 0;
-        applied.problem = std::move(why);
+        applied.refusal.why = std::move(why);
         return std::move(applied);
     };
     if (patch.size() < kHeader.size() || !std::equal(kHeader.begin(), kHeader.end(), patch.begin())) {
@@ -250,13 +248,13 @@ namespace {
 PatchMade makeIps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> target)
 {
     ips::Made made = ips::makePatch(source, target);
-    return {std::move(made.patch), std::move(made.problem)};
+    return {std::move(made.patch), std::move(made.refusal)};
 }
 
 PatchApplied applyIps(std::span<const std::uint8_t> source, std::span<const std::uint8_t> patch)
 {
     ips::Applied applied = ips::applyPatch(source, patch);
-    return {std::move(applied.image), countedSteps(applied.records, "record") + " applied", std::move(applied.problem), {}};
+    return {std::move(applied.image), countedSteps(applied.records, "record") + " applied", std::move(applied.refusal), {}};
 }
 
 // An IPS patch names no source, so it is described by what it makes of an
@@ -266,8 +264,8 @@ PatchDescription describeIps(std::span<const std::uint8_t> patch)
     const ips::Applied applied = ips::applyPatch({}, patch);
     PatchDescription description;
     description.stepName = "record";
-    if (!applied.problem.empty()) {
-        description.problem = applied.problem;
+    if (applied.refusal) {
+        description.refusal = applied.refusal;
         return description;
     }
     if (applied.sized) {

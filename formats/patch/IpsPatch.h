@@ -21,7 +21,7 @@ constexpr std::size_t kMostRecordBytes = 0xFFFF;
 struct [[nodiscard]] Made {
     std::vector<std::uint8_t> patch;
     std::size_t records = 0;
-    std::string problem;  // empty when the patch was made
+    Refusal refusal;  // refuses nothing when the patch was made
 };
 
 // A patch that turns before into after: every byte that differs, and the
@@ -50,7 +50,7 @@ struct [[nodiscard]] Applied {
     std::size_t repeatBytes = 0;   // of those, by the repeat records
     std::size_t reach = 0;         // the end of the furthest record
     bool sized = false;            // a size after "EOF" set the image's size
-    std::string problem;  // empty when the patch could be read whole; else where it is damaged
+    Refusal refusal;  // refuses nothing when the patch could be read whole; else where it is damaged
 };
 
 // The image with every record of the patch written into it, in order;

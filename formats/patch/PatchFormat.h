@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/Refusal.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,10 +11,12 @@
 
 namespace formats::patch {
 
-// A patch made, or in problem why none can be.
+// A patch made, or why none can be.
 struct [[nodiscard]] PatchMade {
     std::vector<std::uint8_t> patch;
-    std::string problem;  // empty when the patch was made
+    Refusal refusal;  // refuses nothing when the patch was made
+
+    bool ok() const { return !refusal; }
 };
 
 // A whole patch refused because the source is not the one it was made for:
@@ -24,13 +28,15 @@ struct SourceMismatch {
 };
 
 // The target a patch makes, with a few words on what it did ("3 records
-// applied"), or in problem which check refused it; wrongSource is set when
-// that check was of the source.
+// applied"), or the refusal of the check that failed; wrongSource is set
+// when that check was of the source.
 struct [[nodiscard]] PatchApplied {
     std::vector<std::uint8_t> target;
     std::string summary;
-    std::string problem;  // empty when the patch was applied
+    Refusal refusal;  // refuses nothing when the patch was applied
     std::optional<SourceMismatch> wrongSource;
+
+    bool ok() const { return !refusal; }
 };
 
 // One record (IPS) or action (BPS) of a patch, in brief.
@@ -53,11 +59,11 @@ struct PatchTotal {
     std::uint64_t bytes = 0;
 };
 
-// What a patch holds, or in problem where it is damaged. The sizes and
+// What a patch holds, or the refusal that says where it is damaged. The sizes and
 // CRC-32s are those the format records; a patch of millions of steps lists
 // the first of them and counts them all.
 struct [[nodiscard]] PatchDescription {
-    std::string problem;  // empty when the patch could be read whole
+    Refusal refusal;  // refuses nothing when the patch could be read whole
     std::string_view stepName;  // "record", "action"
     std::optional<std::uint64_t> sourceSize;
     std::optional<std::uint64_t> targetSize;
@@ -71,6 +77,8 @@ struct [[nodiscard]] PatchDescription {
     std::uint64_t steps = 0;  // all of them
     std::vector<PatchStep> listed;
     std::vector<PatchTotal> totals;  // a row for every kind of the format
+
+    bool ok() const { return !refusal; }
 };
 
 // "1 record", "3 actions": a count of a format's steps as its summary says it.

@@ -24,7 +24,7 @@ const std::vector<formats::Argb> kTwo = {argb(0xE0, 0xF8, 0xD0), argb(0x08, 0x18
 TEST(AcoPalette, BothBlocksGiveTheColoursOfVersion2)
 {
     const auto read = kAcoPalette.read(joined({kVersion1, kVersion2}));
-    ASSERT_TRUE(read.ok()) << read.where << ": " << read.why;
+    ASSERT_TRUE(read.ok()) << read.refusal.where << ": " << read.refusal.why;
     EXPECT_EQ(coloursOf(read), kTwo);
     EXPECT_EQ(originsOf(read), (std::vector<std::string>{"entry 1 at byte 28", "entry 2 at byte 48"}));
 }
@@ -32,12 +32,12 @@ TEST(AcoPalette, BothBlocksGiveTheColoursOfVersion2)
 TEST(AcoPalette, EitherBlockAloneIsRead)
 {
     const auto first = kAcoPalette.read(kVersion1);
-    ASSERT_TRUE(first.ok()) << first.why;
+    ASSERT_TRUE(first.ok()) << first.refusal.why;
     EXPECT_EQ(coloursOf(first), kTwo);
     EXPECT_EQ(originsOf(first), (std::vector<std::string>{"entry 1 at byte 4", "entry 2 at byte 14"}));
 
     const auto second = kAcoPalette.read(kVersion2);
-    ASSERT_TRUE(second.ok()) << second.why;
+    ASSERT_TRUE(second.ok()) << second.refusal.why;
     EXPECT_EQ(coloursOf(second), kTwo);
 }
 
@@ -46,7 +46,7 @@ TEST(AcoPalette, SixteenBitChannelsAreRoundedToEightBits)
     // 0x00FF is 0.99 of 255ths: rounded, 1 where its high byte would give 0.
     const Bytes file = {0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x80, 0xFF, 0xFF, 0x12, 0x34};
     const auto read = kAcoPalette.read(file);
-    ASSERT_TRUE(read.ok()) << read.why;
+    ASSERT_TRUE(read.ok()) << read.refusal.why;
     EXPECT_EQ(coloursOf(read), (std::vector<formats::Argb>{argb(1, 0, 255)}));
 }
 

@@ -28,7 +28,7 @@ const std::vector<formats::Argb> kFour = {argb(0xE0, 0xF8, 0xD0), argb(0x88, 0xC
 TEST(ActPalette, TheCountedFormGivesAsManyColoursAsItsCountEachAtItsByte)
 {
     const auto read = kActPalette.read(fourColourTable());
-    ASSERT_TRUE(read.ok()) << read.where << ": " << read.why;
+    ASSERT_TRUE(read.ok()) << read.refusal.where << ": " << read.refusal.why;
     EXPECT_EQ(coloursOf(read), kFour);
     EXPECT_EQ(originsOf(read), (std::vector<std::string>{"byte 0", "byte 3", "byte 6", "byte 9"}));
 }
@@ -40,7 +40,7 @@ TEST(ActPalette, TheUncountedFormGivesAll256Colours)
     file[766] = 0x34;
     file[767] = 0x56;
     const auto read = kActPalette.read(file);
-    ASSERT_TRUE(read.ok()) << read.why;
+    ASSERT_TRUE(read.ok()) << read.refusal.why;
     ASSERT_EQ(read.entries.size(), 256u);
     EXPECT_EQ(read.entries[255].colour, argb(0x12, 0x34, 0x56));
     EXPECT_EQ(read.entries[255].origin, "byte 765");
@@ -51,7 +51,7 @@ TEST(ActPalette, ATransparentIndexWithinTheCountAndAFullCountAreRead)
 {
     EXPECT_TRUE(kActPalette.read(fourColourTable(0x00, 0x04, 0x00, 0x03)).ok());
     const auto full = kActPalette.read(fourColourTable(0x01, 0x00, 0x00, 0xFF));
-    ASSERT_TRUE(full.ok()) << full.why;
+    ASSERT_TRUE(full.ok()) << full.refusal.why;
     EXPECT_EQ(full.entries.size(), 256u);
 }
 

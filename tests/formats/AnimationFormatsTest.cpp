@@ -29,8 +29,8 @@ TEST(AnimationFormats, TheExtensionChoosesTheFormatAndAnyOtherNameGivesAGif)
     for (const AnimationFormat* format : animationFormats()) {
         SCOPED_TRACE(std::string(format->name));
         EXPECT_EQ(animationFormatNamed(format->formatName), format);
-        EXPECT_EQ(format->delayProblem(150), "");
-        EXPECT_NE(format->delayProblem(0), "");
+        EXPECT_EQ(format->delayRefusal(150).text(), "");
+        EXPECT_NE(format->delayRefusal(0).text(), "");
     }
     EXPECT_EQ(animationFormatNamed("png"), nullptr);
     EXPECT_EQ(animationFormatNamed("GIF"), nullptr) << "--format takes the names as they are written";

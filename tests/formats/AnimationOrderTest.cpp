@@ -40,10 +40,10 @@ TEST(AnimationOrder, FramesShownByTheirPlaceEncodeAsCopiesOfThemWould)
         ASSERT_EQ(copies.frames.size(), held.order.size());
 
         const formats::image::EncodedAnimation gif = formats::image::encodeGif(held);
-        ASSERT_TRUE(gif.ok()) << gif.problem;
+        ASSERT_TRUE(gif.ok()) << gif.refusal.text();
         EXPECT_EQ(gif.bytes, formats::image::encodeGif(copies).bytes);
         const formats::image::EncodedAnimation png = formats::image::encodeApng(held);
-        ASSERT_TRUE(png.ok()) << png.problem;
+        ASSERT_TRUE(png.ok()) << png.refusal.text();
         EXPECT_EQ(png.bytes, formats::image::encodeApng(copies).bytes);
     }
 }
@@ -57,7 +57,7 @@ TEST(AnimationOrder, AnAnimatedPngCompressesEachFrameOnce)
     held.order = {0, 1, 1, 0, 1, 0, 0, 1, 0};
     const formatstest::ScopedEncoderFault fault(formatstest::EncoderCall::Compress, 3, Z_MEM_ERROR);
     const formats::image::EncodedAnimation png = formats::image::encodeApng(held);
-    EXPECT_TRUE(png.ok()) << png.problem;
+    EXPECT_TRUE(png.ok()) << png.refusal.text();
 }
 
 TEST(AnimationOrder, AStepThatNamesNoFrameIsRefused)
@@ -66,12 +66,12 @@ TEST(AnimationOrder, AStepThatNamesNoFrameIsRefused)
     held.frames = {{animationFrame(1), 100}, {animationFrame(2), 100}};
     held.order = {0, 1, 2};
     const std::string problem = "step 2 of the order shows frame 2, but there are 2 frames";
-    EXPECT_EQ(formats::image::animationProblem(held, 256), problem);
+    EXPECT_EQ(formats::image::animationRefusal(held, 256).text(), problem);
     const formats::image::EncodedAnimation gif = formats::image::encodeGif(held);
-    EXPECT_EQ(gif.problem, problem);
+    EXPECT_EQ(gif.refusal.text(), problem);
     EXPECT_TRUE(gif.bytes.empty());
     const formats::image::EncodedAnimation png = formats::image::encodeApng(held);
-    EXPECT_EQ(png.problem, problem);
+    EXPECT_EQ(png.refusal.text(), problem);
     EXPECT_TRUE(png.bytes.empty());
 }
 

@@ -33,7 +33,7 @@ TEST(ApngAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever
     }
 
     const formats::image::EncodedAnimation png = formats::image::encodeApng(animation);
-    ASSERT_TRUE(png.ok()) << png.problem;
+    ASSERT_TRUE(png.ok()) << png.refusal.text();
     const formatstest::DecodedApng decoded = formatstest::decodeApng(png.bytes);
     ASSERT_EQ(decoded.error, "");
     EXPECT_EQ(decoded.chunks, (std::vector<std::string>{"IHDR", "acTL", "PLTE", "fcTL", "IDAT", "fcTL", "fdAT", "fcTL",
@@ -76,7 +76,7 @@ TEST(ApngAnimation, ATransparentIndexAloneIsTransparent)
         animation.frames = {{animationFrame(4), 100}, {animationFrame(5), 100}};
         animation.transparentIndex = transparent;
         const formats::image::EncodedAnimation png = formats::image::encodeApng(animation);
-        ASSERT_TRUE(png.ok()) << png.problem;
+        ASSERT_TRUE(png.ok()) << png.refusal.text();
         const formatstest::DecodedApng decoded = formatstest::decodeApng(png.bytes);
         ASSERT_EQ(decoded.error, "");
         EXPECT_EQ(decoded.chunks[3], "tRNS");
@@ -100,20 +100,20 @@ TEST(ApngAnimation, DelaysAreExactToAMillisecondUpTo65535)
     };
     for (const auto& [ms, delay] : delays) {
         EXPECT_EQ(formats::image::apngDelay(ms), delay) << ms;
-        EXPECT_EQ(formats::image::apngDelayProblem(ms), "") << ms;
+        EXPECT_EQ(formats::image::apngDelayRefusal(ms).text(), "") << ms;
     }
     for (const int ms : {0, -1, 655351}) {
-        EXPECT_EQ(formats::image::apngDelayProblem(ms), "a delay of " + std::to_string(ms) +
+        EXPECT_EQ(formats::image::apngDelayRefusal(ms).text(), "a delay of " + std::to_string(ms) +
                                                      " ms cannot be stored in an animated PNG, which keeps 1 to "
                                                      "655350 ms");
     }
     Animation animation;
     animation.frames = {{animationFrame(1), 100}, {animationFrame(2), 0}};
     const formats::image::EncodedAnimation png = formats::image::encodeApng(animation);
-    EXPECT_EQ(png.problem, "frame 1: a delay of 0 ms cannot be stored in an animated PNG, which keeps 1 to 655350 ms");
+    EXPECT_EQ(png.refusal.text(), "frame 1: a delay of 0 ms cannot be stored in an animated PNG, which keeps 1 to 655350 ms");
     EXPECT_TRUE(png.bytes.empty());
     animation.frames = {{animationFrame(1), 100}, {animationFrame(2, 16, 8), 100}};
-    EXPECT_EQ(formats::image::encodeApng(animation).problem, "frame 1 is 16 x 8 pixels, but frame 0 is 16 x 16 pixels");
+    EXPECT_EQ(formats::image::encodeApng(animation).refusal.text(), "frame 1 is 16 x 8 pixels, but frame 0 is 16 x 16 pixels");
 }
 
 TEST(ApngAnimation, ACompressorFailureIsReportedAndLeavesNoBytes)
@@ -125,7 +125,7 @@ TEST(ApngAnimation, ACompressorFailureIsReportedAndLeavesNoBytes)
           std::tuple{3, Z_BUF_ERROR, "zlib failed to compress frame 2: buffer error"}}) {
         const formatstest::ScopedEncoderFault fault(formatstest::EncoderCall::Compress, nth, error);
         const formats::image::EncodedAnimation png = formats::image::encodeApng(animation);
-        EXPECT_EQ(png.problem, problem);
+        EXPECT_EQ(png.refusal.text(), problem);
         EXPECT_TRUE(png.bytes.empty()) << problem;
     }
     EXPECT_TRUE(formats::image::encodeApng(animation).ok());

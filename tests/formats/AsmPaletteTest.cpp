@@ -19,7 +19,7 @@ TEST(AsmPalette, ReadsRgbLinesAndGroupsPassingOverCommentsAndBlankLines)
                                  "\tRGB 31,0,0, 0,31,0 ; two at once\n"
                                  "  ; the end\n");
     const auto read = kAsmPalette.read(text);
-    ASSERT_TRUE(read.ok()) << read.where << ": " << read.why;
+    ASSERT_TRUE(read.ok()) << read.refusal.where << ": " << read.refusal.why;
     // A five-bit value c is c * 8 + c / 4, as the console widens it.
     EXPECT_EQ(coloursOf(read), (std::vector<formats::Argb>{argb(255, 255, 255), argb(173, 173, 173), argb(0, 0, 0),
                                                            argb(255, 0, 0), argb(0, 255, 0)}));

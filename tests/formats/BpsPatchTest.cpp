@@ -18,7 +18,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using formats::patch::bps::Action;
-using formats::patch::bps::Refusal;
+using formats::patch::bps::Check;
 
 Bytes bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -100,18 +100,18 @@ Bytes patchB()
 TEST(BpsApply, WorkedExamplesGiveTheirTargets)
 {
     const formats::patch::bps::Applied a = formats::patch::bps::applyPatch(kSourceA, kPatchA);
-    ASSERT_TRUE(a.ok()) << a.problem;
+    ASSERT_TRUE(a.ok()) << a.refusal.text();
     EXPECT_EQ(a.target, kTargetA);
 
     const formats::patch::bps::Applied b = formats::patch::bps::applyPatch(sourceB(), patchB());
-    ASSERT_TRUE(b.ok()) << b.problem;
+    ASSERT_TRUE(b.ok()) << b.refusal.text();
     EXPECT_EQ(b.target, targetB());
 }
 
 TEST(BpsDescribe, ListsTheWorkedExampleActionByAction)
 {
     const formats::patch::bps::Description d = formats::patch::bps::describe(kPatchA);
-    ASSERT_TRUE(d.ok()) << d.problem;
+    ASSERT_TRUE(d.ok()) << d.refusal.text();
     EXPECT_EQ(d.header.sourceSize, 8u);
     EXPECT_EQ(d.header.targetSize, 17u);
     EXPECT_EQ(d.header.metadataSize, 0u);
@@ -151,7 +151,7 @@ TEST(BpsDescribe, ListsTheFirstActionsOfALongPatchAndCountsAll)
     body.insert(body.end(), size, 0x80);
     const formats::patch::bps::Description d =
         formats::patch::bps::describe(withFooter(body, formats::patch::crc32(source), formats::patch::crc32(source)));
-    ASSERT_TRUE(d.ok()) << d.problem;
+    ASSERT_TRUE(d.ok()) << d.refusal.text();
     EXPECT_EQ(d.header.sourceSize, size);
     EXPECT_EQ(d.actions.size(), formats::patch::bps::kMostListedActions);
     EXPECT_EQ(d.actions.back().targetOffset, formats::patch::bps::kMostListedActions - 1);
@@ -179,7 +179,7 @@ TEST(BpsMake, WritesTheOnePatchTheRulesGiveForPlainCases)
     };
     for (const Case& c : cases) {
         const formats::patch::bps::Made made = formats::patch::bps::makePatch(source, c.target);
-        ASSERT_TRUE(made.problem.empty()) << c.name << ": " << made.problem;
+        ASSERT_TRUE(made.refusal.text().empty()) << c.name << ": " << made.refusal.text();
         EXPECT_EQ(made.patch, withFooter(c.body, formats::patch::crc32(source), formats::patch::crc32(c.target))) << c.name;
     }
 }
@@ -236,13 +236,13 @@ TEST_P(BpsRoundTrip, ApplyingTheMadePatchGivesTheTarget)
 {
     const RoundTrip& trip = GetParam();
     const formats::patch::bps::Made made = formats::patch::bps::makePatch(trip.source, trip.target);
-    ASSERT_TRUE(made.problem.empty()) << made.problem;
+    ASSERT_TRUE(made.refusal.text().empty()) << made.refusal.text();
     const formats::patch::bps::Applied applied = formats::patch::bps::applyPatch(trip.source, made.patch);
-    ASSERT_TRUE(applied.ok()) << applied.problem;
+    ASSERT_TRUE(applied.ok()) << applied.refusal.text();
     EXPECT_EQ(applied.target, trip.target);
 
     const formats::patch::bps::Description d = formats::patch::bps::describe(made.patch);
-    ASSERT_TRUE(d.ok()) << d.problem;
+    ASSERT_TRUE(d.ok()) << d.refusal.text();
     EXPECT_EQ(d.counts, made.actions);
     EXPECT_EQ(std::accumulate(d.bytes.begin(), d.bytes.end(), std::uint64_t{0}), trip.target.size());
 }
@@ -283,11 +283,11 @@ TEST(BpsMake, CopiesMovedAndRepeatedBytes)
     };
     for (const Case& c : cases) {
         const formats::patch::bps::Made made = formats::patch::bps::makePatch(rom, c.target);
-        ASSERT_TRUE(made.problem.empty()) << c.name;
+        ASSERT_TRUE(made.refusal.text().empty()) << c.name;
         EXPECT_LE(made.patch.size(), c.most) << c.name;
         EXPECT_GE(made.actions[static_cast<std::size_t>(c.copy)], 1u) << c.name;
         const formats::patch::bps::Applied applied = formats::patch::bps::applyPatch(rom, made.patch);
-        ASSERT_TRUE(applied.ok()) << c.name << ": " << applied.problem;
+        ASSERT_TRUE(applied.ok()) << c.name << ": " << applied.refusal.text();
         EXPECT_EQ(applied.target, c.target) << c.name;
     }
 }
@@ -302,7 +302,7 @@ TEST(BpsApply, MakesTheLargestTarget)
                                              0x7B, 0x7E, 0x7E, 0x9E, 0x80});
     const formats::patch::bps::Applied applied =
         formats::patch::bps::applyPatch({}, withFooter(body, formats::patch::crc32({}), formats::patch::crc32(largest)));
-    ASSERT_TRUE(applied.ok()) << applied.problem;
+    ASSERT_TRUE(applied.ok()) << applied.refusal.text();
     EXPECT_EQ(applied.target, largest);
 }
 
@@ -312,15 +312,15 @@ TEST(BpsMake, TakesTheLargestRomAndRefusesALargerSide)
     const Bytes large(formats::patch::bps::kMostSize + 1, 0);
     const Bytes small(16, 0);
     const formats::patch::bps::Made made = formats::patch::bps::makePatch(largest, small);
-    EXPECT_EQ(made.problem, "");
+    EXPECT_EQ(made.refusal.text(), "");
     EXPECT_EQ(formats::patch::bps::applyPatch(largest, made.patch).target, small);
 
     const formats::patch::bps::Made a = formats::patch::bps::makePatch(large, small);
     EXPECT_TRUE(a.patch.empty());
-    EXPECT_EQ(a.problem, "the source is 16777217 bytes, more than the 16777216 bytes of the largest ROM");
+    EXPECT_EQ(a.refusal.text(), "the source is 16777217 bytes, more than the 16777216 bytes of the largest ROM");
     const formats::patch::bps::Made b = formats::patch::bps::makePatch(small, large);
     EXPECT_TRUE(b.patch.empty());
-    EXPECT_EQ(b.problem, "the target is 16777217 bytes, more than the 16777216 bytes of the largest ROM");
+    EXPECT_EQ(b.refusal.text(), "the target is 16777217 bytes, more than the 16777216 bytes of the largest ROM");
 }
 
 // ---------------------------------------------------------------- refusals
@@ -329,7 +329,7 @@ struct RefusalCase {
     std::string name;
     Bytes source;
     Bytes patch;
-    Refusal refusal;
+    Check check;
     std::string problem;  // the whole message
 };
 
@@ -346,74 +346,74 @@ std::vector<RefusalCase> refusalCases()
     Bytes wrongTargetCrc = kPatchA;
     wrongTargetCrc[kPatchA.size() - 8] ^= 0xFF;
     std::vector<RefusalCase> cases = {
-        {"too short", kSourceA, Bytes(kPatchA.begin(), kPatchA.begin() + 18), Refusal::notBps,
+        {"too short", kSourceA, Bytes(kPatchA.begin(), kPatchA.begin() + 18), Check::notBps,
          "the patch is 18 bytes, shorter than the 19 of the smallest BPS patch"},
         {"another magic", kSourceA, recrc(cat(bytesOf("BPS2"), Bytes(kPatchA.begin() + 4, kPatchA.end()))),
-         Refusal::notBps, "the patch is not a BPS patch: it does not begin with \"BPS1\""},
-        {"a damaged byte", kSourceA, damaged, Refusal::patchCrc, ""},
-        {"cut by a byte", kSourceA, Bytes(kPatchA.begin(), kPatchA.end() - 1), Refusal::patchCrc, ""},
-        {"a longer source", bytesOf("abcdefghi"), kPatchA, Refusal::sourceSize,
+         Check::notBps, "the patch is not a BPS patch: it does not begin with \"BPS1\""},
+        {"a damaged byte", kSourceA, damaged, Check::patchCrc, ""},
+        {"cut by a byte", kSourceA, Bytes(kPatchA.begin(), kPatchA.end() - 1), Check::patchCrc, ""},
+        {"a longer source", bytesOf("abcdefghi"), kPatchA, Check::sourceSize,
          "the patch was made for a source of 8 bytes; this one has 9"},
-        {"a shorter source", bytesOf("abcdefg"), kPatchA, Refusal::sourceSize,
+        {"a shorter source", bytesOf("abcdefg"), kPatchA, Check::sourceSize,
          "the patch was made for a source of 8 bytes; this one has 7"},
-        {"wrong source", otherSource, kPatchA, Refusal::sourceCrc, ""},
-        {"wrong target CRC-32", kSourceA, recrc(wrongTargetCrc), Refusal::targetCrc, ""},
+        {"wrong source", otherSource, kPatchA, Check::sourceCrc, ""},
+        {"wrong target CRC-32", kSourceA, recrc(wrongTargetCrc), Check::targetCrc, ""},
         {"target too large", kSourceA,
-         withFooter(header({0x88, 0x01, 0x7F, 0x7E, 0x86, 0x80}), crcA, 0), Refusal::targetTooLarge,
+         withFooter(header({0x88, 0x01, 0x7F, 0x7E, 0x86, 0x80}), crcA, 0), Check::targetTooLarge,
          "the patch makes a target of 16777217 bytes, more than the 16777216 bytes of the largest ROM"},
         {"metadata past the actions", kSourceA, withFooter(header({0x88, 0x80, 0x82, 'x'}), crcA, 0),
-         Refusal::metadataPastEnd, "the metadata at byte 7 is 2 bytes, but only 1 come before the CRC-32s"},
+         Check::metadataPastEnd, "the metadata at byte 7 is 2 bytes, but only 1 come before the CRC-32s"},
         {"a number into the CRC-32s", kSourceA, withFooter(header({0x88, 0x81, 0x80, 0x00}), crcA, 0),
-         Refusal::badNumber, "action 1 at byte 7: the number at byte 7 runs into the CRC-32s at byte 8"},
-        {"a header number cut", kSourceA, withFooter(header({0x88, 0x00, 0x00}), crcA, 0), Refusal::badNumber,
+         Check::badNumber, "action 1 at byte 7: the number at byte 7 runs into the CRC-32s at byte 8"},
+        {"a header number cut", kSourceA, withFooter(header({0x88, 0x00, 0x00}), crcA, 0), Check::badNumber,
          "the target size: the number at byte 5 runs into the CRC-32s at byte 7"},
         // Cut just before the source's CRC-32, whose first byte (0xFF; 0xC6
         // for "abcdefgi") has its top bit set and so would end the number.
         {"a header number cut before a byte with its top bit set", kSourceA,
-         withFooter(header({0x88, 0x81, 0x00}), 0xFF, 0), Refusal::badNumber,
+         withFooter(header({0x88, 0x81, 0x00}), 0xFF, 0), Check::badNumber,
          "the metadata size: the number at byte 6 runs into the CRC-32s at byte 7"},
         {"an action's number cut before a byte with its top bit set", bytesOf("abcdefgi"),
-         withFooter(header({0x88, 0x81, 0x80, 0x00}), formats::patch::crc32(bytesOf("abcdefgi")), 0), Refusal::badNumber,
+         withFooter(header({0x88, 0x81, 0x80, 0x00}), formats::patch::crc32(bytesOf("abcdefgi")), 0), Check::badNumber,
          "action 1 at byte 7: the number at byte 7 runs into the CRC-32s at byte 8"},
         {"a number beyond 64 bits", kSourceA,
          withFooter(header({0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x80}), crcA, 0),
-         Refusal::badNumber, "the source size: the number at byte 4 does not fit in 64 bits"},
+         Check::badNumber, "the source size: the number at byte 4 does not fit in 64 bits"},
         {"a source read past the source", kSourceA, withFooter(header({0x88, 0x89, 0x80, 0xA0}), crcA, 0),
-         Refusal::pastSource,
+         Check::pastSource,
          "action 1 at byte 7 (source read of 9 bytes) reads source bytes 0 to 8, past its end of 8 bytes"},
         {"an action past the target", kSourceA, withFooter(header({0x88, 0x83, 0x80, 0x8C}), crcA, 0),
-         Refusal::pastTarget,
+         Check::pastTarget,
          "action 1 at byte 7 (source read of 4 bytes) writes target bytes 0 to 3, past its end of 3 bytes"},
         {"a target read a byte past the patch", kSourceA, withFooter(header({0x88, 0x82, 0x80, 0x85, 'a'}), crcA, 0),
-         Refusal::dataPastEnd,
+         Check::dataPastEnd,
          "action 1 at byte 7 (target read of 2 bytes) holds more bytes than the 1 left before the CRC-32s"},
         {"a source copy past the source", kSourceA,
          withFooter(header({0x88, 0x85, 0x80, 0x8E, 0x88, 0x82, 0x84}), crcA, 0),
-         Refusal::pastSource,
+         Check::pastSource,
          "action 2 at byte 9 (source copy of 1 byte) moves the source position on by 2 from 8, to or past the "
          "source's end of 8 bytes"},
         {"a source copy back by nothing at the source's end", kSourceA,
-         withFooter(header({0x88, 0x85, 0x80, 0x8E, 0x88, 0x82, 0x81}), crcA, 0), Refusal::pastSource,
+         withFooter(header({0x88, 0x85, 0x80, 0x8E, 0x88, 0x82, 0x81}), crcA, 0), Check::pastSource,
          "action 2 at byte 9 (source copy of 1 byte) moves the source position back by 0 from 8, to or past the "
          "source's end of 8 bytes"},
         {"a source copy reading past the source", kSourceA, withFooter(header({0x88, 0x84, 0x80, 0x8E, 0x8A}), crcA, 0),
-         Refusal::pastSource,
+         Check::pastSource,
          "action 1 at byte 7 (source copy of 4 bytes) reads source bytes 5 to 8, past its end of 8 bytes"},
         {"a source copy before the source", kSourceA, withFooter(header({0x88, 0x81, 0x80, 0x82, 0x83}), crcA, 0),
-         Refusal::pastSource,
+         Check::pastSource,
          "action 1 at byte 7 (source copy of 1 byte) moves the source position back by 1 from 0, before the "
          "source's start"},
         {"a target copy before anything is written", kSourceA,
          withFooter(header({0x88, 0x81, 0x80, 0x83, 0x80}), crcA, 0),
-         Refusal::beforeWritten,
+         Check::beforeWritten,
          "action 1 at byte 7 (target copy of 1 byte) moves the target position on by 0 from 0, to or past the "
          "0 target bytes written so far"},
         {"a target copy of what is not written", kSourceA,
-         withFooter(header({0x88, 0x83, 0x80, 0x84, 0x83, 0x84}), crcA, 0), Refusal::beforeWritten,
+         withFooter(header({0x88, 0x83, 0x80, 0x84, 0x83, 0x84}), crcA, 0), Check::beforeWritten,
          "action 2 at byte 8 (target copy of 1 byte) moves the target position on by 2 from 0, to or past the "
          "2 target bytes written so far"},
         {"actions that end early", kSourceA, withFooter(header({0x88, 0x89, 0x80, 0x9C}), crcA, crcT),
-         Refusal::targetShort, "the actions end at byte 8 having written 8 of the target's 9 bytes"},
+         Check::targetShort, "the actions end at byte 8 having written 8 of the target's 9 bytes"},
     };
     return cases;
 }
@@ -422,13 +422,13 @@ TEST(BpsApply, RefusesEveryBrokenRuleWithNothingMade)
 {
     for (const RefusalCase& c : refusalCases()) {
         const formats::patch::bps::Applied applied = formats::patch::bps::applyPatch(c.source, c.patch);
-        EXPECT_EQ(applied.refusal, c.refusal) << c.name << ": " << applied.problem;
+        EXPECT_EQ(applied.check, c.check) << c.name << ": " << applied.refusal.text();
         EXPECT_FALSE(applied.ok()) << c.name;
         EXPECT_TRUE(applied.target.empty()) << c.name;
         if (!c.problem.empty()) {
-            EXPECT_EQ(applied.problem, c.problem) << c.name;
+            EXPECT_EQ(applied.refusal.text(), c.problem) << c.name;
         }
-        EXPECT_FALSE(applied.problem.empty()) << c.name;
+        EXPECT_FALSE(applied.refusal.text().empty()) << c.name;
     }
 }
 
@@ -438,13 +438,13 @@ TEST(BpsDescribe, RefusesWhatApplyRefusesWithoutTheSource)
 {
     for (const RefusalCase& c : refusalCases()) {
         const formats::patch::bps::Description d = formats::patch::bps::describe(c.patch);
-        if (c.refusal == Refusal::sourceSize || c.refusal == Refusal::sourceCrc || c.refusal == Refusal::targetCrc) {
-            EXPECT_TRUE(d.ok()) << c.name << ": " << d.problem;
+        if (c.check == Check::sourceSize || c.check == Check::sourceCrc || c.check == Check::targetCrc) {
+            EXPECT_TRUE(d.ok()) << c.name << ": " << d.refusal.text();
             continue;
         }
-        EXPECT_EQ(d.refusal, c.refusal) << c.name;
+        EXPECT_EQ(d.check, c.check) << c.name;
         if (!c.problem.empty()) {
-            EXPECT_EQ(d.problem, c.problem) << c.name;
+            EXPECT_EQ(d.refusal.text(), c.problem) << c.name;
         }
         EXPECT_TRUE(d.actions.empty()) << c.name;
     }
@@ -460,7 +460,7 @@ TEST(BpsApply, NamesBothCrcsOfAFailedCheck)
         std::snprintf(text, sizeof text, "0x%08X", crc);
         return std::string(text);
     };
-    EXPECT_EQ(formats::patch::bps::applyPatch(otherSource, kPatchA).problem,
+    EXPECT_EQ(formats::patch::bps::applyPatch(otherSource, kPatchA).refusal.text(),
               "the patch was made for a source of CRC-32 " + crcText(formats::patch::crc32(kSourceA)) + "; this one has " +
                   crcText(formats::patch::crc32(otherSource)));
 
@@ -468,14 +468,14 @@ TEST(BpsApply, NamesBothCrcsOfAFailedCheck)
     damaged[12] ^= 0x01;
     const std::uint32_t stored = formats::patch::crc32(std::span<const std::uint8_t>(kPatchA).first(kPatchA.size() - 4));
     const std::uint32_t actual = formats::patch::crc32(std::span<const std::uint8_t>(damaged).first(damaged.size() - 4));
-    EXPECT_EQ(formats::patch::bps::applyPatch(kSourceA, damaged).problem,
+    EXPECT_EQ(formats::patch::bps::applyPatch(kSourceA, damaged).refusal.text(),
               "the patch's bytes give CRC-32 " + crcText(actual) + ", but its last four say " + crcText(stored) +
                   ": the patch is damaged or cut");
 
     Bytes wrongTarget = kPatchA;
     const std::uint32_t said = formats::patch::crc32(kTargetA) ^ 0xFF000000u;
     wrongTarget[kPatchA.size() - 5] ^= 0xFF;
-    EXPECT_EQ(formats::patch::bps::applyPatch(kSourceA, recrc(wrongTarget)).problem,
+    EXPECT_EQ(formats::patch::bps::applyPatch(kSourceA, recrc(wrongTarget)).refusal.text(),
               "the target made has CRC-32 " + crcText(formats::patch::crc32(kTargetA)) + ", but the patch says " +
                   crcText(said));
 }
@@ -486,10 +486,10 @@ TEST(BpsApply, ChecksInOrder)
 {
     Bytes damaged = kPatchA;
     damaged[12] ^= 0x01;
-    EXPECT_EQ(formats::patch::bps::applyPatch(bytesOf("other"), damaged).refusal, Refusal::patchCrc);
+    EXPECT_EQ(formats::patch::bps::applyPatch(bytesOf("other"), damaged).check, Check::patchCrc);
     const Bytes badAction = withFooter(header({0x88, 0x89, 0x80, 0xA0}), 0, 0);
-    EXPECT_EQ(formats::patch::bps::applyPatch(bytesOf("abcdefgh"), badAction).refusal, Refusal::sourceCrc);
-    EXPECT_EQ(formats::patch::bps::applyPatch(bytesOf("abcdefghi"), badAction).refusal, Refusal::sourceSize);
+    EXPECT_EQ(formats::patch::bps::applyPatch(bytesOf("abcdefgh"), badAction).check, Check::sourceCrc);
+    EXPECT_EQ(formats::patch::bps::applyPatch(bytesOf("abcdefghi"), badAction).check, Check::sourceSize);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ TEST(GbcPalette, EachPairOfBytesIsALittleEndianColourOfFiveBitChannels)
 {
     const Bytes dump = {0xFF, 0x7F, 0x00, 0x00, 0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C, 0x1A, 0x2B, 0xFF, 0xFF};
     const auto read = kGbcPalette.read(dump);
-    ASSERT_TRUE(read.ok()) << read.why;
+    ASSERT_TRUE(read.ok()) << read.refusal.why;
     EXPECT_EQ(coloursOf(read), (std::vector<formats::Argb>{argb(255, 255, 255), argb(0, 0, 0), argb(255, 0, 0),
                                                            argb(0, 255, 0), argb(0, 0, 255), argb(214, 198, 82),
                                                            argb(255, 255, 255)}));

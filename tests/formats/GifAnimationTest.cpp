@@ -35,7 +35,7 @@ TEST(GifAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever)
     }
 
     const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
-    ASSERT_TRUE(gif.ok()) << gif.problem;
+    ASSERT_TRUE(gif.ok()) << gif.refusal.text();
     const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
     ASSERT_EQ(decoded.error, "");
     EXPECT_EQ(decoded.version, "GIF89a");
@@ -70,7 +70,7 @@ TEST(GifAnimation, ATransparentIndexIsKeptAndEachFrameClearsTheCanvas)
     animation.frames = {{animationFrame(4), 100}, {animationFrame(5), 200}};
     animation.transparentIndex = 4;
     const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
-    ASSERT_TRUE(gif.ok()) << gif.problem;
+    ASSERT_TRUE(gif.ok()) << gif.refusal.text();
     const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
     ASSERT_EQ(decoded.error, "");
     ASSERT_EQ(decoded.frames.size(), 2u);
@@ -92,7 +92,7 @@ TEST(GifAnimation, TheColourTableIsThePaletteInAPowerOfTwo)
         Animation animation;
         animation.frames = {{animationFrame(colours, 20, 10, palette), 50}};
         const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
-        ASSERT_TRUE(gif.ok()) << gif.problem;
+        ASSERT_TRUE(gif.ok()) << gif.refusal.text();
         const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
         ASSERT_EQ(decoded.error, "") << colours;
         int size = 2;
@@ -115,10 +115,10 @@ TEST(GifAnimation, DelaysAreStoredInHundredthsRoundedToTheNearest)
                                             {105, 11}, {655344, 65534}, {655345, 65535}, {655350, 65535}};
     for (const auto& [ms, hundredths] : rounding) {
         EXPECT_EQ(formats::image::gifDelayHundredths(ms), hundredths) << ms;
-        EXPECT_EQ(formats::image::gifDelayProblem(ms), "") << ms;
+        EXPECT_EQ(formats::image::gifDelayRefusal(ms).text(), "") << ms;
     }
     for (const int ms : {9, 5, 0, -10, 655351, 1000000}) {
-        EXPECT_EQ(formats::image::gifDelayProblem(ms), "a delay of " + std::to_string(ms) +
+        EXPECT_EQ(formats::image::gifDelayRefusal(ms).text(), "a delay of " + std::to_string(ms) +
                                                     " ms cannot be stored in a GIF, which keeps 10 to 655350 ms "
                                                     "in hundredths of a second");
     }
@@ -196,7 +196,7 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
     };
     for (const Case& c : cases) {
         const formats::image::EncodedAnimation gif = formats::image::encodeGif(c.animation);
-        EXPECT_EQ(gif.problem, c.problem) << c.name;
+        EXPECT_EQ(gif.refusal.text(), c.problem) << c.name;
         if (c.problem.empty()) {
             EXPECT_FALSE(gif.bytes.empty()) << c.name;
         } else {
@@ -207,7 +207,7 @@ TEST(GifAnimation, FramesThatCannotBeOneGifAreRefused)
     empty.palette.clear();
     Animation noPalette;
     noPalette.frames = {{empty, 100}};
-    EXPECT_EQ(formats::image::encodeGif(noPalette).problem, "the palette has 0 entries; an animation needs 1 to 256");
+    EXPECT_EQ(formats::image::encodeGif(noPalette).refusal.text(), "the palette has 0 entries; an animation needs 1 to 256");
 }
 
 // Each failure of the encoder is told in words, with the step it broke
@@ -238,7 +238,7 @@ TEST(GifAnimation, EveryEncoderFailureIsReportedAndLeavesNoBytes)
     for (const Case& c : cases) {
         const formatstest::ScopedEncoderFault fault(c.call, c.nth, c.error);
         const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
-        EXPECT_EQ(gif.problem, c.problem);
+        EXPECT_EQ(gif.refusal.text(), c.problem);
         EXPECT_TRUE(gif.bytes.empty()) << c.problem;
     }
     EXPECT_TRUE(formats::image::encodeGif(animation).ok());

@@ -55,14 +55,14 @@ std::vector<Record> recordsOf(const Bytes& patch)
 void expectRoundTrip(const Bytes& before, const Bytes& after, const std::string& what)
 {
     const formats::patch::ips::Made made = makePatch(before, after);
-    ASSERT_EQ(made.problem, "") << what;
+    ASSERT_EQ(made.refusal.text(), "") << what;
     for (const Record& record : recordsOf(made.patch)) {
         EXPECT_NE(record.offset, kEof) << what << ": a record starts at the offset that reads as EOF";
         EXPECT_GT(record.length, 0u) << what;
         EXPECT_LE(record.length, 65535u) << what;
     }
     const formats::patch::ips::Applied applied = applyPatch(before, made.patch);
-    ASSERT_EQ(applied.problem, "") << what;
+    ASSERT_EQ(applied.refusal.text(), "") << what;
     EXPECT_EQ(applied.records, made.records) << what;
     ASSERT_EQ(applied.image.size(), after.size()) << what;
     EXPECT_TRUE(applied.image == after) << what;
@@ -168,18 +168,18 @@ TEST(IpsPatch, TheLastOffsetAPatchCanNameIs0xFFFFFF)
     Bytes atLast = before;
     atLast[kLast] = 0x01;
     const formats::patch::ips::Made last = makePatch(before, atLast);
-    EXPECT_EQ(last.problem, "");
+    EXPECT_EQ(last.refusal.text(), "");
     const std::vector<Record> records = recordsOf(last.patch);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].offset, kLast);
 
     Bytes beyond = before;
     beyond[kLast + 1] = 0x01;
-    EXPECT_EQ(makePatch(before, beyond).problem,
+    EXPECT_EQ(makePatch(before, beyond).refusal.text(),
               "byte 16777216 differs, beyond the last offset an IPS patch can name (16777215)");
 
-    EXPECT_EQ(makePatch(before, Bytes(kLast, 0x00)).problem, "");
-    EXPECT_EQ(makePatch(before, Bytes(kLast + 1, 0x00)).problem,
+    EXPECT_EQ(makePatch(before, Bytes(kLast, 0x00)).refusal.text(), "");
+    EXPECT_EQ(makePatch(before, Bytes(kLast + 1, 0x00)).refusal.text(),
               "the new size, 16777216 bytes, is more than an IPS patch can give (16777215)");
 }
 
@@ -208,7 +208,7 @@ TEST(IpsPatch, DamagedPatchesAreRefusedWhole)
     };
     for (const auto& [patch, why] : cases) {
         const formats::patch::ips::Applied applied = applyPatch(rom, patch);
-        EXPECT_EQ(applied.problem, why);
+        EXPECT_EQ(applied.refusal.text(), why);
         EXPECT_TRUE(applied.image.empty());
     }
 
@@ -216,12 +216,12 @@ TEST(IpsPatch, DamagedPatchesAreRefusedWhole)
     // zeros; a size after EOF cuts the file.
     const formats::patch::ips::Applied grown =
         applyPatch(rom, join(join(text("PATCH"), {0x00, 0x00, 0x6E, 0x00, 0x01, 0x77}), text("EOF")));
-    ASSERT_EQ(grown.problem, "");
+    ASSERT_EQ(grown.refusal.text(), "");
     ASSERT_EQ(grown.image.size(), 111u);
     EXPECT_EQ(grown.image[105], 0x00);
     EXPECT_EQ(grown.image[110], 0x77);
     const formats::patch::ips::Applied cut = applyPatch(rom, join(join(text("PATCH"), text("EOF")), {0x00, 0x00, 0x0A}));
-    ASSERT_EQ(cut.problem, "");
+    ASSERT_EQ(cut.refusal.text(), "");
     EXPECT_EQ(cut.image, Bytes(10, 0x10));
 }
 

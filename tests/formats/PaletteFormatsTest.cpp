@@ -24,7 +24,7 @@ using paletteTest::textBytes;
 Bytes pngOf(const image::Image& image)
 {
     const image::ImageWrite written = writePng(image);
-    EXPECT_EQ(written.problem, "");
+    EXPECT_EQ(written.refusal.text(), "");
     return written.bytes;
 }
 
@@ -168,26 +168,26 @@ TEST(PaletteFormats, APngGivesItsPaletteInOrderOrIsRefusedAsAnImage)
     const PaletteFormat& png = paletteFormatFor("sprite.png", {});
     const std::vector<Argb> colours = {argb(9, 8, 7), argb(1, 2, 3, 0), argb(4, 5, 6)};
     const PaletteRead read = png.read(pngOf(indexedImage(colours)));
-    EXPECT_TRUE(read.ok()) << read.where << ": " << read.why;
+    EXPECT_TRUE(read.ok()) << read.refusal.where << ": " << read.refusal.why;
     EXPECT_EQ(coloursOf(read), colours);
 
     const PaletteRead notPng = png.read(textBytes("#010203\n"));
-    EXPECT_EQ(notPng.where, "as an image");
-    EXPECT_EQ(notPng.why, "the file is not a PNG image");
+    EXPECT_EQ(notPng.refusal.where, "as an image");
+    EXPECT_EQ(notPng.refusal.why, "the file is not a PNG image");
 
     image::Image large;
     large.width = 4096;
     large.height = 1025;
     large.colours.assign(static_cast<std::size_t>(large.width) * static_cast<std::size_t>(large.height), argb(0, 0, 0));
     const PaletteRead tooLarge = png.read(pngOf(large));
-    EXPECT_EQ(tooLarge.why, "the image has 4,198,400 pixels, more than the 4,194,304 a palette is taken from");
+    EXPECT_EQ(tooLarge.refusal.why, "the image has 4,198,400 pixels, more than the 4,194,304 a palette is taken from");
 
     image::Image largest = indexedImage(colours);
     largest.width = 2048;
     largest.height = 2048;
     largest.indices.assign(static_cast<std::size_t>(largest.width) * static_cast<std::size_t>(largest.height), 2);
     const PaletteRead taken = png.read(pngOf(largest));
-    EXPECT_TRUE(taken.ok()) << taken.where << ": " << taken.why;
+    EXPECT_TRUE(taken.ok()) << taken.refusal.where << ": " << taken.refusal.why;
     EXPECT_EQ(coloursOf(taken), colours);
 }
 

@@ -28,7 +28,7 @@ TEST(PaletteFormatRoundTrip, FourColoursWrittenAreReadBackAndRecognised)
         SCOPED_TRACE(format->name);
         const Bytes file = format->write(kFour, kNames, "Sprite 0");
         const auto read = format->read(file);
-        ASSERT_TRUE(read.ok()) << read.where << ": " << read.why;
+        ASSERT_TRUE(read.ok()) << read.refusal.where << ": " << read.refusal.why;
         EXPECT_EQ(coloursOf(read), kFour);
         if (format->recognisedByContent) {
             EXPECT_TRUE(format->recognises(file));
@@ -47,7 +47,7 @@ TEST(PaletteFormatRoundTrip, LineEndsInTitlesAndNamesStayInTheirLine)
         }
         SCOPED_TRACE(format->name);
         const auto read = format->read(format->write(kFour, names, "A title\n1 2 3"));
-        ASSERT_TRUE(read.ok()) << read.where << ": " << read.why;
+        ASSERT_TRUE(read.ok()) << read.refusal.where << ": " << read.refusal.why;
         EXPECT_EQ(coloursOf(read), kFour);
     }
 }

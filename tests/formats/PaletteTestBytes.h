@@ -62,8 +62,8 @@ inline void expectRefused(const formats::palette::PaletteFormat& format, const R
 {
     const formats::palette::PaletteRead read = format.read(refusal.file);
     EXPECT_FALSE(read.ok());
-    EXPECT_EQ(read.where, refusal.where);
-    EXPECT_NE(read.why.find(refusal.why), std::string::npos) << read.why;
+    EXPECT_EQ(read.refusal.where, refusal.where);
+    EXPECT_NE(read.refusal.why.find(refusal.why), std::string::npos) << read.refusal.why;
     EXPECT_TRUE(read.entries.empty());
 }
 

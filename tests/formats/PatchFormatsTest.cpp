@@ -74,16 +74,16 @@ TEST(PatchFormats, EveryRowAppliesWhatItMakesAndKnowsItsOwnPatches)
     for (const PatchFormat* format : patchFormats()) {
         SCOPED_TRACE(std::string(format->name));
         const PatchMade made = format->make(source, target);
-        ASSERT_EQ(made.problem, "");
+        ASSERT_EQ(made.refusal.text(), "");
         EXPECT_EQ(&patchFormatOf(made.patch), format);
         const PatchApplied applied = format->apply(source, made.patch);
-        EXPECT_EQ(applied.problem, "");
+        EXPECT_EQ(applied.refusal.text(), "");
         EXPECT_EQ(applied.target, target);
         EXPECT_NE(applied.summary.find(" applied"), std::string::npos) << applied.summary;
         // The description reads the whole patch: its steps, in brief and in
         // totals, write the same bytes, and the sizes are the patch's.
         const PatchDescription description = format->describe(made.patch);
-        EXPECT_EQ(description.problem, "");
+        EXPECT_EQ(description.refusal.text(), "");
         EXPECT_GE(description.steps, 1u);
         EXPECT_EQ(description.listed.size(), description.steps);
         std::uint64_t listedBytes = 0;
@@ -108,14 +108,14 @@ TEST(PatchFormats, EveryRowAppliesWhatItMakesAndKnowsItsOwnPatches)
             EXPECT_EQ(description.reach ? description.reach : description.targetSize, target.size());
         }
         const PatchDescription cut = format->describe(std::span(made.patch).first(made.patch.size() - 1));
-        EXPECT_NE(cut.problem, "");
+        EXPECT_NE(cut.refusal.text(), "");
         EXPECT_TRUE(cut.listed.empty());
 
         // A source the patch was not made for: refused where the format checks it.
         Bytes other = source;
         other[4000] ^= 1;
         const PatchApplied elsewhere = format->apply(other, made.patch);
-        EXPECT_EQ(elsewhere.problem.empty(), !format->checksSource) << elsewhere.problem;
+        EXPECT_EQ(elsewhere.refusal.text().empty(), !format->checksSource) << elsewhere.refusal.text();
     }
 }
 

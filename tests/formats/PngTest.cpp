@@ -27,7 +27,7 @@ bool holdsChunk(const std::vector<std::uint8_t>& png, std::string_view type)
 ImageRead readBack(const Image& image)
 {
     const ImageWrite written = writePng(image);
-    EXPECT_EQ(written.problem, "");
+    EXPECT_EQ(written.refusal.text(), "");
     return readPng("\"x.png\"", written.bytes, [](int, int) { return std::string(); });
 }
 
@@ -51,10 +51,10 @@ TEST(Png, APaletteImageKeepsItsEntriesAlphasAndIndices)
         image.palette = c.palette;
         image.indices = {0, 1, 2, 3, 2, 1};
         const ImageWrite written = writePng(image);
-        ASSERT_EQ(written.problem, "");
+        ASSERT_EQ(written.refusal.text(), "");
         EXPECT_EQ(holdsChunk(written.bytes, "tRNS"), c.transparency);
         const ImageRead read = readBack(image);
-        ASSERT_EQ(read.problem, "");
+        ASSERT_EQ(read.refusal.text(), "");
         EXPECT_TRUE(read.image.indexed);
         EXPECT_EQ(read.image.palette, c.palette);
         EXPECT_EQ(read.image.indices, image.indices);
@@ -68,7 +68,7 @@ TEST(Png, AColourImageKeepsEachPixelsAlpha)
     image.height = 2;
     image.colours = {argb(1, 2, 3), argb(4, 5, 6, 0), argb(7, 8, 9, 200), argb(255, 255, 255)};
     const ImageRead read = readBack(image);
-    ASSERT_EQ(read.problem, "");
+    ASSERT_EQ(read.refusal.text(), "");
     EXPECT_FALSE(read.image.indexed);
     EXPECT_EQ(read.image.colours, image.colours);
 }
@@ -115,7 +115,7 @@ TEST(Png, SixteenBitSamplesAreRoundedToTheNearestEightBitOne)
                                                           {0x0000, 0xFFFF, 0x8080, 0x7F80},
                                                           {0x0080, 0x017F, 0xFF7F, 0x80FF}});
     const ImageRead read = readPng("\"deep.png\"", file, [](int, int) { return std::string(); });
-    ASSERT_EQ(read.problem, "");
+    ASSERT_EQ(read.refusal.text(), "");
     EXPECT_FALSE(read.image.indexed);
     EXPECT_EQ(read.image.colours, (std::vector<Argb>{argb(19, 2, 253, 255), argb(0, 255, 128, 127),
                                                      argb(0, 1, 255, 128)}));
@@ -127,7 +127,7 @@ TEST(Png, AnImageWithoutPixelsIsNotEncoded)
     image.indexed = true;
     image.palette = {argb(0, 0, 0)};
     const ImageWrite written = writePng(image);
-    EXPECT_NE(written.problem, "");
+    EXPECT_NE(written.refusal.text(), "");
     EXPECT_TRUE(written.bytes.empty());
 }
 
@@ -178,7 +178,7 @@ TEST(PngWrite, DeflatesAsSmallAsZlibsDefaultSetUpAtAnySize)
     for (const auto& [width, height] : std::vector<std::pair<int, int>>{{16, 96}, {64, 384}, {256, 1536}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         const ImageWrite written = writePng(blockImage(width, height));
-        ASSERT_TRUE(written.problem.empty()) << written.problem;
+        ASSERT_TRUE(written.refusal.text().empty()) << written.refusal.text();
         const Bytes ours = imageData(written.bytes);
 
         Bytes rows(static_cast<std::size_t>(height) * static_cast<std::size_t>(1 + width));

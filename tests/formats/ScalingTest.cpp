@@ -72,7 +72,7 @@ TEST(Scaling, EnlargedImagesRoundTripAtEveryScale)
             }
             EXPECT_EQ(formats::image::scaleFactorOf(big.width, big.height, 16, 96), n);
             const formats::image::ScaledDown back = formats::image::scaledDown(big, n);
-            ASSERT_TRUE(back.ok()) << back.refusal;
+            ASSERT_TRUE(back.ok()) << back.refusal.text();
             expectSameImage(back.image, small);
         }
     }
@@ -193,7 +193,7 @@ TEST(Scaling, TheFirstBlockOfTwoValuesIsRefusedWithItsPlace)
     for (const Case& c : cases) {
         const formats::image::ScaledDown result = formats::image::scaledDown(c.image, 4);
         EXPECT_FALSE(result.ok()) << c.name;
-        EXPECT_EQ(result.refusal, c.refusal) << c.name;
+        EXPECT_EQ(result.refusal.text(), c.refusal) << c.name;
         EXPECT_EQ(result.image.width, 0) << c.name;
     }
 }
@@ -205,20 +205,20 @@ TEST(Scaling, FullTransparencyIsOneColourWhateverItsRedGreenAndBlue)
     big.height = 2;
     big.colours = {argb(0, 0, 0, 0), argb(255, 255, 255, 0), argb(1, 2, 3, 0), argb(0, 0, 0, 0)};
     const formats::image::ScaledDown clear = formats::image::scaledDown(big, 2);
-    ASSERT_TRUE(clear.ok()) << clear.refusal;
+    ASSERT_TRUE(clear.ok()) << clear.refusal.text();
     EXPECT_EQ(clear.image.colours, std::vector<Argb>{argb(0, 0, 0, 0)});
 
     // A transparent pixel beside an opaque one of the same red, green and
     // blue is two colours.
     big.colours = {argb(0, 0, 0, 0), argb(0, 0, 0, 0), argb(0, 0, 0), argb(0, 0, 0, 0)};
-    EXPECT_EQ(formats::image::scaledDown(big, 2).refusal,
+    EXPECT_EQ(formats::image::scaledDown(big, 2).refusal.text(),
               "the 2 x 2 block at (0, 0), pixels (0, 0) to (1, 1), holds two colours: #000000 with alpha 0 at (0, 0) "
               "and #000000 at (0, 1); an image enlarged 2 times has every such block in one colour");
 
     // Partial transparency is a colour of its own: alpha 128 is not alpha 0
     // nor another alpha over the same red, green and blue.
     big.colours = {argb(9, 9, 9, 128), argb(9, 9, 9, 128), argb(9, 9, 9, 129), argb(9, 9, 9, 128)};
-    EXPECT_EQ(formats::image::scaledDown(big, 2).refusal,
+    EXPECT_EQ(formats::image::scaledDown(big, 2).refusal.text(),
               "the 2 x 2 block at (0, 0), pixels (0, 0) to (1, 1), holds two colours: #090909 with alpha 128 at "
               "(0, 0) and #090909 with alpha 129 at (0, 1); an image enlarged 2 times has every such block in one "
               "colour");

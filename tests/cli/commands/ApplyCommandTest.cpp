@@ -80,7 +80,7 @@ TEST(ApplyCommand, ABpsPatchIsKnownByItsMagicAndAppliedToItsOwnSourceOnly)
     changed[frameByte(3, 2, 5)] ^= 0x5A;
     changed.resize(changed.size() + 100, 0x42);
     const formats::patch::bps::Made made = formats::patch::bps::makePatch(original, changed);
-    ASSERT_EQ(made.problem, "");
+    ASSERT_EQ(made.refusal.text(), "");
     const std::string patch = dir.file("hack.bps");
     writeFile(patch, made.patch);
 
