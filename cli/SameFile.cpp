@@ -1,18 +1,14 @@
 #include "cli/SameFile.h"
 
 #include "exchange/ImageFile.h"
+#include "files/FileIo.h"
 #include "files/WholeFile.h"
-
-#include <sys/stat.h>
 
 namespace cli {
 
 bool sameFile(const std::string& first, const std::string& second)
 {
-    struct stat a {};
-    struct stat b {};
-    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    return files::sameFile(first, second);
 }
 
 std::string linkAsOutput(const std::string& out)

@@ -3,6 +3,7 @@
 
 #include "cli/Arguments.h"
 #include "cli/HelpText.h"
+#include "files/ProgramStart.h"
 
 #include <iostream>
 #include <string>
@@ -33,7 +34,8 @@ int finish(int status, const std::string& written = {}, int outputFaultStatus = 
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> given = files::startProgram(argc, argv);
+    const std::vector<std::string_view> arguments(given.begin() + (given.empty() ? 0 : 1), given.end());
     const cli::Invocation invocation = cli::parseArguments(arguments);
     switch (invocation.kind) {
     case cli::Invocation::Kind::Help:

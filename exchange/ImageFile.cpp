@@ -1,11 +1,11 @@
 #include "exchange/ImageFile.h"
 
 #include "core/Quoted.h"
+#include "files/FileIo.h"
 #include "files/WholeFile.h"
 #include "formats/image/ImageFormats.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace exchange {
 
@@ -33,7 +33,7 @@ formats::image::ImageRead readImageFile(const std::string& path, const formats::
                           format.signature.begin());
     };
     const files::WholeFileResult result =
-        path == kStandardStream ? files::readWholeStream(STDIN_FILENO, "standard input", kMostBytesRead, bytes, keepReading)
+        path == kStandardStream ? files::readWholeStream(files::kStandardInput, "standard input", kMostBytesRead, bytes, keepReading)
                                 : files::readWholeFile(path, kMostBytesRead, bytes, keepReading);
     if (!result) {
         formats::image::ImageRead read;
@@ -56,7 +56,7 @@ std::string writeImageFile(const std::string& path, const formats::image::Image&
     }
     // A link at path is refused, never written through.
     const files::WholeFileResult result =
-        toStream         ? files::writeToStream(STDOUT_FILENO, "standard output", encoded.bytes)
+        toStream         ? files::writeToStream(files::kStandardOutput, "standard output", encoded.bytes)
         : job != nullptr ? job->replace(path, encoded.bytes, files::AtLink::Refuse)
                          : files::replaceFile(path, encoded.bytes, files::AtLink::Refuse);
     return files::describe(result);

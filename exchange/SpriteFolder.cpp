@@ -5,14 +5,12 @@
 #include "core/FrameLabels.h"
 #include "core/Quoted.h"
 #include "exchange/PaletteSource.h"
+#include "files/FileIo.h"
 #include "files/WholeFile.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <sstream>
-#include <system_error>
-#include <sys/stat.h>
 
 namespace exchange {
 
@@ -218,21 +216,19 @@ Manifest manifestFromText(const std::string& path, std::string_view bytes)
 
 std::string folderFileProblem(const std::string& path)
 {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) {
-        const int error = errno;
-        return error == ENOENT ? std::string()
-                               : modCore::quoted(path) + " could not be looked at: " + std::system_category().message(error) + ".";
+    files::FileStatus status;
+    if (const int error = files::lookAtEntry(path, status); error != 0) {
+        return files::openFailure(error) == files::OpenFailure::NotFound
+                   ? std::string()
+                   : modCore::quoted(path) + " could not be looked at: " + files::errorText(error) + ".";
     }
-    if (S_ISREG(status.st_mode)) {
+    if (status.kind == files::FileKind::Regular) {
         return {};
     }
-    const char* kind = S_ISLNK(status.st_mode)    ? "a link"
-                       : S_ISFIFO(status.st_mode) ? "a FIFO"
-                       : S_ISDIR(status.st_mode)  ? "a folder"
-                       : S_ISSOCK(status.st_mode) ? "a socket"
-                                                  : "a device";
-    return modCore::quoted(path) + " is " + kind + ", not a regular file; the folder's files must be regular files.";
+    const bool device = status.kind == files::FileKind::CharacterDevice ||
+                        status.kind == files::FileKind::BlockDevice || status.kind == files::FileKind::Other;
+    const std::string named = device ? "a device" : files::kindText(status.kind);
+    return modCore::quoted(path) + " is " + named + ", not a regular file; the folder's files must be regular files.";
 }
 
 }  // namespace exchange

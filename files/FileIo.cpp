@@ -1,7 +1,9 @@
 #include "files/FileIo.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -28,6 +30,144 @@ OpenFailure openFailure(int error)
     default:
         return OpenFailure::Other;
     }
+}
+
+bool alreadyExists(int error)
+{
+    return error == EEXIST;
+}
+
+bool folderNotEmpty(int error)
+{
+    return error == ENOTEMPTY || error == EEXIST;
+}
+
+std::string kindText(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Regular:
+        return "a regular file";
+    case FileKind::Folder:
+        return "a folder";
+    case FileKind::Link:
+        return "a link";
+    case FileKind::Fifo:
+        return "a FIFO";
+    case FileKind::Socket:
+        return "a socket";
+    case FileKind::CharacterDevice:
+        return "a character device";
+    case FileKind::BlockDevice:
+        return "a block device";
+    case FileKind::Other:
+        break;
+    }
+    return "not a regular file";
+}
+
+namespace {
+
+FileStatus statusFrom(const struct stat& found)
+{
+    FileStatus status;
+    const mode_t mode = found.st_mode;
+    status.kind = S_ISREG(mode)    ? FileKind::Regular
+                  : S_ISDIR(mode)  ? FileKind::Folder
+                  : S_ISLNK(mode)  ? FileKind::Link
+                  : S_ISFIFO(mode) ? FileKind::Fifo
+                  : S_ISSOCK(mode) ? FileKind::Socket
+                  : S_ISCHR(mode)  ? FileKind::CharacterDevice
+                  : S_ISBLK(mode)  ? FileKind::BlockDevice
+                                   : FileKind::Other;
+    status.size = found.st_size;
+    status.device = found.st_dev;
+    status.file = found.st_ino;
+    return status;
+}
+
+}  // namespace
+
+bool sameFile(const FileStatus& first, const FileStatus& second)
+{
+    return first.device == second.device && first.file == second.file;
+}
+
+int lookAt(const std::string& path, FileStatus& status)
+{
+    struct stat found {};
+    if (::stat(path.c_str(), &found) != 0) {
+        return errno;
+    }
+    status = statusFrom(found);
+    return 0;
+}
+
+int lookAtEntry(const std::string& path, FileStatus& status)
+{
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) != 0) {
+        return errno;
+    }
+    status = statusFrom(found);
+    return 0;
+}
+
+int statusOf(int fd, FileStatus& status)
+{
+    struct stat found {};
+    if (::fstat(fd, &found) != 0) {
+        return errno;
+    }
+    status = statusFrom(found);
+    return 0;
+}
+
+bool sameFile(const std::string& first, const std::string& second)
+{
+    FileStatus a;
+    FileStatus b;
+    return lookAt(first, a) == 0 && lookAt(second, b) == 0 && sameFile(a, b);
+}
+
+int makeFolder(const std::string& path)
+{
+    return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+int removeFolder(const std::string& path)
+{
+    return ::rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+std::filesystem::path pathOf(const std::string& path)
+{
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string textOf(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+const int kStandardInput = STDIN_FILENO;
+const int kStandardOutput = STDOUT_FILENO;
+
+int openExisting(const std::string& path, OpenFor use, Descriptor& descriptor)
+{
+    const int access = use == OpenFor::Reading ? O_RDONLY : O_RDWR;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+    // come. A file under another process's lease refuses a non-blocking open
+    // instead; that wait ends when the lease is given up, so it is taken.
+    int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0 && errno == EWOULDBLOCK) {
+        fd = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY);
+    }
+    if (fd < 0) {
+        return errno;
+    }
+    descriptor.adopt(fd);
+    return 0;
 }
 
 Descriptor::~Descriptor()
@@ -119,17 +259,18 @@ int flush(int fd)
     return 0;
 }
 
-int lockBefore(int fd, int kind, std::chrono::steady_clock::time_point deadline)
+int lockBefore(int fd, LockKind kind, std::chrono::steady_clock::time_point deadline)
 {
     constexpr std::chrono::milliseconds kPoll{10};
-    while (::flock(fd, kind | LOCK_NB) != 0) {
+    const int operation = kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH;
+    while (::flock(fd, operation | LOCK_NB) != 0) {
         const int error = errno;
         const bool held = error == EWOULDBLOCK || error == EINTR;
         if (!held) {
             return error;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            return EWOULDBLOCK;
+            return kLockWaitedOut;
         }
         std::this_thread::sleep_for(kPoll);
     }

@@ -30,10 +30,10 @@ std::string lockFolder(const std::string& folder, FolderUse use, FolderLock& loc
         return name + " cannot be opened to be locked: " + errorText(error) + ".";
     }
     const bool writing = use == FolderUse::Writing;
-    if (const int error = lockBefore(fd, writing ? LOCK_EX : LOCK_SH, std::chrono::steady_clock::now() + wait);
+    if (const int error = lockBefore(fd, writing ? LockKind::Exclusive : LockKind::Shared, std::chrono::steady_clock::now() + wait);
         error != 0) {
         ::close(fd);
-        if (error == EWOULDBLOCK) {
+        if (error == kLockWaitedOut) {
             return name + " is being " + (writing ? "read or written" : "written") +
                    " by another run of this tool; this one waited " + std::to_string(wait.count()) +
                    " ms for its lock, then gave up.";

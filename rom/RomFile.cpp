@@ -4,10 +4,6 @@
 #include "files/FileIo.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -47,33 +43,29 @@ RomResult openForTransfer(RomResult result, files::Descriptor& descriptor)
     // Looked at before it is opened, so that a FIFO, socket or device standing
     // where the ROM was is refused without the open blocking on it or acting
     // on it; the descriptor is checked again below against a swap meanwhile.
-    struct stat before {};
-    if (::stat(result.path.c_str(), &before) != 0) {
-        const int error = errno;
+    files::FileStatus before;
+    if (const int error = files::lookAt(result.path, before); error != 0) {
         const RomFault kind = openFault(error);
         return fault(std::move(result), kind == RomFault::OpenFailed ? RomFault::LookFailed : kind, error);
     }
-    if (!S_ISREG(before.st_mode)) {
+    if (before.kind != files::FileKind::Regular) {
         return fault(std::move(result), RomFault::NotRegularFile);
     }
 
-    const int mode = result.access == Access::ReadOnly ? O_RDONLY : O_RDWR;
-    const int fd = ::open(result.path.c_str(), mode | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int error = errno;
+    const files::OpenFor use =
+        result.access == Access::ReadOnly ? files::OpenFor::Reading : files::OpenFor::ReadingAndWriting;
+    if (const int error = files::openExisting(result.path, use, descriptor); error != 0) {
         return fault(std::move(result), openFault(error), error);
     }
-    descriptor.adopt(fd);
 
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        const int error = errno;
+    files::FileStatus status;
+    if (const int error = files::statusOf(descriptor.get(), status); error != 0) {
         return fault(std::move(result), RomFault::StatusFailed, error);
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (status.kind != files::FileKind::Regular) {
         return fault(std::move(result), RomFault::NotRegularFile);
     }
-    result.fileSize = status.st_size;
+    result.fileSize = status.size;
     if (result.fileSize > result.mostBytes) {
         return fault(std::move(result), RomFault::TooLarge);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/FileIo.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -16,9 +18,8 @@ public:
     RomLock() = default;
     RomLock(const RomLock&) = delete;
     RomLock& operator=(const RomLock&) = delete;
-    ~RomLock();
 
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return descriptor_.isOpen(); }
     // The last try gave up because the wait ran out: another run held the
     // lock, or kept replacing the file, all the while.
     bool waitedOut() const { return waitedOut_; }
@@ -26,7 +27,7 @@ public:
 private:
     friend std::string lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait,
                                const std::function<void()>& whileWaiting);
-    int fd_ = -1;
+    files::Descriptor descriptor_;
     bool waitedOut_ = false;
 };
 

@@ -3,6 +3,8 @@
 // game's ROM. Every byte comes from this program.
 
 #include "core/SpriteFrame.h"
+#include "files/FileIo.h"
+#include "files/ProgramStart.h"
 #include "files/WholeFile.h"
 #include "rom/Catalogue.h"
 #include "rom/FrameMath.h"
@@ -223,31 +225,34 @@ void printUsage(std::FILE* stream)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    const std::vector<std::string> arguments = files::startProgram(argc, argv);
+    const std::size_t count = arguments.size();
+    if (count == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
         printUsage(stdout);
         return 0;
     }
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    if (count == 2 && arguments[1] == "--version") {
         std::fputs("brimvale-make-demo-rom " BRIMVALE_VERSION "\n", stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : kExitError;
     }
     // Any other option is a mistake, not the name of the file to make.
-    if (argc != 2 || std::string_view(argv[1]).empty() || argv[1][0] == '-') {
+    if (count != 2 || arguments[1].empty() || arguments[1][0] == '-') {
         printUsage(stderr);
         return kExitUsage;
     }
 
-    const std::filesystem::path out(argv[1]);
+    const std::string& outName = arguments[1];
+    const std::filesystem::path out = files::pathOf(outName);
     std::error_code error;
     if (out.has_parent_path()) {
         std::filesystem::create_directories(out.parent_path(), error);
     }
     if (error) {
-        std::fprintf(stderr, "brimvale-make-demo-rom: cannot make the folder of \"%s\": %s\n", argv[1],
+        std::fprintf(stderr, "brimvale-make-demo-rom: cannot make the folder of \"%s\": %s\n", outName.c_str(),
                      error.message().c_str());
         return kExitError;
     }
-    const files::WholeFileResult result = files::replaceFile(argv[1], buildRom(), files::AtLink::Refuse);
+    const files::WholeFileResult result = files::replaceFile(outName, buildRom(), files::AtLink::Refuse);
     if (!result) {
         std::fprintf(stderr, "brimvale-make-demo-rom: %s\n", files::describe(result).c_str());
         return kExitError;

@@ -5,11 +5,11 @@
 #include "core/Quoted.h"
 #include "core/WrappedText.h"
 #include "exchange/ImageFile.h"
+#include "files/FileIo.h"
 #include "files/WholeFile.h"
 #include "formats/patch/PatchFormats.h"
 #include "rom/RomImage.h"
 
-#include <unistd.h>
 #include <vector>
 
 namespace cli::commands {
@@ -97,7 +97,7 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
     }
     // "-": the patched ROM alone goes to standard output, for a pipe.
     if (outPath == exchange::kStandardStream) {
-        const files::WholeFileResult streamed = files::writeToStream(STDOUT_FILENO, "standard output", applied.target);
+        const files::WholeFileResult streamed = files::writeToStream(files::kStandardOutput, "standard output", applied.target);
         return streamed ? std::string() : files::describe(streamed);
     }
     const files::WholeFileResult replaced = files::replaceFile(outPath, applied.target, files::AtLink::Refuse);

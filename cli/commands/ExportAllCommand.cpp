@@ -10,19 +10,17 @@
 #include "exchange/PaletteSource.h"
 #include "exchange/ScaledImages.h"
 #include "exchange/SpriteFolder.h"
+#include "files/FileIo.h"
 #include "files/FolderLock.h"
 #include "files/WholeFile.h"
 #include "formats/image/Scaling.h"
 #include "rom/Catalogue.h"
 #include "rom/RomImage.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <numeric>
 #include <optional>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace cli::commands {
@@ -69,11 +67,10 @@ std::string removeMadeFolders(const std::vector<std::string>& made)
     std::vector<std::string> removed;
     std::string kept;
     for (std::size_t level = made.size(); level-- > 0;) {
-        if (::rmdir(made[level].c_str()) != 0) {
-            const int error = errno;
-            const bool empty = error != ENOTEMPTY && error != EEXIST;
+        if (const int error = files::removeFolder(made[level]); error != 0) {
+            const bool empty = !files::folderNotEmpty(error);
             kept = " The folder " + modCore::quoted(made[level]) + " made for the images could not be removed again (" +
-                   std::system_category().message(error) + "): it is there" + (empty ? ", empty" : "") +
+                   files::errorText(error) + "): it is there" + (empty ? ", empty" : "") +
                    (level > 0 ? ", inside " + modCore::quoted(made.front()) + ", which was made for them too." : ".");
             break;
         }
@@ -95,7 +92,7 @@ std::string removeMadeFolders(const std::vector<std::string>& made)
 std::string makeFolder(const std::string& folder, std::vector<std::string>& made)
 {
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    const std::filesystem::file_status status = std::filesystem::status(files::pathOf(folder), error);
     if (std::filesystem::is_directory(status)) {
         return {};
     }
@@ -108,7 +105,7 @@ std::string makeFolder(const std::string& folder, std::vector<std::string>& made
     // The folders that are missing, the outermost first, as the name has
     // them: "a/../b" is made through "a", as the system would follow it.
     std::vector<std::filesystem::path> missing;
-    std::filesystem::path level(folder);
+    std::filesystem::path level = files::pathOf(folder);
     if (!level.has_filename()) {
         level = level.parent_path();
     }
@@ -116,7 +113,7 @@ std::string makeFolder(const std::string& folder, std::vector<std::string>& made
         const std::filesystem::file_status found = std::filesystem::symlink_status(level, error);
         if (found.type() != std::filesystem::file_type::not_found) {
             if (!std::filesystem::status_known(found)) {
-                return modCore::quoted(level.string()) + " could not be looked at: " + error.message() +
+                return modCore::quoted(files::textOf(level)) + " could not be looked at: " + error.message() +
                        ". Nothing was written.";
             }
             break;
@@ -124,27 +121,27 @@ std::string makeFolder(const std::string& folder, std::vector<std::string>& made
         missing.insert(missing.begin(), level);
     }
     for (const std::filesystem::path& missingLevel : missing) {
-        if (::mkdir(missingLevel.c_str(), 0777) == 0) {
-            made.push_back(missingLevel.string());
+        const int failure = files::makeFolder(files::textOf(missingLevel));
+        if (failure == 0) {
+            made.push_back(files::textOf(missingLevel));
             continue;
         }
-        const int failure = errno;
         // Made meanwhile by another process: not this run's to remove.
-        if (failure == EEXIST && std::filesystem::is_directory(missingLevel, error)) {
+        if (files::alreadyExists(failure) && std::filesystem::is_directory(missingLevel, error)) {
             continue;
         }
-        const std::string reason = std::system_category().message(failure);
+        const std::string reason = files::errorText(failure);
         const std::string why = missingLevel == missing.back()
                                     ? reason
-                                    : "the folder " + modCore::quoted(missingLevel.string()) +
+                                    : "the folder " + modCore::quoted(files::textOf(missingLevel)) +
                                           " that would hold it could not be made (" + reason + ")";
         const std::string removal = removeMadeFolders(made);
         made.clear();
         return modCore::quoted(folder) + " cannot be made: " + why + "." + removal + " Nothing was written.";
     }
     for (const std::string& levelMade : made) {
-        const std::filesystem::path path(levelMade);
-        const std::string holder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+        const std::filesystem::path path = files::pathOf(levelMade);
+        const std::string holder = path.has_parent_path() ? files::textOf(path.parent_path()) : std::string(".");
         if (const files::WholeFileResult flushed = files::flushFolder(holder); !flushed) {
             const std::string problem = modCore::quoted(folder) + " was made, but the folder that holds " +
                                         (levelMade == made.back() ? "it" : modCore::quoted(levelMade)) + " " +

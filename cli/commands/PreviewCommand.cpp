@@ -11,6 +11,7 @@
 #include "exchange/PaletteSource.h"
 #include "exchange/ScaledImages.h"
 #include "exchange/SpriteFrames.h"
+#include "files/FileIo.h"
 #include "files/WholeFile.h"
 #include "formats/image/AnimationFormats.h"
 #include "formats/image/Scaling.h"
@@ -22,7 +23,6 @@
 #include <array>
 #include <climits>
 #include <span>
-#include <unistd.h>
 #include <vector>
 
 namespace cli::commands {
@@ -209,7 +209,7 @@ Outcome runPreview(const Invocation& invocation)
                          modCore::shownText(encoded.refusal.text()) + ")." + (toStream ? "" : " The file was not touched."));
     }
     const files::WholeFileResult result = toStream
-                                              ? files::writeToStream(STDOUT_FILENO, "standard output", encoded.bytes)
+                                              ? files::writeToStream(files::kStandardOutput, "standard output", encoded.bytes)
                                               : files::replaceFile(outPath, encoded.bytes, files::AtLink::Refuse);
     return outcomeOf(files::describe(result));
 }
