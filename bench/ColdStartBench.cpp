@@ -63,7 +63,7 @@ std::unique_ptr<QMainWindow> emptyShownWindow()
     auto window = std::make_unique<QMainWindow>();
     window->menuBar()->addMenu(QStringLiteral("&File"));
     auto* text = new QLabel(QStringLiteral("Brimvale Sprite Editor"), window.get());
-    text->setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    text->setFixedSize(ui::twipsToPixels(ui::kClientWidthTwips), ui::twipsToPixels(ui::kClientHeightTwips));
     window->setCentralWidget(text);
     window->layout()->setSizeConstraint(QLayout::SetFixedSize);
     return window;

@@ -34,7 +34,7 @@ void BM_DrawFloor(benchmark::State& state)
 void BM_DrawPhysicalFloor(benchmark::State& state)
 {
     frmMain& window = BenchWindow::instance().window();
-    QImage image(SpriteCanvas::kSize, SpriteCanvas::kSize, QImage::Format_RGB32);
+    QImage image(ui::SpriteCanvas::kSize, ui::SpriteCanvas::kSize, QImage::Format_RGB32);
     std::size_t n = 0;
     for (auto _ : state) {
         const modCore::SpriteFrame& frame = BenchWindow::instance().frame(n++);

@@ -27,19 +27,19 @@ namespace {
 
 QSize editorWindowSize() { return BenchWindow::instance().window().size(); }
 
-QWidget* bareControl(const ControlRow& row, QWidget* container)
+QWidget* bareControl(const ui::ControlRow& row, QWidget* container)
 {
     const QString caption = QString::fromLatin1(row.caption.data(), qsizetype(row.caption.size()));
     switch (row.kind) {
-    case ControlKind::Frame: return new QGroupBox(container);
-    case ControlKind::Canvas:
-    case ControlKind::PictureBox: return new QFrame(container);
-    case ControlKind::ScrollBar: return new QScrollBar(Qt::Horizontal, container);
-    case ControlKind::TextBox: return new QLineEdit(container);
-    case ControlKind::CheckBox: return new QCheckBox(caption, container);
-    case ControlKind::Button: return new QPushButton(caption, container);
-    case ControlKind::Label: return new QLabel(caption, container);
-    case ControlKind::ComboBox: return new QComboBox(container);
+    case ui::ControlKind::Frame: return new QGroupBox(container);
+    case ui::ControlKind::Canvas:
+    case ui::ControlKind::PictureBox: return new QFrame(container);
+    case ui::ControlKind::ScrollBar: return new QScrollBar(Qt::Horizontal, container);
+    case ui::ControlKind::TextBox: return new QLineEdit(container);
+    case ui::ControlKind::CheckBox: return new QCheckBox(caption, container);
+    case ui::ControlKind::Button: return new QPushButton(caption, container);
+    case ui::ControlKind::Label: return new QLabel(caption, container);
+    case ui::ControlKind::ComboBox: return new QComboBox(container);
     }
     return nullptr;
 }
@@ -50,17 +50,17 @@ std::unique_ptr<QMainWindow> bareWidgetTree(QSize size)
     auto* client = new QWidget(window.get());
     window->setCentralWidget(client);
     QMap<std::string_view, QWidget*> containers;
-    for (const ControlRow& row : controlTable()) {
+    for (const ui::ControlRow& row : ui::controlTable()) {
         QWidget* control = bareControl(row, row.container.empty() ? client : containers.value(row.container));
-        control->setGeometry(twipsToPixels(row.left), twipsToPixels(row.top), twipsToPixels(row.width),
-                             twipsToPixels(row.height));
+        control->setGeometry(ui::twipsToPixels(row.left), ui::twipsToPixels(row.top), ui::twipsToPixels(row.width),
+                             ui::twipsToPixels(row.height));
         containers.insert(row.name, control);
         if (auto* combo = qobject_cast<QComboBox*>(control))
             for (const rom::CatalogueEntry& entry : rom::catalogue())
                 combo->addItem(QString::fromLatin1(entry.label.data(), qsizetype(entry.label.size())));
     }
     QWidget* canvas = containers.value("picSprite");
-    for (const GridLine& line : gridLines()) {
+    for (const ui::GridLine& line : ui::gridLines()) {
         auto* widget = new QWidget(canvas);
         widget->setGeometry(line.vertical ? QRect(line.position, 0, 1, 128) : QRect(0, line.position, 128, 1));
     }

@@ -53,7 +53,7 @@ bool writePng(const QString& themeDir, int size)
 {
     QByteArray png;
     QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !appIconImage(size).save(&buffer, "PNG"))
+    if (!buffer.open(QIODevice::WriteOnly) || !ui::appIconImage(size).save(&buffer, "PNG"))
         return fail(QStringLiteral("cannot encode the %1 x %1 icon as PNG").arg(size));
     return writeFile(QStringLiteral("%1/%2x%2/apps").arg(themeDir).arg(size), kIconName + QStringLiteral(".png"), png);
 }
@@ -83,7 +83,7 @@ int main(int argc, char* argv[])
         if (!writePng(themeDir, size))
             return 1;
     }
-    const QByteArray svg = iconSvg(appIconImage(kSpriteSize));
+    const QByteArray svg = iconSvg(ui::appIconImage(kSpriteSize));
     if (!writeFile(themeDir + QStringLiteral("/scalable/apps"), kIconName + QStringLiteral(".svg"), svg))
         return 1;
     return 0;

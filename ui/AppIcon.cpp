@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+namespace ui {
+
 namespace {
 
 // K black, R red, O light orange, '.' transparent.
@@ -68,3 +70,5 @@ QIcon appIcon()
         icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
     return icon;
 }
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace ui {
+
 CellCursor::CellCursor(QWidget* canvas) : QWidget(canvas)
 {
     setObjectName(QStringLiteral("cellCursor"));
@@ -75,3 +77,5 @@ void CellCursor::paintEvent(QPaintEvent*)
     for (const QRect& r : outer) painter.fillRect(r, Qt::black);
     for (const QRect& r : inner) painter.fillRect(r, Qt::white);
 }
+
+}  // namespace ui

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QWidget>
 
+namespace ui {
+
 // Painting from the keyboard. While the canvas has the focus, the arrow keys
 // move a cursor from cell to cell of the 16 x 16 frame, starting on the
 // top-left cell, and Space paints the cell under it as a press of the mouse
@@ -38,3 +40,5 @@ private:
     QPoint cell_{0, 0};
     bool moved_ = false;
 };
+
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+namespace ui {
+
 ColourScrollBar::ColourScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {}
 
 void ColourScrollBar::keyPressEvent(QKeyEvent* event)
@@ -27,3 +29,5 @@ void ColourScrollBar::keyPressEvent(QKeyEvent* event)
     }
     event->accept();
 }
+
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <QScrollBar>
 
+namespace ui {
+
 // A colour channel's horizontal scroll bar. Its arrow keys go the way the
 // user reads the bar: Right and Up raise the value, Left and Down lower it
 // (the toolkit's scroll bar inverts them, to suit its wheel). The wheel keeps
@@ -15,3 +17,5 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+}  // namespace ui

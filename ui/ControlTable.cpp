@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace ui {
+
 namespace {
 
 using K = ControlKind;
@@ -38,3 +40,5 @@ constexpr std::array kControls = {
 }  // namespace
 
 std::span<const ControlRow> controlTable() { return kControls; }
+
+}  // namespace ui

@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+namespace ui {
+
 // The window design as data: every control of the main window with its
 // container, place and size in twips, and its tab index. Changing the layout
 // means changing one row.
@@ -38,3 +40,5 @@ constexpr int kClientWidthTwips = 6735;
 constexpr int kClientHeightTwips = 3375;
 
 std::span<const ControlRow> controlTable();
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace ui {
+
 namespace {
 
 void fillRing(QPainter& painter, const QRect& outer, const QColor& colour)
@@ -50,3 +52,5 @@ void FocusMark::paintEvent(QPaintEvent*)
     fillRing(painter, rect(), Qt::black);
     fillRing(painter, rect().adjusted(1, 1, -1, -1), Qt::white);
 }
+
+}  // namespace ui

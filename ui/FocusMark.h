@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace ui {
+
 // The mark of the control that has the focus: a ring two pixels wide, its
 // outer line black and its inner line white, so that one of the two stands
 // out against any colour beneath it. It lies over the control's own edge,
@@ -39,3 +41,5 @@ private:
 
     std::vector<Target> targets_;
 };
+
+}  // namespace ui

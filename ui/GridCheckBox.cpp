@@ -3,6 +3,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+namespace ui {
+
 GridCheckBox::GridCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
 
 void GridCheckBox::paintEvent(QPaintEvent*)
@@ -13,3 +15,5 @@ void GridCheckBox::paintEvent(QPaintEvent*)
     option.state &= ~QStyle::State_HasFocus;
     painter.drawControl(QStyle::CE_CheckBox, option);
 }
+
+}  // namespace ui

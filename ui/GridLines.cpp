@@ -1,5 +1,7 @@
 #include "ui/GridLines.h"
 
+namespace ui {
+
 namespace {
 
 constexpr GridLine v(int position) { return {true, position, position == 64 ? kGridRed : kGridWhite}; }
@@ -18,3 +20,5 @@ constexpr std::array<GridLine, kGridLineCount> kGridLines = {
 }  // namespace
 
 const std::array<GridLine, kGridLineCount>& gridLines() { return kGridLines; }
+
+}  // namespace ui

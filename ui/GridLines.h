@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace ui {
+
 // The 30 grid lines over the canvas, one on every cell border at multiples
 // of 8 pixels from 8 to 120. The two at 64 split the frame into its tiles.
 struct GridLine {
@@ -18,3 +20,5 @@ constexpr modCore::Colour kGridRed = 0x000000FF;
 
 // Indexed by the element index of lnGrid.
 const std::array<GridLine, kGridLineCount>& gridLines();
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+namespace ui {
+
 GridOverlay::GridOverlay(QWidget* canvas) : QWidget(canvas)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -29,3 +31,5 @@ void GridOverlay::paintEvent(QPaintEvent* event)
             if (!place.isEmpty()) painter.fillRect(place, toQColor(line->borderColor()));
         }
 }
+
+}  // namespace ui

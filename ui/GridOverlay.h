@@ -8,6 +8,8 @@
 #include <array>
 #include <memory>
 
+namespace ui {
+
 // The grid over the canvas: one widget, transparent to the mouse, that draws
 // the 30 lines of lnGrid. One widget instead of 30 keeps a repaint of a
 // painted cell to the cell and the lines that cross it.
@@ -27,3 +29,5 @@ protected:
 private:
     std::array<std::unique_ptr<LineControl>, kGridLineCount> lines_;
 };
+
+}  // namespace ui

@@ -3,6 +3,8 @@
 #include "ui/GridOverlay.h"
 #include "ui/SpriteCanvas.h"
 
+namespace ui {
+
 LineControl::LineControl(GridOverlay& overlay, int index, const GridLine& line)
     : overlay_(overlay), index_(index), line_(line)
 {
@@ -20,3 +22,5 @@ void LineControl::setVisible(bool visible)
     visible_ = visible;
     overlay_.update(geometry());
 }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 
 #include <QRect>
 
+namespace ui {
+
 class GridOverlay;
 
 // One element of the lnGrid control array: a one-pixel line across the
@@ -35,3 +37,5 @@ private:
     GridLine line_;
     bool visible_ = true;
 };
+
+}  // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/MessageBox.h"
 
+namespace ui {
+
 namespace {
 
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
@@ -19,3 +21,5 @@ void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 void showInformation(QWidget* parent, const QString& text) { showBox(parent, QMessageBox::Information, text); }
 
 void showWarning(QWidget* parent, const QString& text) { showBox(parent, QMessageBox::Warning, text); }
+
+}  // namespace ui

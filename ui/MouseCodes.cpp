@@ -1,5 +1,7 @@
 #include "ui/MouseCodes.h"
 
+namespace ui {
+
 int buttonCode(Qt::MouseButtons buttons)
 {
     int code = 0;
@@ -19,3 +21,5 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
     if (modifiers & Qt::AltModifier) code |= 4;
     return code;
 }
+
+}  // namespace ui

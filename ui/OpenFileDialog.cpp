@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QSettings>
 
+namespace ui {
+
 namespace {
 
 // The toolkit's file dialog reads its history, last folder and view from the
@@ -44,3 +46,5 @@ void OpenFileDialog::showOpen(QWidget* parent)
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         fileName_ = dialog.selectedFiles().constFirst();
 }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace ui {
+
 // The open-file dialog. It keeps the name of the file the user accepted for
 // the life of the window; cancelling leaves the name as it was.
 class OpenFileDialog {
@@ -25,3 +27,5 @@ public:
 private:
     QString fileName_;
 };
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace ui {
+
 QColor toQColor(modCore::Colour colour)
 {
     return QColor::fromRgb(modCore::opaqueArgb(colour));
@@ -69,3 +71,5 @@ void PictureBox::keyPressEvent(QKeyEvent* event)
     }
     QFrame::keyPressEvent(event);
 }
+
+}  // namespace ui

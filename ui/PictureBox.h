@@ -4,6 +4,8 @@
 
 #include <QFrame>
 
+namespace ui {
+
 // A box filled with a background colour, read and written as 0x00BBGGRR,
 // that reports button presses and pointer moves in its own pixel units, at
 // the exact place of the pointer on any screen scale, and Space or Enter
@@ -36,3 +38,5 @@ private:
 };
 
 QColor toQColor(modCore::Colour colour);
+
+}  // namespace ui

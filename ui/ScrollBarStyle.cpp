@@ -1,5 +1,7 @@
 #include "ui/ScrollBarStyle.h"
 
+namespace ui {
+
 namespace {
 constexpr int kThumbLength = 8;
 }
@@ -9,3 +11,5 @@ int ScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, 
     if (metric == PM_ScrollBarSliderMin) return kThumbLength;
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
+
+}  // namespace ui

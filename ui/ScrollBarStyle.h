@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+namespace ui {
+
 // The colour scroll bars are only 65 x 9 pixels. The toolkit's own minimum
 // thumb length fills most of such a bar, so that its position hardly shows;
 // a short thumb makes the value readable at a glance.
@@ -13,3 +15,5 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
 };
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ui {
+
 namespace {
 // Before the first frame the canvas shows a neutral grey, so that the white
 // grid lines stand out from it.
@@ -102,3 +104,5 @@ void SpriteCanvas::paintEvent(QPaintEvent* event)
     const QRect dirty = event->rect();
     painter.drawImage(dirty, image_, dirty);
 }
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QRect>
 
+namespace ui {
+
 // The sprite canvas: 128 x 128 screen pixels with no border, drawing into an
 // image of its own that is shown again whenever the window repaints.
 class SpriteCanvas : public PictureBox, public modCore::Canvas {
@@ -37,3 +39,5 @@ private:
     // follows goes there too.
     bool takenFromContainer_ = false;
 };
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace ui {
+
 namespace {
 
 // The start of a length centred in a room, rounded as QRect::moveCenter
@@ -52,3 +54,5 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+}  // namespace ui

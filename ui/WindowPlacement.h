@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace ui {
+
 // Where a window of the given outer size goes on a screen's free area:
 // centred each way it fits. Where it is wider (taller) than the area its
 // left (top) edge lies on the area's, so that its top-left corner, with the
@@ -33,3 +35,5 @@ protected:
 private:
     QWidget* window_;
 };
+
+}  // namespace ui

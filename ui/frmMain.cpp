@@ -52,30 +52,30 @@ QString controlKey(std::string_view name, int index)
     return key;
 }
 
-QRect pixelGeometry(const ControlRow& row)
+QRect pixelGeometry(const ui::ControlRow& row)
 {
-    return QRect(twipsToPixels(row.left), twipsToPixels(row.top), twipsToPixels(row.width),
-                 twipsToPixels(row.height));
+    return QRect(ui::twipsToPixels(row.left), ui::twipsToPixels(row.top), ui::twipsToPixels(row.width),
+                 ui::twipsToPixels(row.height));
 }
 
-QWidget* makeControl(const ControlRow& row, QWidget* container)
+QWidget* makeControl(const ui::ControlRow& row, QWidget* container)
 {
     const QString caption = QString::fromLatin1(row.caption.data(), qsizetype(row.caption.size()));
     switch (row.kind) {
-    case ControlKind::Frame: {
+    case ui::ControlKind::Frame: {
         auto* frame = new QGroupBox(container);
         frame->setFocusPolicy(Qt::NoFocus);
         return frame;
     }
-    case ControlKind::Canvas: return new SpriteCanvas(container);
-    case ControlKind::PictureBox: {
-        auto* box = new PictureBox(container);
+    case ui::ControlKind::Canvas: return new ui::SpriteCanvas(container);
+    case ui::ControlKind::PictureBox: {
+        auto* box = new ui::PictureBox(container);
         box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         box->setLineWidth(2);
         return box;
     }
-    case ControlKind::ScrollBar: {
-        auto* bar = new ColourScrollBar(container);
+    case ui::ControlKind::ScrollBar: {
+        auto* bar = new ui::ColourScrollBar(container);
         bar->setRange(0, 255);
         bar->setSingleStep(1);
         bar->setPageStep(1);
@@ -83,24 +83,24 @@ QWidget* makeControl(const ControlRow& row, QWidget* container)
         bar->setFocusPolicy(Qt::StrongFocus);
         return bar;
     }
-    case ControlKind::TextBox: {
+    case ui::ControlKind::TextBox: {
         auto* box = new QLineEdit(container);
         // The colour boxes take texts of any length.
         box->setMaxLength(std::numeric_limits<int>::max());
         return box;
     }
-    case ControlKind::CheckBox: {
-        auto* box = new GridCheckBox(caption, container);
+    case ui::ControlKind::CheckBox: {
+        auto* box = new ui::GridCheckBox(caption, container);
         box->setChecked(true);
         return box;
     }
-    case ControlKind::Button: return new QPushButton(caption, container);
-    case ControlKind::Label: {
+    case ui::ControlKind::Button: return new QPushButton(caption, container);
+    case ui::ControlKind::Label: {
         auto* label = new QLabel(caption, container);
         label->setTextFormat(Qt::PlainText);
         return label;
     }
-    case ControlKind::ComboBox: {
+    case ui::ControlKind::ComboBox: {
         auto* combo = new QComboBox(container);
         combo->setEditable(false);
         return combo;
@@ -109,7 +109,7 @@ QWidget* makeControl(const ControlRow& row, QWidget* container)
     return nullptr;
 }
 
-bool takesFocus(ControlKind kind) { return kind != ControlKind::Frame && kind != ControlKind::Label; }
+bool takesFocus(ui::ControlKind kind) { return kind != ui::ControlKind::Frame && kind != ui::ControlKind::Label; }
 
 // The window's font is "Courier New"; where it is not installed, its
 // metric-compatible twin is asked for by name. A family that has to be
@@ -128,8 +128,8 @@ QString windowFontFamily()
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
-    setWindowTitle(QString::fromLatin1(kAppTitle));
-    setWindowIcon(appIcon());
+    setWindowTitle(QString::fromLatin1(ui::kAppTitle));
+    setWindowIcon(ui::appIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -163,7 +163,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     // The window is exactly the menu bar over the fixed client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    new WindowPlacement(this);
+    new ui::WindowPlacement(this);
 }
 
 frmMain::~frmMain() = default;
@@ -172,17 +172,17 @@ void frmMain::buildControls()
 {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips));
+    client->setFixedSize(ui::twipsToPixels(ui::kClientWidthTwips), ui::twipsToPixels(ui::kClientHeightTwips));
     setCentralWidget(client);
 
     QMap<QString, QWidget*> controls;
     struct TabStop {
         int tabIndex;
         QWidget* control;
-        ControlKind kind;
+        ui::ControlKind kind;
     };
     std::vector<TabStop> tabStops;
-    for (const ControlRow& row : controlTable()) {
+    for (const ui::ControlRow& row : ui::controlTable()) {
         QWidget* container = row.container.empty() ? client : controls.value(controlKey(row.container, -1));
         QWidget* control = makeControl(row, container);
         const QString key = controlKey(row.name, row.index);
@@ -195,12 +195,12 @@ void frmMain::buildControls()
     std::sort(tabStops.begin(), tabStops.end(), [](const TabStop& a, const TabStop& b) { return a.tabIndex < b.tabIndex; });
     for (std::size_t i = 1; i < tabStops.size(); ++i) QWidget::setTabOrder(tabStops[i - 1].control, tabStops[i].control);
     // Made after every control, so that it lies above them all.
-    auto* focusMark = new FocusMark(client);
+    auto* focusMark = new ui::FocusMark(client);
     // The check box's own box lies on its left edge, which a mark on the
     // edge would cover in part.
     for (const TabStop& stop : tabStops) {
-        const bool around = stop.kind == ControlKind::Canvas || stop.kind == ControlKind::CheckBox;
-        focusMark->addTarget(stop.control, around ? FocusMark::Place::AroundIt : FocusMark::Place::OnEdge);
+        const bool around = stop.kind == ui::ControlKind::Canvas || stop.kind == ui::ControlKind::CheckBox;
+        focusMark->addTarget(stop.control, around ? ui::FocusMark::Place::AroundIt : ui::FocusMark::Place::OnEdge);
     }
 
     auto get = [&controls](const char* name) { return controls.value(QString::fromLatin1(name)); };
@@ -208,10 +208,10 @@ void frmMain::buildControls()
     Frame2 = qobject_cast<QGroupBox*>(get("Frame2"));
     Frame3 = qobject_cast<QGroupBox*>(get("Frame3"));
     Frame4 = qobject_cast<QGroupBox*>(get("Frame4"));
-    picSprite = qobject_cast<SpriteCanvas*>(get("picSprite"));
-    picForeColor = qobject_cast<PictureBox*>(get("picForeColor"));
+    picSprite = qobject_cast<ui::SpriteCanvas*>(get("picSprite"));
+    picForeColor = qobject_cast<ui::PictureBox*>(get("picForeColor"));
     for (int i = 0; i < 4; ++i)
-        picPallette[i] = qobject_cast<PictureBox*>(controls.value(controlKey("picPallette", i)));
+        picPallette[i] = qobject_cast<ui::PictureBox*>(controls.value(controlKey("picPallette", i)));
     hsR = qobject_cast<QScrollBar*>(get("hsR"));
     hsG = qobject_cast<QScrollBar*>(get("hsG"));
     hsB = qobject_cast<QScrollBar*>(get("hsB"));
@@ -228,7 +228,7 @@ void frmMain::buildControls()
     cboSprite = qobject_cast<QComboBox*>(get("cboSprite"));
     cmdLoad = qobject_cast<QPushButton*>(get("cmdLoad"));
 
-    auto* scrollBarStyle = new ScrollBarStyle;
+    auto* scrollBarStyle = new ui::ScrollBarStyle;
     scrollBarStyle->setParent(this);
     for (QScrollBar* bar : {hsR, hsG, hsB}) bar->setStyle(scrollBarStyle);
 
@@ -236,10 +236,10 @@ void frmMain::buildControls()
     addressPalette.setColor(QPalette::WindowText, Qt::black);
     lblAddress->setPalette(addressPalette);
 
-    auto* grid = new GridOverlay(picSprite);
+    auto* grid = new ui::GridOverlay(picSprite);
     grid->setObjectName(QStringLiteral("lnGridOverlay"));
-    for (int i = 0; i < kGridLineCount; ++i) lnGrid[std::size_t(i)] = &grid->line(i);
-    cellCursor = new CellCursor(picSprite);
+    for (int i = 0; i < ui::kGridLineCount; ++i) lnGrid[std::size_t(i)] = &grid->line(i);
+    cellCursor = new ui::CellCursor(picSprite);
 
     QStringList labels;
     for (const rom::CatalogueEntry& entry : rom::catalogue())
@@ -277,17 +277,17 @@ void frmMain::wireEvents()
     connect(mnuFileQuit, &QAction::triggered, this, [this] { mnuFileQuit_Click(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
 
-    connect(picSprite, &PictureBox::mouseDown, this,
+    connect(picSprite, &ui::PictureBox::mouseDown, this,
             [this](int button, int shift, float x, float y) { picSprite_MouseDown(button, shift, x, y); });
-    connect(picSprite, &PictureBox::mouseMove, this,
+    connect(picSprite, &ui::PictureBox::mouseMove, this,
             [this](int button, int shift, float x, float y) { picSprite_MouseMove(button, shift, x, y); });
     // Space on the canvas paints the cell under its cursor as a left press there does.
-    connect(cellCursor, &CellCursor::paintAt, this, [this](float x, float y) { picSprite_MouseDown(1, 0, x, y); });
+    connect(cellCursor, &ui::CellCursor::paintAt, this, [this](float x, float y) { picSprite_MouseDown(1, 0, x, y); });
     for (int i = 0; i < 4; ++i) {
-        connect(picPallette[std::size_t(i)], &PictureBox::mouseDown, this,
+        connect(picPallette[std::size_t(i)], &ui::PictureBox::mouseDown, this,
                 [this, i](int button, int shift, float x, float y) { picPallette_MouseDown(i, button, shift, x, y); });
         // From the keyboard a swatch is chosen as by a left click on it.
-        connect(picPallette[std::size_t(i)], &PictureBox::activated, this,
+        connect(picPallette[std::size_t(i)], &ui::PictureBox::activated, this,
                 [this, i] { picPallette_MouseDown(i, 1, 0, 0.0f, 0.0f); });
     }
 

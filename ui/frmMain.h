@@ -13,9 +13,12 @@
 #include <cstdint>
 #include <string>
 
+namespace ui {
 class CellCursor;
 class LineControl;
 class PictureBox;
+class SpriteCanvas;
+}  // namespace ui
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -25,7 +28,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollBar;
-class SpriteCanvas;
 
 // The editor's only window. Controls and handlers carry the names of the
 // window design; handlers are public so that start-up and the tests can call
@@ -44,12 +46,12 @@ public:
     QGroupBox* Frame2 = nullptr;
     QGroupBox* Frame3 = nullptr;
     QGroupBox* Frame4 = nullptr;
-    SpriteCanvas* picSprite = nullptr;
-    std::array<LineControl*, kGridLineCount> lnGrid{};
+    ui::SpriteCanvas* picSprite = nullptr;
+    std::array<ui::LineControl*, ui::kGridLineCount> lnGrid{};
     // The canvas's cell cursor for painting from the keyboard.
-    CellCursor* cellCursor = nullptr;
-    PictureBox* picForeColor = nullptr;
-    std::array<PictureBox*, 4> picPallette{};
+    ui::CellCursor* cellCursor = nullptr;
+    ui::PictureBox* picForeColor = nullptr;
+    std::array<ui::PictureBox*, 4> picPallette{};
     QScrollBar* hsR = nullptr;
     QScrollBar* hsG = nullptr;
     QScrollBar* hsB = nullptr;
@@ -65,7 +67,7 @@ public:
     std::array<QLabel*, 1> lblEditor{};
     QComboBox* cboSprite = nullptr;
     QPushButton* cmdLoad = nullptr;
-    OpenFileDialog dlgMain;
+    ui::OpenFileDialog dlgMain;
 
     QMenu* mnufile = nullptr;
     QAction* mnuFileLoad = nullptr;

@@ -149,7 +149,7 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::reportReadFault(int frame, const QString& fault)
 {
-    showWarning(this, frameName(frame, cboSprite->currentText()) + QStringLiteral(" could not be read.\n\n")
+    ui::showWarning(this, frameName(frame, cboSprite->currentText()) + QStringLiteral(" could not be read.\n\n")
                           + fault
                           + QStringLiteral("\n\nNothing was changed: the file, the frame in memory, the canvas "
                                            "and the frame labels are as they were."));
@@ -161,7 +161,7 @@ void frmMain::reportSaveFault(int frame, const QString& fault, bool fileMayHaveC
         ? QStringLiteral("The 64 bytes of this frame in the file may not hold the frame in memory; the rest "
                          "of the file is unchanged.")
         : QStringLiteral("Nothing was written. The file was not changed.");
-    showWarning(this, frameName(frame, cboSprite->currentText()) + QStringLiteral(" could not be saved.\n\n")
+    ui::showWarning(this, frameName(frame, cboSprite->currentText()) + QStringLiteral(" could not be saved.\n\n")
                           + fault + QStringLiteral("\n\n") + fileState
                           + QStringLiteral(" The edited frame is still in memory: save it again once the "
                                            "problem is solved."));

@@ -10,7 +10,7 @@
 void frmMain::chkGrid_Click()
 {
     const bool visible = chkGrid->checkState() != Qt::Unchecked;
-    for (LineControl* line : lnGrid) line->setVisible(visible);
+    for (ui::LineControl* line : lnGrid) line->setVisible(visible);
 }
 
 void frmMain::mnuFileQuit_Click()
@@ -33,4 +33,4 @@ QString frmMain::aboutText()
         .join(QStringLiteral("\r\n"));
 }
 
-void frmMain::mnuAbout_Click() { showInformation(this, aboutText()); }
+void frmMain::mnuAbout_Click() { ui::showInformation(this, aboutText()); }

@@ -98,7 +98,7 @@ std::string WindowUnderModel::pressSwatch(int index, Qt::MouseButton button, Qt:
     return act(
         what.str(),
         [&] {
-            PictureBox* swatch = window_->picPallette[std::size_t(index)];
+            ui::PictureBox* swatch = window_->picPallette[std::size_t(index)];
             const QPointF at(3.5, 7.25);
             QMouseEvent press(QEvent::MouseButtonPress, at, swatch->mapToGlobal(at), button, held | button,
                               modifiers);
@@ -332,7 +332,7 @@ std::string WindowUnderModel::keyOnSwatch(int index, Qt::Key key)
     return act(
         what.str(),
         [&] {
-            PictureBox* swatch = window_->picPallette[std::size_t(index)];
+            ui::PictureBox* swatch = window_->picPallette[std::size_t(index)];
             swatch->setFocus(Qt::TabFocusReason);
             QTest::keyClick(swatch, key);
         },

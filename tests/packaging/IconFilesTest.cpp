@@ -116,12 +116,12 @@ TEST(IconFiles, EveryFileShowsTheWindowIcon)
         SCOPED_TRACE(size);
         const QImage png(QStringLiteral("%1/hicolor/%2x%2/apps/brimvale-sprite-editor.png").arg(out.path()).arg(size));
         ASSERT_FALSE(png.isNull());
-        expectSamePixels(png, appIconImage(size));
+        expectSamePixels(png, ui::appIconImage(size));
     }
 
     const QByteArray svg = contentsOf(out.path() + QStringLiteral("/hicolor/scalable/apps/brimvale-sprite-editor.svg"));
     ASSERT_FALSE(svg.isEmpty());
-    expectSamePixels(rasterise(svg), appIconImage(16));
+    expectSamePixels(rasterise(svg), ui::appIconImage(16));
 }
 
 TEST(IconFiles, SizesThatAreNotWholeMultiplesOfTheSpriteAreRefused)

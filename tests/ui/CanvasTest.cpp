@@ -48,7 +48,7 @@ TEST(Canvas, DrawSpriteCoversTheWholeCanvasInThePaletteColours)
         {"tile 1 high plane bit 7", {{17, 0x80}}, oneCell(64, 0, 2)},
         {"tile 2 row 7 bit 0", {{32 + 14, 0x01}, {32 + 15, 0x01}}, oneCell(56, 120, 3)},
     };
-    SpriteCanvas canvas;
+    ui::SpriteCanvas canvas;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         modCore::SpriteFrame frame;
@@ -63,7 +63,7 @@ TEST(Canvas, DrawSpriteCoversTheWholeCanvasInThePaletteColours)
 
 TEST(Canvas, FillBoxStaysInsideTheCanvas)
 {
-    SpriteCanvas canvas;
+    ui::SpriteCanvas canvas;
     const QImage before = canvas.image();
     canvas.fillBox(124, 124, 0x000000);
     canvas.fillBox(-4, -4, 0x000000);

@@ -237,8 +237,8 @@ TEST(FrameCommands, OpenDialogKeepsTheAcceptedNameAndACancelLeavesIt)
 
 TEST(FrameCommands, FilterListOffersRomsThenAllFiles)
 {
-    EXPECT_STREQ(OpenFileDialog::kFilter, "Gameboy Roms (*.gbc, *.gb)|*.gbc;*.gb|All Files (*.*)|*.*");
-    EXPECT_EQ(OpenFileDialog::nameFilters(),
+    EXPECT_STREQ(ui::OpenFileDialog::kFilter, "Gameboy Roms (*.gbc, *.gb)|*.gbc;*.gb|All Files (*.*)|*.*");
+    EXPECT_EQ(ui::OpenFileDialog::nameFilters(),
               (QStringList{QStringLiteral("Gameboy Roms (*.gbc, *.gb) (*.gbc *.gb)"), QStringLiteral("All Files (*.*) (*)")}));
 }
 

@@ -19,7 +19,7 @@ namespace {
 int visibleLines(const frmMain& window)
 {
     int count = 0;
-    for (const LineControl* line : window.lnGrid) count += line->isVisible() ? 1 : 0;
+    for (const ui::LineControl* line : window.lnGrid) count += line->isVisible() ? 1 : 0;
     return count;
 }
 

@@ -38,7 +38,7 @@ std::string paletteState(const frmMain& w)
     std::string state = "CurColor " + std::to_string(w.core.CurColor) + ", selected colour "
         + std::to_string(w.picForeColor->backColor()) + ", boxes " + w.txtR->text().toStdString() + " "
         + w.txtG->text().toStdString() + " " + w.txtB->text().toStdString() + ", swatches";
-    for (const PictureBox* swatch : w.picPallette) state += " " + std::to_string(swatch->backColor());
+    for (const ui::PictureBox* swatch : w.picPallette) state += " " + std::to_string(swatch->backColor());
     for (const auto& entry : w.core.PaletteRGB)
         state += " " + std::to_string(entry.R) + "/" + std::to_string(entry.G) + "/" + std::to_string(entry.B);
     return state;

@@ -119,7 +119,7 @@ std::vector<TabStop> tabStops(frmMain& w)
     // mark lies in a band just around it.
     stops.push_back({"picSprite", w.picSprite, whole(w.picSprite).adjusted(-2, -2, 2, 2), whole(w.picSprite)});
     auto plain = [&](const char* name, QWidget* widget) { stops.push_back({name, widget, whole(widget), QRect()}); };
-    auto colourBox = [&](std::string name, PictureBox* box) {
+    auto colourBox = [&](std::string name, ui::PictureBox* box) {
         stops.push_back({std::move(name), box, whole(box), inWindow(w, box, box->contentsRect())});
     };
     // The check box's box touches its left edge: its mark lies around it, and

@@ -79,7 +79,7 @@ TEST(Painting, PointsSetTwoPlaneBitsAndFillTheirCell)
         selectColour(*window, c.colour);
         press(*window, QPointF(c.x, c.y));
         EXPECT_EQ(changedBytes(modCore::SpriteFrame{}, window->core.Sprite), c.changes);
-        expectCell(*window, c.cellX, c.cellY, toQColor(window->picPallette[std::size_t(c.colour)]->backColor()));
+        expectCell(*window, c.cellX, c.cellY, ui::toQColor(window->picPallette[std::size_t(c.colour)]->backColor()));
     }
 }
 

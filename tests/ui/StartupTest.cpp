@@ -111,10 +111,10 @@ TEST(Startup, WindowHasFixedClientAreaCaptionFontAndIcon)
 
 TEST(Startup, TheIconEnlargesItsSpriteToTheNearestPixelAtEverySize)
 {
-    const QImage sprite = appIconImage(16);
+    const QImage sprite = ui::appIconImage(16);
     for (int size = 16; size <= 130; ++size) {
         SCOPED_TRACE(testing::Message() << "size " << size);
-        const QImage icon = appIconImage(size);
+        const QImage icon = ui::appIconImage(size);
         ASSERT_EQ(icon.size(), QSize(size, size));
         int wrong = 0;
         for (int y = 0; y < size; ++y)
@@ -160,7 +160,7 @@ TEST(Startup, StateRightAfterStartUp)
     }
     EXPECT_TRUE(window->chkGrid->isChecked());
     EXPECT_EQ(window->chkGrid->text(), QStringLiteral("Gridlines"));
-    for (LineControl* line : window->lnGrid) EXPECT_FALSE(line->isHidden());
+    for (ui::LineControl* line : window->lnGrid) EXPECT_FALSE(line->isHidden());
     EXPECT_EQ(window->lblAddress->text(), QStringLiteral("0x000000"));
     EXPECT_EQ(window->lblSpritePos->text(), QStringLiteral("0/0"));
     EXPECT_EQ(window->lblEditor[0]->text(), QStringLiteral("Sprite:"));
@@ -225,7 +225,7 @@ TEST(Startup, GridLinesLieOnEveryCellBorder)
                  {20, false, 72}, {18, false, 80},  {14, false, 112}, {21, false, 120}};
     for (const auto& l : lines) {
         SCOPED_TRACE(l.index);
-        LineControl* line = window->lnGrid[std::size_t(l.index)];
+        ui::LineControl* line = window->lnGrid[std::size_t(l.index)];
         EXPECT_EQ(line->overlay().parentWidget(), window->picSprite);
         EXPECT_EQ(line->geometry(), l.vertical ? QRect(l.position, 0, 1, 128) : QRect(0, l.position, 128, 1));
         EXPECT_EQ(line->borderColor(), l.position == 64 ? 0x0000FFu : 0xFFFFFFu);
@@ -233,7 +233,7 @@ TEST(Startup, GridLinesLieOnEveryCellBorder)
         EXPECT_TRUE(line->overlay().testAttribute(Qt::WA_TransparentForMouseEvents));
     }
     QSet<QPair<bool, int>> all;
-    for (LineControl* line : window->lnGrid)
+    for (ui::LineControl* line : window->lnGrid)
         all.insert({line->vertical(), line->vertical() ? line->geometry().x() : line->geometry().y()});
     EXPECT_EQ(all.size(), 30);
 }

@@ -24,7 +24,7 @@ TEST(WindowPlacement, CentredWhereItFitsAndItsTopLeftOnTheScreenWhereNot)
         {"taller than the free area", {449, 247}, {10, 40, 1024, 200}, {297, 40}},
         {"larger both ways, free area off the origin", {449, 247}, {1280, 24, 320, 216}, {1280, 24}},
     };
-    for (const auto& c : cases) EXPECT_EQ(centredPlace(c.frame, c.available), c.at) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(ui::centredPlace(c.frame, c.available), c.at) << c.what;
 }
 
 }  // namespace
