@@ -87,7 +87,7 @@ std::string markUsedEntries(const formats::image::Image& image, std::vector<char
     used.assign(image.palette.size(), 0);
     for (std::size_t pixel = 0; pixel < image.indices.size(); ++pixel) {
         const int index = image.indices[pixel];
-        if (index < 0 || static_cast<std::size_t>(index) >= used.size()) {
+        if (static_cast<std::size_t>(index) >= used.size()) {
             const auto width = static_cast<std::size_t>(image.width);
             return pixelName(static_cast<int>(pixel % width), static_cast<int>(pixel / width)) + " has palette index " +
                    std::to_string(index) + ", but the palette has " + std::to_string(image.palette.size()) +

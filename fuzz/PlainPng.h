@@ -32,7 +32,7 @@ struct Decoded {
     int bitDepth = 0;
     bool indexed = false;
     std::vector<formats::Argb> palette;
-    std::vector<int> indices;
+    std::vector<std::uint8_t> indices;
     std::vector<formats::Argb> colours;
 };
 
@@ -207,7 +207,7 @@ inline Decoded decode(std::span<const std::uint8_t> bytes, png_uint_32 mostSide)
             const auto at = [&](int c) { return detail::sample(row, x, channels, c, depth); };
             const auto wide = [&](int c) { return detail::eightBits(at(c), depth); };
             if (decoded.indexed) {
-                decoded.indices.push_back(static_cast<int>(at(0)));
+                decoded.indices.push_back(static_cast<std::uint8_t>(at(0)));
             } else if (type == PNG_COLOR_TYPE_GRAY) {
                 const bool clear = keyed && key != nullptr && at(0) == key->gray;
                 decoded.colours.push_back(formats::argb(wide(0), wide(0), wide(0), clear ? 0 : 255));

@@ -294,10 +294,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image.indexed = true;
         image.palette = palette;
         for (int p = 0; p < width * height; ++p) {
-            // An index past the palette now and then.
-            const int index = next() % static_cast<int>(paletteLength + 1);
+            // An index past the palette now and then, where a byte can hold one.
+            const int index = next() % static_cast<int>(std::min<std::size_t>(paletteLength + 1, 256));
             beyond = beyond || index >= static_cast<int>(paletteLength);
-            image.indices.push_back(index);
+            image.indices.push_back(static_cast<std::uint8_t>(index));
         }
         animation.frames.push_back({image, delays[f]});
     }

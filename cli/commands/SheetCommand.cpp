@@ -152,10 +152,8 @@ Outcome runSheet(const Invocation& invocation, std::ostream& out)
         for (const modCore::SpriteFrame& frame : exchange::spriteFramesOf(image, sprite)) {
             formats::image::FrameIndices indices{};
             for (int y = 0; y < formats::image::kSheetFrameSide; ++y) {
-                for (int x = 0; x < formats::image::kSheetFrameSide; ++x) {
-                    indices[static_cast<std::size_t>(y * formats::image::kSheetFrameSide + x)] =
-                        static_cast<std::uint8_t>(frame.pixel(x, y));
-                }
+                const std::array<int, 16> row = frame.row(y);
+                std::copy(row.begin(), row.end(), indices.begin() + y * formats::image::kSheetFrameSide);
             }
             frames.push_back(indices);
         }

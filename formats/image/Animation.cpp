@@ -23,7 +23,7 @@ std::string indexBeyondPalette(const Image& image, std::size_t frame)
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const int index = image.indexAt(x, y);
-            if (index < 0 || static_cast<std::size_t>(index) >= entries) {
+            if (static_cast<std::size_t>(index) >= entries) {
                 return frameName(frame) + ", pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                        "), has palette index " + std::to_string(index) + ", but the palette has " +
                        std::to_string(entries) + " entries";

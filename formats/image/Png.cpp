@@ -240,41 +240,67 @@ void writeToMemory(png_structp png, png_bytep data, png_size_t length)
 
 void flushMemory(png_structp) {}
 
-// The rows to encode, one byte an index or four bytes (RGBA) a colour.
+// The least bit depth (1, 2, 4 or 8) that holds every palette entry's index
+// and every pixel's, even one beyond the palette.
+int leastBitDepth(const Image& image)
+{
+    // The bits of every index together: their highest is the largest's.
+    std::size_t largest = image.palette.empty() ? 0 : image.palette.size() - 1;
+    if (largest < 128) {
+        std::uint8_t bits = 0;
+        for (const std::uint8_t index : image.indices) {
+            bits |= index;
+        }
+        largest |= bits;
+    }
+    int depth = 1;
+    while (depth < 8 && largest >> depth != 0) {
+        depth *= 2;
+    }
+    return depth;
+}
+
+// The rows to encode: a palette image's own bytes, one an index, which
+// libpng packs to the bit depth as it copies each row; four bytes (RGBA) a
+// colour for any other.
 void fillRows(Encoding& encoding, const Image& image)
 {
     const auto width = static_cast<std::size_t>(image.width);
     const auto height = static_cast<std::size_t>(image.height);
-    const std::size_t rowBytes = image.indexed ? width : 4 * width;
-    encoding.pixels.resize(rowBytes * height);
-    if (image.indexed) {
-        std::transform(image.indices.begin(), image.indices.begin() + static_cast<std::ptrdiff_t>(width * height),
-                       encoding.pixels.begin(), [](int index) { return static_cast<png_byte>(index); });
-    } else {
-        for (std::size_t i = 0; i < width * height; ++i) {
-            const Argb colour = image.colours[i];
-            png_byte* rgba = encoding.pixels.data() + 4 * i;
-            rgba[0] = static_cast<png_byte>(redOf(colour));
-            rgba[1] = static_cast<png_byte>(greenOf(colour));
-            rgba[2] = static_cast<png_byte>(blueOf(colour));
-            rgba[3] = static_cast<png_byte>(alphaOf(colour));
-        }
-    }
     encoding.rows.resize(height);
+    if (image.indexed) {
+        // libpng reads the rows it is given and never writes to them.
+        auto* pixels = const_cast<png_byte*>(image.indices.data());
+        for (std::size_t y = 0; y < height; ++y) {
+            encoding.rows[y] = pixels + y * width;
+        }
+        return;
+    }
+    encoding.pixels.resize(4 * width * height);
+    for (std::size_t i = 0; i < width * height; ++i) {
+        const Argb colour = image.colours[i];
+        png_byte* rgba = encoding.pixels.data() + 4 * i;
+        rgba[0] = static_cast<png_byte>(redOf(colour));
+        rgba[1] = static_cast<png_byte>(greenOf(colour));
+        rgba[2] = static_cast<png_byte>(blueOf(colour));
+        rgba[3] = static_cast<png_byte>(alphaOf(colour));
+    }
     for (std::size_t y = 0; y < height; ++y) {
-        encoding.rows[y] = encoding.pixels.data() + y * rowBytes;
+        encoding.rows[y] = encoding.pixels.data() + y * 4 * width;
     }
 }
 
 // zlib's memory level for an image of this many filtered bytes: a hash table
-// of at least as many entries as bytes, and zlib's default (8) from 32 KiB on.
-// A sprite's 1.5 KiB then deflate to the same bytes, without clearing the
-// default 64 KiB table twice for every image a folder export writes.
+// of at least four times as many entries as bytes, and zlib's default (8)
+// from 8 KiB on. A sprite's rows then deflate to bytes no larger than the
+// default makes, without clearing its 64 KiB table twice for every image a
+// folder export writes; with fewer entries, packed rows of a few KiB come
+// out larger.
 int deflateMemoryLevel(std::size_t filteredBytes)
 {
     constexpr int kDefaultLevel = 8;
     int level = 1;
-    while (level < kDefaultLevel && (std::size_t{1} << (level + 7)) < filteredBytes) {
+    while (level < kDefaultLevel && (std::size_t{1} << (level + 5)) < filteredBytes) {
         ++level;
     }
     return level;
@@ -291,10 +317,11 @@ bool encode(Encoding& encoding, const Image& image)
     png_set_write_fn(png, &encoding, writeToMemory, flushMemory);
     const auto width = static_cast<png_uint_32>(image.width);
     const auto height = static_cast<png_uint_32>(image.height);
-    const std::size_t pixelBytes = image.indexed ? 1 : 4;
-    png_set_compression_mem_level(png, deflateMemoryLevel(height * (1 + pixelBytes * std::size_t{width})));
+    const int depth = image.indexed ? leastBitDepth(image) : 8;
+    const std::size_t rowBits = (image.indexed ? 1 : 32) * static_cast<std::size_t>(depth) * width;
+    png_set_compression_mem_level(png, deflateMemoryLevel(height * (1 + (rowBits + 7) / 8)));
     if (image.indexed) {
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+        png_set_IHDR(png, info, width, height, depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         std::vector<png_color> entries;
         std::vector<png_byte> alphas;
@@ -315,6 +342,11 @@ bool encode(Encoding& encoding, const Image& image)
     }
     fillRows(encoding, image);
     png_write_info(png, info);
+    if (image.indexed) {
+        // After the header, which sets the depth of the rows given to that
+        // of the file.
+        png_set_packing(png);
+    }
     png_write_image(png, encoding.rows.data());
     png_write_end(png, nullptr);
     return true;

@@ -16,9 +16,10 @@ extern const ImageFormat kPngFormat;
 [[nodiscard]] ImageRead readPng(const std::string& shownName, std::span<const std::uint8_t> bytes,
                                 const SizeCheck& sizeCheck);
 
-// A palette image as an 8-bit palette PNG: the palette as it is (with a
-// transparency chunk only when an entry is not opaque), each pixel's value
-// its index. Any other image as 8-bit RGBA.
+// A palette image as a palette PNG of the least bit depth (1, 2, 4 or 8)
+// that holds its palette's indices and its pixels': the palette as it is
+// (with a transparency chunk only when an entry is not opaque), each pixel's
+// value its index. Any other image as 8-bit RGBA.
 [[nodiscard]] ImageWrite writePng(const Image& image);
 
 }  // namespace formats::image

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -27,10 +28,20 @@ constexpr std::uint8_t kDigits[10][kSheetDigitHeight] = {
     {0b111, 0b101, 0b111, 0b001, 0b111},  // 9
 };
 
-void setPixel(Image& sheet, int x, int y, int index)
+std::uint8_t* rowAt(Image& sheet, int x, int y)
 {
-    sheet.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(sheet.width) + static_cast<std::size_t>(x)] =
-        index;
+    return sheet.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(sheet.width) +
+           static_cast<std::size_t>(x);
+}
+
+// Rows y + 1 to y + scale - 1 of the width pixels from x become copies of
+// row y: what a row enlarged scale times down the sheet repeats.
+void repeatRow(Image& sheet, int x, int y, int width, int scale)
+{
+    const std::uint8_t* first = rowAt(sheet, x, y);
+    for (int copy = 1; copy < scale; ++copy) {
+        std::memcpy(rowAt(sheet, x, y + copy), first, static_cast<std::size_t>(width));
+    }
 }
 
 // The number's digits from the band's top-left corner, one pixel in, each
@@ -44,13 +55,35 @@ void drawNumber(Image& sheet, const SheetRect& band, int number, int scale)
             return;
         }
         const auto& glyph = kDigits[text[d] - '0'];
-        for (int y = 0; y < kSheetDigitHeight * scale; ++y) {
-            for (int x = 0; x < kSheetDigitWidth * scale; ++x) {
-                if (glyph[y / scale] >> (kSheetDigitWidth - 1 - x / scale) & 1) {
-                    setPixel(sheet, left + x, band.y + scale + y, kSheetNumberIndex);
+        for (int y = 0; y < kSheetDigitHeight; ++y) {
+            const int top = band.y + scale * (1 + y);
+            std::uint8_t* row = rowAt(sheet, left, top);
+            for (int x = 0; x < kSheetDigitWidth; ++x) {
+                if (glyph[y] >> (kSheetDigitWidth - 1 - x) & 1) {
+                    std::fill_n(row + x * scale, scale, kSheetNumberIndex);
                 }
             }
+            repeatRow(sheet, left, top, kSheetDigitWidth * scale, scale);
         }
+    }
+}
+
+// The frame into its place: each of its rows enlarged once into the sheet,
+// then copied down for the rest of its scale rows.
+void drawFrame(Image& sheet, const SheetRect& rect, const FrameIndices& frame, int scale)
+{
+    for (int y = 0; y < kSheetFrameSide; ++y) {
+        const int top = rect.y + y * scale;
+        std::uint8_t* row = rowAt(sheet, rect.x, top);
+        const std::uint8_t* source = frame.data() + static_cast<std::size_t>(y) * kSheetFrameSide;
+        if (scale == 1) {
+            std::memcpy(row, source, kSheetFrameSide);
+            continue;
+        }
+        for (int x = 0; x < kSheetFrameSide; ++x) {
+            std::fill_n(row + x * scale, scale, source[x]);
+        }
+        repeatRow(sheet, rect.x, top, rect.width, scale);
     }
 }
 
@@ -112,6 +145,13 @@ Image composeSheet(const SheetLayout& layout, std::span<const FrameIndices> fram
         throw std::invalid_argument("a sheet of " + std::to_string(layout.sprites.size()) + " sprites needs " +
                                     std::to_string(expected) + " frames, not " + std::to_string(frames.size()));
     }
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const auto beyond = std::find_if(frames[f].begin(), frames[f].end(), [](std::uint8_t index) { return index > 3; });
+        if (beyond != frames[f].end()) {
+            throw std::invalid_argument("frame " + std::to_string(f) + " holds colour index " +
+                                        std::to_string(*beyond) + ", beyond 0 to 3");
+        }
+    }
     Image sheet;
     sheet.width = layout.width;
     sheet.height = layout.height;
@@ -130,18 +170,7 @@ Image composeSheet(const SheetLayout& layout, std::span<const FrameIndices> fram
             drawNumber(sheet, sprite.number, sprite.sprite, layout.scale);
         }
         for (const SheetRect& rect : sprite.frames) {
-            const FrameIndices& frame = frames[next++];
-            for (int y = 0; y < rect.height; ++y) {
-                for (int x = 0; x < rect.width; ++x) {
-                    const int index =
-                        frame[static_cast<std::size_t>((y / layout.scale) * kSheetFrameSide + x / layout.scale)];
-                    if (index > 3) {
-                        throw std::invalid_argument("frame " + std::to_string(next - 1) + " holds colour index " +
-                                                    std::to_string(index) + ", beyond 0 to 3");
-                    }
-                    setPixel(sheet, rect.x + x, rect.y + y, index);
-                }
-            }
+            drawFrame(sheet, rect, frames[next++], layout.scale);
         }
     }
     return sheet;

@@ -115,7 +115,7 @@ FixtureImage paletteImage(const IndexGrid& grid, const std::vector<Argb>& colour
     fixture.image.height = grid.height;
     fixture.image.indexed = true;
     fixture.image.palette = colours;
-    fixture.image.indices = grid.indices;
+    fixture.image.indices.assign(grid.indices.begin(), grid.indices.end());
     return fixture;
 }
 
@@ -260,7 +260,8 @@ void savePng(const FixtureImage& fixture, const std::string& path)
 {
     const formats::image::Image& image = fixture.image;
     if (fixture.pixels == Pixels::Palette) {
-        writeFile(path, handMadePng(image.width, image.height, image.palette.size() <= 2 ? 1 : 8, 3, image.indices,
+        writeFile(path, handMadePng(image.width, image.height, image.palette.size() <= 2 ? 1 : 8, 3,
+                                    std::vector<int>(image.indices.begin(), image.indices.end()),
                                     image.palette));
         return;
     }

@@ -20,7 +20,7 @@ struct ApngFrame {
     int delayDenominator = 0;
     int dispose = 0;
     int blend = 0;
-    std::vector<int> indices;  // row by row
+    std::vector<std::uint8_t> indices;  // row by row
 };
 
 struct DecodedApng {

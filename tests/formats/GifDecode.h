@@ -16,7 +16,7 @@ struct DecodedFrame {
     int width = 0;
     int height = 0;
     bool hasLocalColours = false;
-    std::vector<int> indices;  // row by row
+    std::vector<std::uint8_t> indices;  // row by row
     bool hasControl = false;   // a graphics control extension came before it
     int delayHundredths = 0;
     int transparentIndex = -1;

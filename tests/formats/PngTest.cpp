@@ -61,6 +61,71 @@ TEST(Png, APaletteImageKeepsItsEntriesAlphasAndIndices)
     }
 }
 
+// The IHDR's bit depth: the signature, the chunk's length and type, then
+// width and height come before it.
+int bitDepthOf(const std::vector<std::uint8_t>& png)
+{
+    return png.at(8 + 8 + 8);
+}
+
+// A palette image is written at the least bit depth that holds its palette's
+// indices and its pixels', one beyond the palette included, and libpng reads
+// every index back in place; rows of 7 pixels end inside a byte at each depth.
+TEST(Png, APaletteImageIsWrittenAtTheLeastBitDepthThatHoldsItsIndices)
+{
+    const struct {
+        std::size_t entries;
+        int largestIndex;
+        int depth;
+    } cases[] = {
+        {1, 0, 1}, {2, 1, 1}, {3, 2, 2}, {4, 3, 2}, {5, 4, 4}, {16, 15, 4}, {17, 16, 8}, {256, 255, 8},
+        {3, 0, 2},  // entries that no pixel uses still count
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entries) + " entries, largest index " + std::to_string(c.largestIndex));
+        Image image;
+        image.width = 7;
+        image.height = 3;
+        image.indexed = true;
+        for (std::size_t entry = 0; entry < c.entries; ++entry) {
+            image.palette.push_back(argb(static_cast<int>(entry), 255 - static_cast<int>(entry), 7));
+        }
+        for (int pixel = 0; pixel < image.width * image.height; ++pixel) {
+            image.indices.push_back(static_cast<std::uint8_t>(pixel * 5 % (c.largestIndex + 1)));
+        }
+        image.indices[13] = static_cast<std::uint8_t>(c.largestIndex);
+        const ImageWrite written = writePng(image);
+        ASSERT_EQ(written.refusal.text(), "");
+        EXPECT_EQ(bitDepthOf(written.bytes), c.depth);
+        const ImageRead read = readBack(image);
+        ASSERT_EQ(read.refusal.text(), "");
+        EXPECT_EQ(read.image.palette, image.palette);
+        EXPECT_EQ(read.image.indices, image.indices);
+    }
+}
+
+// A pixel beyond the palette is never packed into a depth too small for it,
+// where it would become another entry: it is read back as written, unless
+// libpng refuses to write it.
+TEST(Png, APixelBeyondThePaletteKeepsItsIndexOrIsRefused)
+{
+    for (const std::uint8_t beyond : {2, 6, 17, 200}) {
+        Image image;
+        image.width = 4;
+        image.height = 1;
+        image.indexed = true;
+        image.palette = {argb(0, 0, 0), argb(255, 255, 255)};
+        image.indices = {0, 1, beyond, 1};
+        const ImageWrite written = writePng(image);
+        if (written.refusal) {
+            EXPECT_TRUE(written.bytes.empty()) << int{beyond};
+            continue;
+        }
+        const ImageRead read = readPng("\"x.png\"", written.bytes, [](int, int) { return std::string(); });
+        EXPECT_EQ(read.image.indices, image.indices) << int{beyond};
+    }
+}
+
 TEST(Png, AColourImageKeepsEachPixelsAlpha)
 {
     Image image;
@@ -180,8 +245,10 @@ TEST(PngWrite, DeflatesAsSmallAsZlibsDefaultSetUpAtAnySize)
         const ImageWrite written = writePng(blockImage(width, height));
         ASSERT_TRUE(written.refusal.text().empty()) << written.refusal.text();
         const Bytes ours = imageData(written.bytes);
+        // Four colours: two bits a pixel.
+        ASSERT_EQ(bitDepthOf(written.bytes), 2);
 
-        Bytes rows(static_cast<std::size_t>(height) * static_cast<std::size_t>(1 + width));
+        Bytes rows(static_cast<std::size_t>(height) * static_cast<std::size_t>(1 + (2 * width + 7) / 8));
         uLongf rowsSize = rows.size();
         ASSERT_EQ(uncompress(rows.data(), &rowsSize, ours.data(), ours.size()), Z_OK);
         ASSERT_EQ(rowsSize, rows.size());
