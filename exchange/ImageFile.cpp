@@ -4,6 +4,7 @@
 #include "files/FileIo.h"
 #include "files/WholeFile.h"
 #include "formats/image/ImageFormats.h"
+#include "rom/FrameMath.h"
 
 #include <algorithm>
 
@@ -22,7 +23,8 @@ std::string imageInputName(const std::string& path)
     return path == kStandardStream ? std::string("standard input") : modCore::quoted(path);
 }
 
-formats::image::ImageRead readImageFile(const std::string& path, const formats::image::SizeCheck& sizeCheck)
+formats::image::ImageRead readImageFile(const std::string& path, const formats::image::SizeCheck& sizeCheck,
+                                        std::optional<int> frame)
 {
     const formats::image::ImageFormat& format = formats::image::imageFormatFor(path == kStandardStream ? "" : path);
     files::Bytes bytes;
@@ -40,15 +42,16 @@ formats::image::ImageRead readImageFile(const std::string& path, const formats::
         read.refusal.why = files::describe(result);
         return read;
     }
-    return format.read(imageInputName(path), bytes, sizeCheck);
+    return format.read(imageInputName(path), bytes, sizeCheck, {rom::kFramesPerSprite, frame});
 }
 
-std::string writeImageFile(const std::string& path, const formats::image::Image& image, files::ReplacementJob* job)
+std::string writeImageFile(const std::string& path, const formats::image::Image& image,
+                           const formats::image::FrameDetails& details, files::ReplacementJob* job)
 {
     const bool toStream = path == kStandardStream;
     const formats::image::ImageFormat& format = formats::image::imageFormatFor(toStream ? "" : path);
     // Encoded in memory first: whatever fails there fails before any file is touched.
-    const formats::image::ImageWrite encoded = format.write(image);
+    const formats::image::ImageWrite encoded = format.write(image, details);
     if (!encoded.ok()) {
         return (toStream ? std::string("standard output") : modCore::quoted(path)) +
                " could not be written: the image could not be encoded (" + modCore::shownText(encoded.refusal.text()) +

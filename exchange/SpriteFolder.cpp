@@ -100,7 +100,7 @@ std::string takeLine(const std::vector<std::string>& parts, ManifestEntry& entry
 
 }  // namespace
 
-std::string spriteFileName(const rom::CatalogueEntry& entry)
+std::string spriteFileName(const rom::CatalogueEntry& entry, const formats::image::ImageFormat& format)
 {
     const std::size_t width = std::to_string(rom::catalogue().size() - 1).size();
     std::string name = std::to_string(entry.index);
@@ -116,10 +116,10 @@ std::string spriteFileName(const rom::CatalogueEntry& entry)
         }
         hyphen = !letterOrDigit;
     }
-    return name + "." + std::string(formats::image::imageFormats().front()->extension);
+    return name + "." + std::string(format.extensions.front());
 }
 
-std::string manifestText(const std::optional<FourColours>& palette)
+std::string manifestText(const std::optional<FourColours>& palette, const formats::image::ImageFormat& format)
 {
     std::string text = "# brimvale-sprite sprite folder: index, base offset, label, file name (tab-separated)\n";
     if (palette) {
@@ -131,7 +131,7 @@ std::string manifestText(const std::optional<FourColours>& palette)
     }
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
         text += std::to_string(entry.index) + '\t' + modCore::addressLabelText(entry.baseOffset) + '\t' +
-                std::string(entry.label) + '\t' + spriteFileName(entry) + '\n';
+                std::string(entry.label) + '\t' + spriteFileName(entry, format) + '\n';
     }
     return text;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "exchange/DisplayColours.h"
+#include "formats/image/ImageFormat.h"
+#include "formats/image/ImageFormats.h"
 #include "rom/Catalogue.h"
 
 #include <optional>
@@ -11,20 +13,23 @@
 namespace exchange {
 
 // A folder of sprite images, as export-all writes it and import-all reads
-// it: one PNG per catalogue entry and a manifest of them.
+// it: one image per catalogue entry, all of one format, and a manifest of
+// them.
 constexpr std::string_view kManifestName = "manifest.txt";
 
 // "00-hero-walking.png": the index, padded so that the names sort in
 // catalogue order, then the label without its index, in lower case, with a
 // hyphen for each run of other characters than letters and digits, and the
-// extension of the default image format.
-std::string spriteFileName(const rom::CatalogueEntry& entry);
+// first extension of the format (the default image format unless given).
+std::string spriteFileName(const rom::CatalogueEntry& entry,
+                           const formats::image::ImageFormat& format = *formats::image::imageFormats().front());
 
 // The manifest of a folder that holds every entry's image: a comment line,
 // a line "palette" and the four colours when the images are in a palette of
 // the user's, then one line per entry with its index, base offset, label and
-// file name, separated by tabs.
-std::string manifestText(const std::optional<FourColours>& palette = std::nullopt);
+// file name, separated by tabs; the files are of the format given.
+std::string manifestText(const std::optional<FourColours>& palette = std::nullopt,
+                         const formats::image::ImageFormat& format = *formats::image::imageFormats().front());
 
 // One line of a manifest that was read.
 struct ManifestEntry {

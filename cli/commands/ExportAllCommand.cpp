@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include "cli/DelayOption.h"
 #include "cli/PaletteOption.h"
 #include "cli/SameFile.h"
 #include "cli/ScaleOption.h"
@@ -13,6 +14,7 @@
 #include "files/FileIo.h"
 #include "files/FolderLock.h"
 #include "files/WholeFile.h"
+#include "formats/image/ImageFormats.h"
 #include "formats/image/Scaling.h"
 #include "rom/Catalogue.h"
 #include "rom/RomImage.h"
@@ -45,8 +47,28 @@ std::string exportAllDetails()
            "refused before anything is written. While it fills the folder, the command\n"
            "holds a lock on it; another export-all into it, or an import-all from it,\n"
            "waits for it.\n"
-           "The ROM is only read.\n" +
+           "The ROM is only read.\n"
+           "--format FORMAT (" + formats::image::imageFormatNames() + ") gives the images' format, PNG without it;\n"
+           "with --format aseprite each is an Aseprite file, 00-hero-walking.aseprite,\n"
+           "as export writes one, and the manifest names those files. Each frame lasts\n" +
+           std::to_string(kDefaultDelayMs) + " ms, or --delay MS (1 to 65535); a PNG keeps no delay.\n" +
            scaleHelp() + paletteHelp();
+}
+
+std::string formatCheck(std::string_view value)
+{
+    return formats::image::imageFormatNamed(value) != nullptr
+               ? std::string()
+               : "--format must be " + formats::image::imageFormatNames() + ", not " + modCore::quoted(value);
+}
+
+constexpr Option kImageFormatOption = {"--format", "FORMAT", OptionKind::Text, formatCheck};
+
+// The format --format names, PNG without it.
+const formats::image::ImageFormat& imageFormatOf(const Invocation& invocation)
+{
+    const std::optional<std::string> name = invocation.value(kImageFormatOption.name);
+    return name ? *formats::image::imageFormatNamed(*name) : *formats::image::imageFormats().front();
 }
 
 // The folders named in a sentence, each quoted: "a/b" and "a".
@@ -184,11 +206,11 @@ std::string writtenSoFar(std::size_t count, const std::string& folder)
 // Every file the folder is to hold, refused before anything is written when
 // one is a link, FIFO or other file that is not a regular file: the images
 // are written only into the folder itself, never through a name in it.
-std::string unsafeNames(const std::string& folder)
+std::string unsafeNames(const std::string& folder, const formats::image::ImageFormat& format)
 {
     std::vector<std::string> paths;
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
-        paths.push_back(exchange::inFolder(folder, exchange::spriteFileName(entry)));
+        paths.push_back(exchange::inFolder(folder, exchange::spriteFileName(entry, format)));
     }
     paths.push_back(exchange::inFolder(folder, exchange::kManifestName));
     std::string problems;
@@ -202,10 +224,11 @@ std::string unsafeNames(const std::string& folder)
 
 // Replacing the ROM with an image or the manifest would lose the ROM: the
 // folder is checked for it before the first file goes in.
-std::string romAmongFiles(const std::string& romPath, const std::string& folder)
+std::string romAmongFiles(const std::string& romPath, const std::string& folder, const formats::image::ImageFormat& format)
 {
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
-        if (const std::string path = exchange::inFolder(folder, exchange::spriteFileName(entry)); sameFile(romPath, path)) {
+        if (const std::string path = exchange::inFolder(folder, exchange::spriteFileName(entry, format));
+            sameFile(romPath, path)) {
             return modCore::quoted(path) +
                    " is the ROM itself; the images must go to another folder. Nothing was written.";
         }
@@ -220,6 +243,7 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& folder = invocation.operand("DIR");
+    const formats::image::ImageFormat& format = imageFormatOf(invocation);
     files::Bytes image;
     if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
         return problem + " Nothing was written.";
@@ -246,10 +270,10 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
         !problem.empty()) {
         return nothingIn(problem + " Nothing was written.");
     }
-    if (std::string problem = unsafeNames(folder); !problem.empty()) {
+    if (std::string problem = unsafeNames(folder, format); !problem.empty()) {
         return nothingIn(problem);
     }
-    if (std::string problem = romAmongFiles(romPath, folder); !problem.empty()) {
+    if (std::string problem = romAmongFiles(romPath, folder, format); !problem.empty()) {
         return nothingIn(problem);
     }
 
@@ -258,10 +282,12 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     files::ReplacementJob job;
     std::size_t images = 0;
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
-        const std::string path = exchange::inFolder(folder, exchange::spriteFileName(entry));
+        const std::string path = exchange::inFolder(folder, exchange::spriteFileName(entry, format));
         const std::vector<modCore::SpriteFrame> frames = exchange::spriteFramesOf(image, entry.index);
         const formats::image::Image enlarged = formats::image::scaledUp(exchange::framesToImage(frames, colours.rule), scaleOf(invocation));
-        if (std::string problem = exchange::writeImageFile(path, enlarged, &job); !problem.empty()) {
+        const formats::image::FrameDetails details{static_cast<int>(frames.size()), delayOf(invocation),
+                                                   std::string(entry.label)};
+        if (std::string problem = exchange::writeImageFile(path, enlarged, details, &job); !problem.empty()) {
             problem += writtenSoFar(images, folder);
             return images == 0 ? nothingIn(problem) : problem;
         }
@@ -274,7 +300,7 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
         const std::vector<formats::Argb> table = colours.rule.colourTable();
         palette = exchange::FourColours{table[0], table[1], table[2], table[3]};
     }
-    const std::string manifest = exchange::manifestText(palette);
+    const std::string manifest = exchange::manifestText(palette, format);
     const files::WholeFileResult result =
         job.replace(manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()),
                     files::AtLink::Refuse);
@@ -300,11 +326,16 @@ extern const Command kExportAllCommand;
 const Command kExportAllCommand = {
     .name = "export-all",
     .operands = {{"ROM"}, {"DIR"}},
-    .options = {kPaletteOption, kScaleOption},
-    .summary = "write every sprite as a PNG image into a folder, with a manifest",
+    .options = {kPaletteOption, kScaleOption, kImageFormatOption, kDelayOption},
+    .summary = "write every sprite as a PNG image or an Aseprite file into a folder, with a manifest",
     .details = exportAllDetails,
     .run =
         [](const Invocation& invocation, std::ostream& out) {
+            const formats::image::ImageFormat& format = imageFormatOf(invocation);
+            // A delay the format cannot keep is wrong usage, as preview has it.
+            if (std::string problem = delayProblem(invocation, format.delayRefusal, format.name); !problem.empty()) {
+                return Outcome{kExitUsage, std::move(problem), {}};
+            }
             std::string written;
             std::string problem = runExportAll(invocation, out, written);
             return outcomeOf(std::move(problem), std::move(written));

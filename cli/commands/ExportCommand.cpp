@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include "cli/DelayOption.h"
 #include "cli/PaletteOption.h"
 #include "cli/SameFile.h"
 #include "cli/ScaleOption.h"
@@ -9,6 +10,7 @@
 #include "exchange/PaletteSource.h"
 #include "exchange/ScaledImages.h"
 #include "exchange/SpriteFrames.h"
+#include "formats/image/ImageFormats.h"
 #include "formats/image/Scaling.h"
 #include "rom/Catalogue.h"
 #include "rom/RomImage.h"
@@ -31,6 +33,11 @@ std::string exportDetails()
            scaleHelp() + paletteHelp() +
            "Any four colours may be written; to import the image again with the same\n"
            "--palette, they must all differ.\n"
+           "OUT.png ending in .aseprite or .ase gives an Aseprite file instead, for the\n"
+           "pixel-art editor of that name: an indexed sprite of the frames, each 16x16\n"
+           "(times --scale), one layer, the four colours as its palette with index 0\n"
+           "first, and a tag named after the sprite over all its frames. Each frame\n"
+           "lasts " + std::to_string(kDefaultDelayMs) + " ms, or --delay MS (1 to 65535); a PNG keeps no delay.\n"
            "The ROM is only read. OUT.png is replaced as a whole or not at all: the\n"
            "image goes to a new file beside it, is flushed to the disk and then takes\n"
            "its name, keeping its permissions; on any failure the earlier file stays as\n"
@@ -71,7 +78,10 @@ std::string runExport(const Invocation& invocation, std::ostream&)
         decoded.push_back(modCore::SpriteFrame::fromBytes(
             std::span<const std::uint8_t, modCore::kFrameBytes>(bytes.data() + at, modCore::kFrameBytes)));
     }
-    return exchange::writeImageFile(imagePath, formats::image::scaledUp(exchange::framesToImage(decoded, colours.rule), scaleOf(invocation)));
+    const formats::image::FrameDetails details{frames.frameCount, delayOf(invocation),
+                                               std::string(rom::catalogue()[static_cast<std::size_t>(invocation.sprite)].label)};
+    return exchange::writeImageFile(
+        imagePath, formats::image::scaledUp(exchange::framesToImage(decoded, colours.rule), scaleOf(invocation)), details);
 }
 
 }  // namespace
@@ -80,10 +90,20 @@ extern const Command kExportCommand;
 const Command kExportCommand = {
     .name = "export",
     .operands = {{"ROM"}, {"SPRITE", OperandKind::Sprite}, {"OUT.png"}},
-    .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption, kScaleOption},
-    .summary = "write a sprite's frames as a PNG image",
+    .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption, kScaleOption, kDelayOption},
+    .summary = "write a sprite's frames as a PNG image or an Aseprite file",
     .details = exportDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runExport(invocation, out)); },
+    .run =
+        [](const Invocation& invocation, std::ostream& out) {
+            const std::string& imagePath = invocation.operand("OUT.png");
+            const formats::image::ImageFormat& format =
+                formats::image::imageFormatFor(imagePath == exchange::kStandardStream ? "" : imagePath);
+            // A delay the format cannot keep is wrong usage, as preview has it.
+            if (std::string problem = delayProblem(invocation, format.delayRefusal, format.name); !problem.empty()) {
+                return Outcome{kExitUsage, std::move(problem), {}};
+            }
+            return outcomeOf(runExport(invocation, out));
+        },
 };
 
 }  // namespace cli::commands

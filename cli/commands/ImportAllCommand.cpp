@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include "cli/ImageFilesHelp.h"
 #include "cli/PaletteOption.h"
 #include "core/Quoted.h"
 #include "exchange/ChecksumReport.h"
@@ -26,7 +27,7 @@ std::string importAllDetails()
            "names the images; a line may be taken out to leave that sprite alone.\n"
            "Every image is read and checked first, as import checks one (16x96, each\n"
            "pixel read by its colour as import reads it, an enlarged image block by\n"
-           "block), and when any is refused,\n"
+           "block, an Aseprite file by its frames), and when any is refused,\n"
            "every refusal is shown and nothing is written. Every file of the folder\n"
            "must be a regular file: a link, FIFO or device is refused unopened. Only\n"
            "the frames that differ from the ROM change, and either all of them go in\n"
@@ -39,7 +40,7 @@ std::string importAllDetails()
            "Prints how many frames changed.\n"
            "--fix-checksum also writes the header and global checksums that the new\n"
            "ROM calls for, as part of the same write.\n" +
-           paletteHelp() +
+           asepriteReadingHelp() + paletteHelp() +
            "On import the palette's four colours must all differ, and no pixel is read\n"
            "by palette index. Without --palette, the images are read in the palette\n"
            "that export-all recorded in the manifest, if any.\n";

@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include "cli/ImageFilesHelp.h"
 #include "cli/PaletteOption.h"
 #include "core/Quoted.h"
 #include "exchange/ChecksumReport.h"
@@ -89,6 +90,7 @@ std::string importDetails()
            "#555555, #000000 (brightest is 0), or fully transparent (index 0), whatever\n"
            "the order of the image's palette. Only a palette image whose pixels use\n"
            "other colours is read by palette index, 0 to 3 being the colour index.\n" +
+           asepriteReadingHelp() +
            paletteHelp() +
            "Then each pixel must be one of the palette's four colours or fully\n"
            "transparent (index 0), whatever the order of the image's palette, and no\n"
@@ -111,8 +113,9 @@ std::string runImport(const Invocation& invocation, std::ostream& out, std::stri
     if (!colours.problem.empty()) {
         return colours.problem + std::string(kNothingWritten);
     }
-    const formats::image::ImageRead png = exchange::readImageFile(invocation.operand("IN.png"),
-                                [&invocation](int width, int height) { return sizeProblem(invocation, width, height); });
+    const formats::image::ImageRead png = exchange::readImageFile(
+        invocation.operand("IN.png"), [&invocation](int width, int height) { return sizeProblem(invocation, width, height); },
+        invocation.frame);
     if (!png.ok()) {
         return png.refusal.text() + std::string(kNothingWritten);
     }
@@ -151,7 +154,7 @@ const Command kImportCommand = {
     .name = "import",
     .operands = {{"ROM"}, {"SPRITE", OperandKind::Sprite}, {"IN.png"}},
     .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption, {"--fix-checksum", "", OptionKind::Flag}},
-    .summary = "write a PNG image's pixels into the ROM",
+    .summary = "write a PNG image's or an Aseprite file's pixels into the ROM",
     .details = importDetails,
     .run =
         [](const Invocation& invocation, std::ostream& out) {

@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include "cli/DelayOption.h"
 #include "cli/NumberOption.h"
 #include "cli/PaletteOption.h"
 #include "cli/SameFile.h"
@@ -21,16 +22,12 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <span>
 #include <vector>
 
 namespace cli::commands {
 
 namespace {
-
-constexpr int kDefaultDelayMs = 150;
-constexpr std::string_view kDelayName = "--delay";
 
 // The frame order of --frames: frame numbers 0 to 5, one or more, separated
 // by commas, each written as every number is; or, in problem, the first item
@@ -71,13 +68,6 @@ std::string framesCheck(std::string_view value)
     return frameOrderOf(value).problem;
 }
 
-std::string delayCheck(std::string_view value)
-{
-    // Each format's own range is checked once the format is known.
-    return wholeNumber(value, 0, INT_MAX) ? std::string()
-                                          : numberProblem(kDelayName, value, 0, INT_MAX, "a whole number of milliseconds");
-}
-
 std::string formatCheck(std::string_view value)
 {
     return formats::image::animationFormatNamed(value) != nullptr
@@ -85,7 +75,6 @@ std::string formatCheck(std::string_view value)
                : "--format must be " + formats::image::animationFormatNames() + ", not " + modCore::quoted(value);
 }
 
-constexpr Option kDelayOption = {kDelayName, "MS", OptionKind::Text, delayCheck};
 constexpr Option kFramesOption = {"--frames", "LIST", OptionKind::Text, framesCheck};
 constexpr Option kFormatOption = {"--format", "FORMAT", OptionKind::Text, formatCheck};
 
@@ -157,8 +146,7 @@ Outcome runPreview(const Invocation& invocation)
     const bool toStream = outPath == exchange::kStandardStream;
     const formats::image::AnimationFormat& format = formatOf(invocation, outPath);
 
-    const int delay = static_cast<int>(
-        wholeNumber(invocation.value(kDelayOption.name).value_or(""), 0, INT_MAX).value_or(kDefaultDelayMs));
+    const int delay = delayOf(invocation);
     if (const formats::Refusal refusal = format.delayRefusal(delay)) {
         return {kExitUsage, "--delay " + std::to_string(delay) + ": " + refusal.text() + ". Nothing was written.", {}};
     }

@@ -162,7 +162,9 @@ Outcome runSheet(const Invocation& invocation, std::ostream& out)
     formats::image::SheetColours sheetColours;
     std::copy_n(table.begin(), sheetColours.frames.size(), sheetColours.frames.begin());
     sheetColours.divider = dividerFor(table);
-    if (std::string problem = exchange::writeImageFile(outPath, formats::image::composeSheet(layout, frames, sheetColours));
+    // The sheet is one picture, whatever its format.
+    if (std::string problem = exchange::writeImageFile(outPath, formats::image::composeSheet(layout, frames, sheetColours),
+                                                       formats::image::FrameDetails{});
         !problem.empty()) {
         return outcomeOf(std::move(problem));
     }

@@ -2,6 +2,7 @@
 
 #include "formats/image/ImageFormat.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,5 +15,11 @@ const std::vector<const ImageFormat*>& imageFormats();
 // case; the default format for any other name, and for standard input and
 // output, which have no extension.
 const ImageFormat& imageFormatFor(std::string_view fileName);
+
+// The format --format names, or null.
+const ImageFormat* imageFormatNamed(std::string_view formatName);
+
+// The names --format takes, as help and messages list them: "png or aseprite".
+std::string imageFormatNames();
 
 }  // namespace formats::image

@@ -392,10 +392,12 @@ ImageWrite writePng(const Image& image)
 
 const ImageFormat kPngFormat = {
     .name = "PNG",
-    .extension = "png",
+    .formatName = "png",
+    .extensions = {"png"},
     .signature = kSignature,
-    .read = readPng,
-    .write = writePng,
+    .read = [](const std::string& shownName, std::span<const std::uint8_t> bytes, const SizeCheck& sizeCheck,
+               const FrameChoice&) { return readPng(shownName, bytes, sizeCheck); },
+    .write = [](const Image& image, const FrameDetails&) { return writePng(image); },
 };
 
 }  // namespace formats::image
