@@ -21,10 +21,20 @@ brimvale_packages=(
 # where it framed it.
 brimvale_test_packages=(imagemagick strace openbox x11-utils)
 
-brimvale_install_missing() {
+# Runs a command as root: with sudo, unless this is root already.
+brimvale_as_root() {
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo "$@"
+  else
+    "$@"
+  fi
+}
+
+# Installs those of the named packages that are missing.
+brimvale_install_packages() {
   local missing=()
   local pkg
-  for pkg in "${brimvale_packages[@]}" "$@"; do
+  for pkg in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi
@@ -32,12 +42,13 @@ brimvale_install_missing() {
   [ ${#missing[@]} -eq 0 ] && return 0
 
   echo "Installing missing packages: ${missing[*]}"
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo=(sudo)
-  fi
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  brimvale_as_root apt-get update -qq
+  brimvale_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The packages of the Linux build, and any others named.
+brimvale_install_missing() {
+  brimvale_install_packages "${brimvale_packages[@]}" "$@"
 }
 
 # Every build these scripts configure takes these options. CI sets
