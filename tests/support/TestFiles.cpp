@@ -8,16 +8,34 @@
 #include <stdexcept>
 #include <system_error>
 
+#ifdef _WIN32
+#include <random>
+#endif
+
 namespace testsupport {
 
-TempDir::TempDir()
+std::filesystem::path makeFreshFolder(const std::filesystem::path& parent, const std::string& prefix)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brimvale-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::system_error(errno, std::system_category(), "mkdtemp");
+#ifdef _WIN32
+    // Windows has no mkdtemp: a random name, taken only if it is free.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate = parent / (prefix + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) return candidate;
+        if (error) throw std::system_error(error, "cannot make " + candidate.string());
     }
-    path_ = pattern;
+    throw std::runtime_error("no free folder name under " + parent.string());
+#else
+    std::string pattern = (parent / (prefix + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::system_error(errno, std::system_category(), "mkdtemp under " + parent.string());
+    }
+    return pattern;
+#endif
 }
+
+TempDir::TempDir() : path_(makeFreshFolder(std::filesystem::temp_directory_path(), "brimvale-test-")) {}
 
 TempDir::~TempDir()
 {

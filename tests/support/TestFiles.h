@@ -7,6 +7,10 @@
 
 namespace testsupport {
 
+// A new folder in parent whose name begins with prefix, made by this call
+// alone (only its owner may enter it, where the system has modes).
+std::filesystem::path makeFreshFolder(const std::filesystem::path& parent, const std::string& prefix);
+
 // A fresh folder under the system's temporary directory, removed with
 // everything in it when the object goes.
 class TempDir {
