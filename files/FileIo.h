@@ -104,6 +104,18 @@ enum class OpenFor { Reading, ReadingAndWriting };
 // 0 or the error.
 int openExisting(const std::string& path, OpenFor use, Descriptor& descriptor);
 
+// Where opening a file to lock it failed.
+enum class LockStep { Open, Status };
+
+// Opens what holds the whole-file lock (lockBefore) of the file at path,
+// following a link, and says what that file is in file. On POSIX systems
+// that is the file itself. On Windows it is a lock file in the temporary
+// folder named after the file's full path, since a file held open there
+// cannot be replaced by a rename, and a lock there bars the bytes it covers:
+// descriptor stays closed for a file that is not a regular file. 0 or the
+// error, with failedAt naming the step that met it.
+int openLock(const std::string& path, Descriptor& descriptor, FileStatus& file, LockStep& failedAt);
+
 // Reads all of bytes at offset: 0, -1 when the file ended first, or the error.
 int readFully(int fd, std::int64_t offset, std::span<std::uint8_t> bytes);
 

@@ -41,11 +41,12 @@ std::string lockRom(const std::string& path, RomLock& lock, std::chrono::millise
             return describe(probe);
         }
         files::Descriptor descriptor;
-        if (const int error = files::openExisting(path, files::OpenFor::Reading, descriptor); error != 0) {
-            return file + " cannot be opened to be locked: " + files::errorText(error) + ".";
-        }
         files::FileStatus opened;
-        if (const int error = files::statusOf(descriptor.get(), opened); error != 0) {
+        files::LockStep failedAt = files::LockStep::Open;
+        if (const int error = files::openLock(path, descriptor, opened, failedAt); error != 0) {
+            if (failedAt == files::LockStep::Open) {
+                return file + " cannot be opened to be locked: " + files::errorText(error) + ".";
+            }
             return file + " was opened to be locked, but what it is could not be learnt: " + files::errorText(error) +
                    ".";
         }
