@@ -115,7 +115,7 @@ std::vector<ImageKind> imageKinds()
              for (int y = 0; y < grid.height; ++y) {
                  for (int x = 1; x < grid.width; x += 2) {
                      if (grid.at(x, y) == 1 || grid.at(x, y) == 2) {
-                         image.setPixel(x, y, static_cast<uint>(grid.at(x, y) + 3));
+                         image.setPixel(x, y, static_cast<std::uint32_t>(grid.at(x, y) + 3));
                      }
                  }
              }

@@ -102,8 +102,8 @@ TEST(ExportAllCommand, ANameInTheFolderThatIsNotARegularFileIsRefusedBeforeAnyWr
         std::function<void(const std::string&)> plant;
     };
     const std::vector<Planted> cases = {
-        {"00-hero-walking.png", "a link", [](const std::string& at) { ASSERT_EQ(::symlink("../victim.txt", at.c_str()), 0); }},
-        {"67-note-1.png", "a link", [](const std::string& at) { ASSERT_EQ(::symlink("../nowhere.txt", at.c_str()), 0); }},
+        {"00-hero-walking.png", "a link", [](const std::string& at) { std::filesystem::create_symlink("../victim.txt", at); }},
+        {"67-note-1.png", "a link", [](const std::string& at) { std::filesystem::create_symlink("../nowhere.txt", at); }},
         {"05-keldo.png", "a FIFO", [](const std::string& at) { testsupport::require(testsupport::makeFifo(at)); }},
         {"manifest.txt", "a FIFO", [](const std::string& at) { testsupport::require(testsupport::makeFifo(at)); }},
         {"manifest.txt", "a folder", [](const std::string& at) { ASSERT_TRUE(std::filesystem::create_directory(at)); }},

@@ -39,14 +39,13 @@ protected:
 
 TEST_F(ImportAllCommand, AnUntouchedFolderWritesNothing)
 {
-    const struct timespec stamp = modified(rom);
+    const std::filesystem::file_time_type stamp = modified(rom);
 
     const ToolRun run = runSprite({"import-all", rom, art});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "0 frames changed in 0 sprites of 68.\n");
     EXPECT_EQ(readFile(rom), before);
-    const struct timespec after = modified(rom);
-    EXPECT_TRUE(after.tv_sec == stamp.tv_sec && after.tv_nsec == stamp.tv_nsec) << "the ROM was written to";
+    EXPECT_TRUE(modified(rom) == stamp) << "the ROM was written to";
 }
 
 TEST_F(ImportAllCommand, OnePixelChangedChangesExactlyItsBits)
@@ -207,7 +206,7 @@ TEST_F(ImportAllCommand, AFileOfTheFolderThatIsNotARegularFileIsRefusedWithoutBl
         if (planted.fifo) {
             if (const auto unmade = testsupport::makeFifo(at)) GTEST_SKIP() << *unmade;
         } else {
-            ASSERT_EQ(::symlink(outside.c_str(), at.c_str()), 0);
+            std::filesystem::create_symlink(outside, at);
         }
         const ToolRun run = runSprite({"import-all", rom, art});
         EXPECT_EQ(run.exitCode, 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -16,11 +17,12 @@
 // flushes and renames of a run.
 namespace clitest {
 
-inline struct timespec modified(const std::string& path)
+inline std::filesystem::file_time_type modified(const std::string& path)
 {
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_mtim;
+    std::error_code error;
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(path, error);
+    EXPECT_FALSE(error) << path << ": " << error.message();
+    return time;
 }
 
 // Gives pixel (x, y) of a folder image another colour index, and says which.

@@ -106,7 +106,12 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
     if (!stdoutPath) {
         run.out = readText(outPath);
     }
+    // Standard error is text for the console, whose line ends on Windows are
+    // CR LF; the tests compare what it says.
     run.err = readText(errPath);
+    for (std::size_t at = run.err.find("\r\n"); at != std::string::npos; at = run.err.find("\r\n", at)) {
+        run.err.erase(at, 1);
+    }
     return run;
 }
 
