@@ -21,12 +21,11 @@ if [[ ${1:-} == --test ]]; then
   shift
 fi
 
+# wine64 runs what the build makes: the program that fills the manual page
+# in, the test programs as the build lists their tests, and the tests.
 brimvale_install_packages cmake ninja-build dpkg-dev groff-base \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev \
-  libpng-dev libgif-dev googletest
-if $run_tests; then
-  brimvale_install_packages wine wine64
-fi
+  libpng-dev libgif-dev googletest wine wine64
 
 out="$BRIMVALE_ROOT/build-windows"
 libraries="$out/libraries"
@@ -144,24 +143,20 @@ if ! brimvale_built "$gtest"; then
   brimvale_mark_built "$gtest"
 fi
 
-tool="$out/tool"
-options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DBRIMVALE_WINDOWS_LIBRARIES="$libraries"
-  -DBRIMVALE_WINDOWS_ZIP_DIR="$out" -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_BENCH=OFF "${brimvale_cmake_options[@]}")
-if $run_tests; then
-  # A wine prefix of the build's own, made before the first test program runs
-  # (the build lists each program's tests by running it).
-  export WINEPREFIX="$out/wine" WINEDEBUG=-all
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    /usr/lib/wine/wine64 wineboot --init
-  fi
-  # One wine server for the whole run, instead of one started per program.
-  /usr/lib/wine/wineserver -p
-  trap '/usr/lib/wine/wineserver -k || true' EXIT
-  options+=(-DBUILD_TESTING=ON -DBRIMVALE_WINEPREFIX="$WINEPREFIX")
-else
-  options+=(-DBUILD_TESTING=OFF)
+# A wine prefix of the build's own, made before the first program runs, and
+# one wine server for the whole build, instead of one started per program.
+export WINEPREFIX="$out/wine" WINEDEBUG=-all
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  /usr/lib/wine/wine64 wineboot --init
 fi
-cmake -S "$BRIMVALE_ROOT" -B "$tool" -G Ninja "${options[@]}"
+/usr/lib/wine/wineserver -p
+trap '/usr/lib/wine/wineserver -k || true' EXIT
+
+tool="$out/tool"
+cmake -S "$BRIMVALE_ROOT" -B "$tool" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DBRIMVALE_WINDOWS_LIBRARIES="$libraries" -DBRIMVALE_WINEPREFIX="$WINEPREFIX" \
+  -DBRIMVALE_WINDOWS_ZIP_DIR="$out" -DCMAKE_BUILD_TYPE=Release -DBRIMVALE_BENCH=OFF \
+  -DBUILD_TESTING="$($run_tests && echo ON || echo OFF)" "${brimvale_cmake_options[@]}"
 cmake --build "$tool" --parallel
 cmake --build "$tool" --target brimvale-windows-zip
 
