@@ -110,7 +110,7 @@ int main(int argc, char** argv)
         return 2;
     }
     files::Bytes whole;
-    const files::WholeFileResult read =
+    const files::FileResult read =
         files::readWholeFile(argv[1], formats::patch::bps::kMostSize, whole, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
         std::fprintf(stderr, "brimvale-bench-bps: %s\n", files::describe(read).c_str());

@@ -110,13 +110,13 @@ FolderImport importFolder(const FolderImportRequest& request)
     // The ROM is read under the lock, so that another run's write cannot
     // fall between this read and this write.
     rom::RomLock lock;
-    if (std::string problem = rom::lockRom(romPath, lock); !problem.empty()) {
-        result.problem = problem + " Nothing was written.";
+    if (const files::FileResult locked = rom::lockRom(romPath, lock); !locked) {
+        result.problem = files::describe(locked) + " Nothing was written.";
         return result;
     }
     files::Bytes image;
-    if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
-        result.problem = problem + " Nothing was written.";
+    if (const files::FileResult read = rom::readRomImage(romPath, image); !read) {
+        result.problem = files::describe(read) + " Nothing was written.";
         return result;
     }
     std::vector<int> sprites;
@@ -162,7 +162,7 @@ FolderImport importFolder(const FolderImportRequest& request)
     // The whole new ROM goes beside the old one and is renamed over it, so
     // that whenever this process dies the ROM is wholly old or wholly new.
     if (changed != image) {
-        const files::WholeFileResult replaced = files::replaceFile(romPath, changed, files::AtLink::WriteTarget);
+        const files::FileResult replaced = files::replaceFile(romPath, changed, files::AtLink::WriteTarget);
         result.written = replaced || files::newFileInPlace(replaced);
         if (!replaced) {
             result.problem = files::describe(replaced) +

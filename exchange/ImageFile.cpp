@@ -34,7 +34,7 @@ formats::image::ImageRead readImageFile(const std::string& path, const formats::
         return std::equal(soFar.begin(), soFar.begin() + static_cast<std::ptrdiff_t>(compared),
                           format.signature.begin());
     };
-    const files::WholeFileResult result =
+    const files::FileResult result =
         path == kStandardStream ? files::readWholeStream(files::kStandardInput, "standard input", kMostBytesRead, bytes, keepReading)
                                 : files::readWholeFile(path, kMostBytesRead, bytes, keepReading);
     if (!result) {
@@ -58,7 +58,7 @@ std::string writeImageFile(const std::string& path, const formats::image::Image&
                ")." + (toStream ? "" : " The file was not touched.");
     }
     // A link at path is refused, never written through.
-    const files::WholeFileResult result =
+    const files::FileResult result =
         toStream         ? files::writeToStream(files::kStandardOutput, "standard output", encoded.bytes)
         : job != nullptr ? job->replace(path, encoded.bytes, files::AtLink::Refuse)
                          : files::replaceFile(path, encoded.bytes, files::AtLink::Refuse);

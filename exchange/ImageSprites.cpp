@@ -15,10 +15,10 @@ std::string spritesOutside(const std::string& romPath, std::span<const std::uint
         if (frames.offset() + static_cast<std::int64_t>(frames.byteCount()) <= size) {
             continue;
         }
-        rom::RomResult outside;
-        outside.fault = rom::RomFault::OutOfRange;
+        files::FileResult outside;
+        outside.fault = files::FileFault::OutOfRange;
         outside.path = romPath;
-        outside.access = rom::Access::ReadOnly;
+        outside.access = files::Access::ReadOnly;
         outside.offset = frames.offset();
         outside.length = static_cast<std::int64_t>(frames.byteCount());
         outside.fileSize = size;

@@ -80,9 +80,9 @@ PaletteRead paletteFromRom(const std::string& romPath, std::int64_t offset)
     PaletteRead read;
     read.name = "the palette at byte " + std::to_string(offset) + " of " + quoted(romPath);
     std::array<std::uint8_t, kRomPaletteBytes> bytes{};
-    const rom::RomResult result = rom::readRomBytes(romPath, offset, bytes);
+    const files::FileResult result = rom::readRomBytes(romPath, offset, bytes);
     if (!result) {
-        read.problem = rom::describe(result);
+        read.problem = files::describe(result);
         return read;
     }
     for (std::size_t i = 0; i < 4; ++i) {
@@ -128,7 +128,7 @@ PaletteRead readPaletteSource(const std::string& source, const std::string& romP
     const std::optional<formats::palette::NamedPaletteFile> named = formats::palette::namedPaletteFile(source);
     const std::string path = named ? std::string(named->fileName) : source;
     files::Bytes bytes;
-    const files::WholeFileResult result =
+    const files::FileResult result =
         files::readWholeFile(path, kMostPaletteBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
     if (!result) {
         PaletteRead read;

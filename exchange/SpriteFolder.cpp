@@ -153,7 +153,7 @@ Manifest readManifest(const std::string& folder)
         return manifest;
     }
     files::Bytes bytes;
-    const files::WholeFileResult read =
+    const files::FileResult read =
         files::readWholeFile(path, kMostManifestBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
         Manifest manifest;

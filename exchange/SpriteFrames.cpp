@@ -27,11 +27,11 @@ SpriteFrames spriteFrames(int sprite, std::optional<int> frame)
     return frames;
 }
 
-std::string romProblem(const rom::RomResult& result, const SpriteFrames& frames)
+std::string romProblem(const files::FileResult& result, const SpriteFrames& frames)
 {
     const std::string file = modCore::quoted(result.path);
-    if (result.fault != rom::RomFault::OutOfRange || result.offset < 0) {
-        return rom::describe(result);
+    if (result.fault != files::FileFault::OutOfRange || result.offset < 0) {
+        return files::describe(result);
     }
     const std::int64_t frameBytes = static_cast<std::int64_t>(modCore::kFrameBytes);
     int frame = frames.firstFrame;

@@ -24,6 +24,6 @@ SpriteFrames spriteFrames(int sprite, std::optional<int> frame);
 
 // What went wrong with the ROM file, in one sentence that names the file;
 // a file too short names the first of the frames that lies outside it.
-std::string romProblem(const rom::RomResult& result, const SpriteFrames& frames);
+std::string romProblem(const files::FileResult& result, const SpriteFrames& frames);
 
 }  // namespace exchange

@@ -23,7 +23,7 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr int kTemporaryNameTries = 100;
 
-WholeFileResult fault(WholeFileResult result, WholeFileFault kind, int error = 0)
+FileResult fault(FileResult result, FileFault kind, int error = 0)
 {
     result.fault = kind;
     if (error > 0) {
@@ -32,24 +32,9 @@ WholeFileResult fault(WholeFileResult result, WholeFileFault kind, int error = 0
     return result;
 }
 
-WholeFileFault openFault(int error)
-{
-    switch (openFailure(error)) {
-    case OpenFailure::NotFound:
-        return WholeFileFault::NotFound;
-    case OpenFailure::AccessDenied:
-        return WholeFileFault::AccessDenied;
-    case OpenFailure::NotRegularFile:
-        return WholeFileFault::NotRegularFile;
-    case OpenFailure::Other:
-        break;
-    }
-    return WholeFileFault::OpenFailed;
-}
-
 // Why a link is refused as the path of a replacement: what it says, and
 // whether it names nothing. An unreadable link is refused all the same.
-WholeFileResult linkRefused(WholeFileResult result)
+FileResult linkRefused(FileResult result)
 {
     char said[PATH_MAX];
     const ssize_t length = ::readlink(result.path.c_str(), said, sizeof said);
@@ -58,7 +43,7 @@ WholeFileResult linkRefused(WholeFileResult result)
     }
     struct stat named {};
     result.linkDangling = ::stat(result.path.c_str(), &named) != 0 && errno == ENOENT;
-    result.fault = WholeFileFault::IsLink;
+    result.fault = FileFault::IsLink;
     return result;
 }
 
@@ -66,13 +51,13 @@ WholeFileResult linkRefused(WholeFileResult result)
 // link stands for the file it names, so that the link stays a link, and a
 // link to nothing is replaced itself; with AtLink::Refuse a link is refused.
 // A path that cannot be looked at is CheckFailed.
-WholeFileResult replacementTarget(WholeFileResult result, AtLink atLink, std::string& target)
+FileResult replacementTarget(FileResult result, AtLink atLink, std::string& target)
 {
     target = result.path;
     struct stat status {};
     if (::lstat(result.path.c_str(), &status) != 0) {
         const int error = errno;
-        return error == ENOENT ? result : fault(std::move(result), WholeFileFault::CheckFailed, error);
+        return error == ENOENT ? result : fault(std::move(result), FileFault::CheckFailed, error);
     }
     if (!S_ISLNK(status.st_mode)) {
         return result;
@@ -83,7 +68,7 @@ WholeFileResult replacementTarget(WholeFileResult result, AtLink atLink, std::st
     char resolved[PATH_MAX];
     if (::realpath(result.path.c_str(), resolved) == nullptr) {
         const int error = errno;
-        return error == ENOENT ? result : fault(std::move(result), WholeFileFault::CheckFailed, error);
+        return error == ENOENT ? result : fault(std::move(result), FileFault::CheckFailed, error);
     }
     target = resolved;
     return result;
@@ -198,140 +183,29 @@ int keepMode(int fd, const struct stat& old)
 // The folder's entries flushed, or the fault of the call that failed: its
 // open, its flush or its close. A file system that cannot flush a folder
 // says EINVAL; there is nothing more to do there.
-WholeFileResult folderFlushed(WholeFileResult result, const std::string& folder)
+FileResult folderFlushed(FileResult result, const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        return fault(std::move(result), WholeFileFault::FolderOpenFailed, error);
+        return fault(std::move(result), FileFault::FolderOpenFailed, error);
     }
     Descriptor descriptor(fd);
     if (const int error = flush(fd); error != 0 && error != EINVAL) {
         descriptor.close();
-        return fault(std::move(result), WholeFileFault::FolderFlushFailed, error);
+        return fault(std::move(result), FileFault::FolderFlushFailed, error);
     }
     if (const int error = descriptor.close(); error != 0) {
-        return fault(std::move(result), WholeFileFault::FolderCloseFailed, error);
+        return fault(std::move(result), FileFault::FolderCloseFailed, error);
     }
     return result;
 }
 
 }  // namespace
 
-std::string describe(const WholeFileResult& result)
+FileResult refuseLink(const std::string& path)
 {
-    const std::string file = result.stream ? result.path : modCore::quoted(result.path);
-    const auto reason = [&result](const char* whenSilent) {
-        return result.systemError.empty() ? std::string(whenSilent) : result.systemError;
-    };
-    std::string kept;
-    if (!result.temporaryLeft.empty()) {
-        kept = (result.targetExisted ? " " + file + " was left as it was" : std::string(" No file took its name")) +
-               ", but the new file beside it, " + modCore::quoted(result.temporaryLeft) +
-               ", could not be removed again (" + result.temporaryError + ") and is still there.";
-    } else if (!result.stream) {
-        kept = result.targetExisted ? " " + file + " was left as it was." : " No file was made.";
-    }
-
-    switch (result.fault) {
-    case WholeFileFault::None:
-        return {};
-    case WholeFileFault::NotFound:
-        return file + " cannot be read: it does not exist.";
-    case WholeFileFault::NotRegularFile:
-        if (!result.kind.empty()) {
-            return file + " is " + result.kind + ", not a file: nothing was read.";
-        }
-        return file + " is not a regular file, so it is not replaced; it was left as it is.";
-    case WholeFileFault::AccessDenied:
-        if (result.targetExisted) {
-            return file + " may not be written (" + reason("access denied") + "), so it is not replaced; it was " +
-                   "left as it is.";
-        }
-        return file + " cannot be opened: " + reason("access denied") + ".";
-    case WholeFileFault::OpenFailed:
-        return file + " cannot be opened: " + reason("unknown error") + ".";
-    case WholeFileFault::StatusFailed:
-        return file + " was opened, but what it is could not be learnt (" + reason("unknown error") +
-               "): nothing was read.";
-    case WholeFileFault::ReadFailed:
-        return file + " could not be read: " + reason("unknown error") + ".";
-    case WholeFileFault::ReadCloseFailed:
-        return file + " could not be read: it could not be closed after the read (" + reason("unknown error") +
-               "), so what was read is not used.";
-    case WholeFileFault::TooLarge:
-        return file + " holds more than " + std::to_string(result.limit) + " bytes, the most that is read.";
-    case WholeFileFault::IsLink: {
-        std::string named;
-        if (!result.linkTarget.empty()) {
-            named = " (to " + modCore::quoted(result.linkTarget) + (result.linkDangling ? ", which does not exist)" : ")");
-        }
-        return file + " is a symbolic link" + named + "; nothing is written through a link, so the link" +
-               (result.linkDangling ? " was left as it was and no file was made."
-                                    : " and what it names were left as they were.") +
-               " Name a regular file or a new one.";
-    }
-    case WholeFileFault::CheckFailed:
-        return file + " cannot be written: what stands at that name could not be looked at (" +
-               reason("unknown error") + "). Nothing was made or changed.";
-    case WholeFileFault::CreateFailed:
-        if (result.folderMissing) {
-            return file + " cannot be written: its folder does not exist." + kept;
-        }
-        return file + " cannot be written: no new file can be made in its folder (" + reason("unknown error") +
-               ")." + kept;
-    case WholeFileFault::ModeFailed:
-        return file + " could not be written: the new file could not take the old one's permissions (" +
-               reason("unknown error") + ")." + kept;
-    case WholeFileFault::WriteFailed:
-        return file + " could not be written: " + reason("no more bytes were accepted") + "." + kept;
-    case WholeFileFault::FlushFailed:
-        return file + " could not be written: the new bytes could not be flushed to the storage device (" +
-               reason("unknown error") + ")." + kept;
-    case WholeFileFault::CloseFailed:
-        return file + " could not be written: the new file could not be closed (" + reason("unknown error") + ")." +
-               kept;
-    case WholeFileFault::RenameFailed:
-        return file + " could not be written: the new file could not take its name (" + reason("unknown error") +
-               ")." + kept;
-    case WholeFileFault::FolderOpenFailed:
-    case WholeFileFault::FolderFlushFailed:
-    case WholeFileFault::FolderCloseFailed:
-        return file + " was written, but its folder " + folderFlushClause(result) +
-               (folderEntriesMayBeLost(result) ? ", so after a crash the folder may not show the new file." : ".");
-    }
-    return file + " met an unknown fault.";
-}
-
-std::string folderFlushClause(const WholeFileResult& result)
-{
-    const std::string reason = " (" + (result.systemError.empty() ? std::string("unknown error") : result.systemError) + ")";
-    switch (result.fault) {
-    case WholeFileFault::FolderOpenFailed:
-        return "could not be opened to be flushed to the storage device" + reason;
-    case WholeFileFault::FolderFlushFailed:
-        return "could not be flushed to the storage device" + reason;
-    case WholeFileFault::FolderCloseFailed:
-        return "could not be closed after its flush to the storage device" + reason;
-    default:
-        return {};
-    }
-}
-
-bool folderEntriesMayBeLost(const WholeFileResult& result)
-{
-    return result.fault == WholeFileFault::FolderOpenFailed || result.fault == WholeFileFault::FolderFlushFailed;
-}
-
-bool newFileInPlace(const WholeFileResult& result)
-{
-    return result.fault == WholeFileFault::FolderOpenFailed || result.fault == WholeFileFault::FolderFlushFailed ||
-           result.fault == WholeFileFault::FolderCloseFailed;
-}
-
-WholeFileResult refuseLink(const std::string& path)
-{
-    WholeFileResult result;
+    FileResult result;
     result.path = path;
     std::string target;
     return replacementTarget(std::move(result), AtLink::Refuse, target);
@@ -342,13 +216,13 @@ namespace {
 // A replacement up to its rename: candidates gives the names in the target's
 // folder that may be temporary files of earlier runs.
 using Candidates = std::function<const std::vector<std::string>&(const std::string& folder)>;
-WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink,
+FileResult replaceUnflushed(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink,
                                  const Candidates& candidates, std::string& folder)
 {
-    WholeFileResult start;
+    FileResult start;
     start.path = path;
     std::string target;
-    WholeFileResult result = replacementTarget(std::move(start), atLink, target);
+    FileResult result = replacementTarget(std::move(start), atLink, target);
     if (!result) {
         return result;
     }
@@ -357,17 +231,17 @@ WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::u
     if (::stat(target.c_str(), &old) == 0) {
         result.targetExisted = true;
         if (!S_ISREG(old.st_mode)) {
-            return fault(std::move(result), WholeFileFault::NotRegularFile);
+            return fault(std::move(result), FileFault::NotRegularFile);
         }
         // A file its owner made read-only is kept, though its folder would
         // let a new one take its name.
         if (::access(target.c_str(), W_OK) != 0) {
             const int error = errno;
-            return fault(std::move(result), WholeFileFault::AccessDenied, error);
+            return fault(std::move(result), FileFault::AccessDenied, error);
         }
     } else if (errno != ENOENT) {
         const int error = errno;
-        return fault(std::move(result), WholeFileFault::CheckFailed, error);
+        return fault(std::move(result), FileFault::CheckFailed, error);
     }
 
     folder = folderOf(target);
@@ -377,10 +251,10 @@ WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::u
     const int fd = createTemporary(target, temporary, error);
     if (fd < 0) {
         result.folderMissing = error == ENOENT;
-        return fault(std::move(result), WholeFileFault::CreateFailed, error);
+        return fault(std::move(result), FileFault::CreateFailed, error);
     }
     Descriptor descriptor(fd);
-    const auto failed = [&](WholeFileFault kind, int failure) {
+    const auto failed = [&](FileFault kind, int failure) {
         descriptor.close();
         if (::unlink(temporary.c_str()) != 0) {
             result.temporaryLeft = temporary;
@@ -393,29 +267,29 @@ WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::u
     if (result.targetExisted) {
         giveOwnership(fd, old);
         if (const int failure = keepMode(fd, old); failure != 0) {
-            return failed(WholeFileFault::ModeFailed, failure);
+            return failed(FileFault::ModeFailed, failure);
         }
     }
 
     std::size_t written = 0;
     if (const int failure = writeFully(fd, 0, bytes, written); failure != 0) {
-        return failed(WholeFileFault::WriteFailed, failure);
+        return failed(FileFault::WriteFailed, failure);
     }
     if (const int failure = flush(fd); failure != 0) {
-        return failed(WholeFileFault::FlushFailed, failure);
+        return failed(FileFault::FlushFailed, failure);
     }
     if (const int failure = descriptor.close(); failure != 0) {
-        return failed(WholeFileFault::CloseFailed, failure);
+        return failed(FileFault::CloseFailed, failure);
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        return failed(WholeFileFault::RenameFailed, errno);
+        return failed(FileFault::RenameFailed, errno);
     }
     return result;
 }
 
 }  // namespace
 
-WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink)
+FileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink)
 {
     std::vector<std::string> listed;
     std::string folder;
@@ -423,14 +297,14 @@ WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_
         listed = temporaryCandidates(in);
         return listed;
     };
-    WholeFileResult result = replaceUnflushed(path, bytes, atLink, candidates, folder);
+    FileResult result = replaceUnflushed(path, bytes, atLink, candidates, folder);
     if (!result) {
         return result;
     }
     return folderFlushed(std::move(result), folder);
 }
 
-WholeFileResult ReplacementJob::replace(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink)
+FileResult ReplacementJob::replace(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink)
 {
     std::string folder;
     const auto candidates = [this](const std::string& in) -> const std::vector<std::string>& {
@@ -440,20 +314,20 @@ WholeFileResult ReplacementJob::replace(const std::string& path, std::span<const
     return replaceUnflushed(path, bytes, atLink, candidates, folder);
 }
 
-WholeFileResult flushFolder(const std::string& folder)
+FileResult flushFolder(const std::string& folder)
 {
-    WholeFileResult result;
+    FileResult result;
     result.path = folder;
     return folderFlushed(std::move(result), folder);
 }
 
-WholeFileResult writeToStream(int fd, const std::string& name, std::span<const std::uint8_t> bytes)
+FileResult writeToStream(int fd, const std::string& name, std::span<const std::uint8_t> bytes)
 {
-    WholeFileResult result;
+    FileResult result;
     result.path = name;
     result.stream = true;
     if (const int failure = writeStream(fd, bytes); failure != 0) {
-        return fault(std::move(result), WholeFileFault::WriteFailed, failure);
+        return fault(std::move(result), FileFault::WriteFailed, failure);
     }
     return result;
 }
@@ -464,7 +338,7 @@ namespace {
 // expected, the length a regular file claims, only sizes the first read: a
 // file that grows or shrinks meanwhile is still read as it is, and a stream
 // is read in chunks.
-WholeFileResult readToEnd(int fd, WholeFileResult result, std::size_t limit, std::size_t expected, Bytes& bytes,
+FileResult readToEnd(int fd, FileResult result, std::size_t limit, std::size_t expected, Bytes& bytes,
                           const KeepReading& keepReading)
 {
     bytes.clear();
@@ -478,7 +352,7 @@ WholeFileResult readToEnd(int fd, WholeFileResult result, std::size_t limit, std
         const std::int64_t got = readSome(fd, std::span(bytes).subspan(before, room));
         if (got < 0) {
             bytes.clear();
-            return fault(std::move(result), WholeFileFault::ReadFailed, static_cast<int>(-got));
+            return fault(std::move(result), FileFault::ReadFailed, static_cast<int>(-got));
         }
         bytes.resize(before + static_cast<std::size_t>(got));
         if (got == 0) {
@@ -486,7 +360,7 @@ WholeFileResult readToEnd(int fd, WholeFileResult result, std::size_t limit, std
         }
         if (bytes.size() > limit) {
             bytes.clear();
-            return fault(std::move(result), WholeFileFault::TooLarge);
+            return fault(std::move(result), FileFault::TooLarge);
         }
         if (!keepReading(std::span<const std::uint8_t>(bytes))) {
             return result;
@@ -500,20 +374,20 @@ WholeFileResult readToEnd(int fd, WholeFileResult result, std::size_t limit, std
 
 }  // namespace
 
-WholeFileResult readWholeStream(int fd, const std::string& name, std::size_t limit, Bytes& bytes,
+FileResult readWholeStream(int fd, const std::string& name, std::size_t limit, Bytes& bytes,
                                 const KeepReading& keepReading)
 {
-    WholeFileResult result;
+    FileResult result;
     result.path = name;
     result.stream = true;
     result.limit = limit;
     return readToEnd(fd, std::move(result), limit, kReadChunk - 1, bytes, keepReading);
 }
 
-WholeFileResult readWholeFile(const std::string& path, std::size_t limit, Bytes& bytes,
+FileResult readWholeFile(const std::string& path, std::size_t limit, Bytes& bytes,
                               const KeepReading& keepReading)
 {
-    WholeFileResult refused;
+    FileResult refused;
     refused.path = path;
     bytes.clear();
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
@@ -531,22 +405,22 @@ WholeFileResult readWholeFile(const std::string& path, std::size_t limit, Bytes&
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         const int error = errno;
-        return fault(std::move(refused), WholeFileFault::StatusFailed, error);
+        return fault(std::move(refused), FileFault::StatusFailed, error);
     }
     if (!S_ISREG(status.st_mode)) {
         refused.kind = kindOf(status.st_mode);
-        return fault(std::move(refused), WholeFileFault::NotRegularFile);
+        return fault(std::move(refused), FileFault::NotRegularFile);
     }
-    WholeFileResult start;
+    FileResult start;
     start.path = path;
     start.limit = limit;
-    WholeFileResult result =
+    FileResult result =
         readToEnd(fd, std::move(start), limit, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)), bytes,
                   keepReading);
     const int closeError = descriptor.close();
     if (result && closeError != 0) {
         bytes.clear();
-        return fault(std::move(result), WholeFileFault::ReadCloseFailed, closeError);
+        return fault(std::move(result), FileFault::ReadCloseFailed, closeError);
     }
     return result;
 }

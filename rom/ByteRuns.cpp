@@ -12,7 +12,7 @@ RunsResult writeRuns(const std::string& path, std::span<const ByteRun> runs)
     originals.reserve(runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i) {
         std::vector<std::uint8_t> original(runs[i].bytes.size());
-        RomResult read = readBytes(path, runs[i].offset, original);
+        files::FileResult read = readBytes(path, runs[i].offset, original);
         if (!read) {
             result.fault = std::move(read);
             result.failedRun = i;
@@ -22,7 +22,7 @@ RunsResult writeRuns(const std::string& path, std::span<const ByteRun> runs)
     }
 
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        RomResult written = writeBytes(path, runs[i].offset, runs[i].bytes);
+        files::FileResult written = writeBytes(path, runs[i].offset, runs[i].bytes);
         if (written) {
             continue;
         }

@@ -16,7 +16,7 @@ struct ByteRun {
 };
 
 struct [[nodiscard]] RunsResult {
-    RomResult fault;                     // the transfer that failed; a success when every run went in
+    files::FileResult fault;                     // the transfer that failed; a success when every run went in
     std::size_t failedRun = 0;           // which run it was, when one failed
     bool wroteAny = false;               // whether any byte went in before the failure, put back or not
     std::vector<std::size_t> mayDiffer;  // the runs that may now differ from what they held, in order

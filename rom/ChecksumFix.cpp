@@ -60,13 +60,13 @@ ChecksumFix fixChecksums(const std::string& path)
 {
     ChecksumFix fix;
     RomLock lock;
-    if (std::string problem = lockRom(path, lock); !problem.empty()) {
-        fix.problem = problem + " Nothing was written.";
+    if (const files::FileResult locked = lockRom(path, lock); !locked) {
+        fix.problem = files::describe(locked) + " Nothing was written.";
         return fix;
     }
     files::Bytes image;
-    if (std::string problem = readRomImage(path, image); !problem.empty()) {
-        fix.problem = problem + " Nothing was written.";
+    if (const files::FileResult read = readRomImage(path, image); !read) {
+        fix.problem = files::describe(read) + " Nothing was written.";
         return fix;
     }
     if (std::string problem = headerProblem(path, image); !problem.empty()) {

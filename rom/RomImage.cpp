@@ -2,19 +2,19 @@
 
 namespace rom {
 
-std::string readRomImage(const std::string& path, files::Bytes& bytes)
+files::FileResult readRomImage(const std::string& path, files::Bytes& bytes)
 {
     // The file is opened once, checked as every transfer checks it, and read
     // whole unless it is too large.
-    return describe(readWhole(path, kMostRomBytes, bytes));
+    return readWhole(path, kMostRomBytes, bytes);
 }
 
-RomResult readRomBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes)
+files::FileResult readRomBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes)
 {
-    return readBytes(path, offset, bytes, Access::ReadOnly, kMostRomBytes);
+    return readBytes(path, offset, bytes, files::Access::ReadOnly, kMostRomBytes);
 }
 
-RomResult writeRomBytes(const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes)
+files::FileResult writeRomBytes(const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes)
 {
     return writeBytes(path, offset, bytes, kMostRomBytes);
 }

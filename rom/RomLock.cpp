@@ -1,6 +1,5 @@
 #include "rom/RomLock.h"
 
-#include "core/Quoted.h"
 #include "files/FileIo.h"
 #include "rom/RomFile.h"
 
@@ -28,38 +27,46 @@ int lockWaiting(int fd, std::chrono::steady_clock::time_point deadline, const st
 
 }  // namespace
 
-std::string lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait,
-                    const std::function<void()>& whileWaiting)
+files::FileResult lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait,
+                          const std::function<void()>& whileWaiting)
 {
-    const std::string file = modCore::quoted(path);
+    files::FileResult failed;
+    failed.path = path;
+    failed.inPlace = true;
+    const auto refused = [&failed](files::FileFault fault, int error = 0) {
+        failed.fault = fault;
+        if (error != 0) {
+            failed.systemError = files::errorText(error);
+        }
+        return failed;
+    };
     const auto deadline = std::chrono::steady_clock::now() + wait;
     lock.waitedOut_ = false;
     while (true) {
         // The file is checked as every transfer checks it, so that a missing
         // or unreadable ROM is told in the same words.
-        if (const RomResult probe = readBytes(path, 0, std::span<std::uint8_t>(), Access::ReadOnly); !probe) {
-            return describe(probe);
+        if (files::FileResult probe = readBytes(path, 0, std::span<std::uint8_t>(), files::Access::ReadOnly); !probe) {
+            return probe;
         }
         files::Descriptor descriptor;
         files::FileStatus opened;
         files::LockStep failedAt = files::LockStep::Open;
         if (const int error = files::openLock(path, descriptor, opened, failedAt); error != 0) {
             if (failedAt == files::LockStep::Open) {
-                return file + " cannot be opened to be locked: " + files::errorText(error) + ".";
+                return refused(files::FileFault::LockOpenFailed, error);
             }
-            return file + " was opened to be locked, but what it is could not be learnt: " + files::errorText(error) +
-                   ".";
+            return refused(files::FileFault::LockStatusFailed, error);
         }
         if (opened.kind != files::FileKind::Regular) {
-            return file + " is not a regular file.";
+            return refused(files::FileFault::NotRegularFile);
         }
         if (const int error = lockWaiting(descriptor.get(), deadline, whileWaiting); error != 0) {
             if (error == files::kLockWaitedOut) {
                 lock.waitedOut_ = true;
-                return file + " is being written by another run of this tool; this one waited " +
-                       std::to_string(wait.count()) + " ms for its lock, then gave up.";
+                failed.waitedMs = wait.count();
+                return refused(files::FileFault::LockWaitedOut);
             }
-            return file + " could not be locked: " + files::errorText(error) + ".";
+            return refused(files::FileFault::LockFailed, error);
         }
         // The run we waited for may have put a new file in the old one's
         // place: then the lock is on a file no name leads to any more.
@@ -74,12 +81,12 @@ std::string lockRom(const std::string& path, RomLock& lock, std::chrono::millise
         // No file at the name is one more replacement under way; any other
         // failure to look is no replacement to wait for.
         if (error != 0 && files::openFailure(error) != files::OpenFailure::NotFound) {
-            return file + " could not be looked at once it was locked: " + files::errorText(error) + ".";
+            return refused(files::FileFault::LockLookFailed, error);
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             lock.waitedOut_ = true;
-            return file + " kept being replaced by other runs of this tool for " + std::to_string(wait.count()) +
-                   " ms; gave up waiting.";
+            failed.waitedMs = wait.count();
+            return refused(files::FileFault::KeptReplaced);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/FileIo.h"
+#include "files/FileResult.h"
 
 #include <chrono>
 #include <functional>
@@ -25,8 +26,8 @@ public:
     bool waitedOut() const { return waitedOut_; }
 
 private:
-    friend std::string lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait,
-                               const std::function<void()>& whileWaiting);
+    friend files::FileResult lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait,
+                                     const std::function<void()>& whileWaiting);
     files::Descriptor descriptor_;
     bool waitedOut_ = false;
 };
@@ -38,11 +39,12 @@ constexpr std::chrono::milliseconds kRomLockWait{30000};
 // waiting up to wait for a run that holds it. A writer replaces the file
 // with a new one, so the lock only counts once the path still names the
 // file that was locked; what is read after this call is the ROM as the
-// last writer left it. Empty on success, else one sentence naming the file
-// and what went wrong. While another run holds the lock, whileWaiting, if
+// last writer left it. A failure is the fault of the check that every
+// transfer in place makes of the file, or of the lock itself (waitedMs
+// says how long it waited). While another run holds the lock, whileWaiting, if
 // given, is called every few milliseconds (a window keeps itself painted
 // there); it is never called when the lock is free at once.
-std::string lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait = kRomLockWait,
-                    const std::function<void()>& whileWaiting = {});
+files::FileResult lockRom(const std::string& path, RomLock& lock, std::chrono::milliseconds wait = kRomLockWait,
+                          const std::function<void()>& whileWaiting = {});
 
 }  // namespace rom

@@ -252,7 +252,7 @@ int main(int argc, char** argv)
                      error.message().c_str());
         return kExitError;
     }
-    const files::WholeFileResult result = files::replaceFile(outName, buildRom(), files::AtLink::Refuse);
+    const files::FileResult result = files::replaceFile(outName, buildRom(), files::AtLink::Refuse);
     if (!result) {
         std::fprintf(stderr, "brimvale-make-demo-rom: %s\n", files::describe(result).c_str());
         return kExitError;

@@ -22,7 +22,7 @@ QString frameName(int frame, const QString& entryLabel)
     return QStringLiteral("Frame %1 of \"%2\"").arg(frame).arg(entryLabel);
 }
 
-QString faultText(const rom::RomResult& result) { return QString::fromStdString(rom::describe(result)); }
+QString faultText(const files::FileResult& result) { return QString::fromStdString(files::describe(result)); }
 
 }  // namespace
 
@@ -72,7 +72,7 @@ void frmMain::readFrame(int frame)
         return;
     }
     std::array<std::uint8_t, modCore::kFrameBytes> bytes{};
-    const rom::RomResult result = rom::readBytes(path, rom::frameOffset(baseOffset, frame), bytes);
+    const files::FileResult result = rom::readBytes(path, rom::frameOffset(baseOffset, frame), bytes);
     if (!result) {
         reportReadFault(frame, faultText(result));
         return;
@@ -97,7 +97,7 @@ void frmMain::cmdSave_Click()
         reportSaveFault(frame, QString::fromStdString(refusal), false);
         return;
     }
-    const rom::RomResult result =
+    const files::FileResult result =
         rom::writeBytes(path, rom::frameOffset(selectedBaseOffset(), frame), core.Sprite.toBytes());
     if (!result) reportSaveFault(frame, faultText(result), rom::fileMayHaveChanged(result));
 }
@@ -118,7 +118,7 @@ std::string frmMain::lockRom(const std::string& path, rom::RomLock& lock)
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    std::string refusal = rom::lockRom(path, lock, romLockWait, whileWaiting);
+    std::string refusal = files::describe(rom::lockRom(path, lock, romLockWait, whileWaiting));
     if (waitingForLock_) {
         waitingForLock_ = false;
         QApplication::restoreOverrideCursor();

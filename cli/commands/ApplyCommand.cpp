@@ -68,11 +68,11 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
         }
     }
     files::Bytes image;
-    if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
-        return problem + " Nothing was written.";
+    if (const files::FileResult read = rom::readRomImage(romPath, image); !read) {
+        return files::describe(read) + " Nothing was written.";
     }
     files::Bytes patch;
-    const files::WholeFileResult read =
+    const files::FileResult read =
         files::readWholeFile(patchPath, formats::patch::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
         return files::describe(read) + " Nothing was written.";
@@ -97,10 +97,10 @@ std::string runApply(const Invocation& invocation, std::ostream& out, std::strin
     }
     // "-": the patched ROM alone goes to standard output, for a pipe.
     if (outPath == exchange::kStandardStream) {
-        const files::WholeFileResult streamed = files::writeToStream(files::kStandardOutput, "standard output", applied.target);
+        const files::FileResult streamed = files::writeToStream(files::kStandardOutput, "standard output", applied.target);
         return streamed ? std::string() : files::describe(streamed);
     }
-    const files::WholeFileResult replaced = files::replaceFile(outPath, applied.target, files::AtLink::Refuse);
+    const files::FileResult replaced = files::replaceFile(outPath, applied.target, files::AtLink::Refuse);
     if (!replaced) {
         return files::describe(replaced);
     }

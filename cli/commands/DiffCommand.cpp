@@ -153,11 +153,11 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
     }
     files::Bytes first;
     files::Bytes second;
-    if (std::string problem = rom::readRomImage(firstPath, first); !problem.empty()) {
-        return trouble(problem + (patch ? " No patch was written." : ""));
+    if (const files::FileResult read = rom::readRomImage(firstPath, first); !read) {
+        return trouble(files::describe(read) + (patch ? " No patch was written." : ""));
     }
-    if (std::string problem = rom::readRomImage(secondPath, second); !problem.empty()) {
-        return trouble(problem + (patch ? " No patch was written." : ""));
+    if (const files::FileResult read = rom::readRomImage(secondPath, second); !read) {
+        return trouble(files::describe(read) + (patch ? " No patch was written." : ""));
     }
     const rom::RomDifference difference = rom::compareRoms(first, second);
 
@@ -176,7 +176,7 @@ Outcome runDiff(const Invocation& invocation, std::ostream& out)
             return trouble("No " + std::string(format.name) + " patch can turn " + modCore::quoted(firstPath) + " into " +
                            modCore::quoted(secondPath) + ": " + made.refusal.text() + ". No patch was written.");
         }
-        const files::WholeFileResult written = files::replaceFile(patch->path, made.patch, files::AtLink::Refuse);
+        const files::FileResult written = files::replaceFile(patch->path, made.patch, files::AtLink::Refuse);
         if (!written) {
             return trouble(files::describe(written));
         }

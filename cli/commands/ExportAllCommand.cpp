@@ -164,7 +164,7 @@ std::string makeFolder(const std::string& folder, std::vector<std::string>& made
     for (const std::string& levelMade : made) {
         const std::filesystem::path path = files::pathOf(levelMade);
         const std::string holder = path.has_parent_path() ? files::textOf(path.parent_path()) : std::string(".");
-        if (const files::WholeFileResult flushed = files::flushFolder(holder); !flushed) {
+        if (const files::FileResult flushed = files::flushFolder(holder); !flushed) {
             const std::string problem = modCore::quoted(folder) + " was made, but the folder that holds " +
                                         (levelMade == made.back() ? "it" : modCore::quoted(levelMade)) + " " +
                                         files::folderFlushClause(flushed) + "." + removeMadeFolders(made) +
@@ -181,7 +181,7 @@ std::string makeFolder(const std::string& folder, std::vector<std::string>& made
 // failed, that lost names what may not outlive a crash.
 std::string folderNotFlushed(const std::string& folder, const std::string& lost)
 {
-    const files::WholeFileResult flushed = files::flushFolder(folder);
+    const files::FileResult flushed = files::flushFolder(folder);
     if (flushed) {
         return {};
     }
@@ -245,8 +245,8 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     const std::string& folder = invocation.operand("DIR");
     const formats::image::ImageFormat& format = imageFormatOf(invocation);
     files::Bytes image;
-    if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
-        return problem + " Nothing was written.";
+    if (const files::FileResult read = rom::readRomImage(romPath, image); !read) {
+        return files::describe(read) + " Nothing was written.";
     }
     const ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Writing);
     if (!colours.problem.empty()) {
@@ -301,7 +301,7 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
         palette = exchange::FourColours{table[0], table[1], table[2], table[3]};
     }
     const std::string manifest = exchange::manifestText(palette, format);
-    const files::WholeFileResult result =
+    const files::FileResult result =
         job.replace(manifestPath, std::span(reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()),
                     files::AtLink::Refuse);
     if (!result) {

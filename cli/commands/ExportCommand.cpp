@@ -68,7 +68,7 @@ std::string runExport(const Invocation& invocation, std::ostream&)
 
     const exchange::SpriteFrames frames = exchange::spriteFrames(invocation.sprite, invocation.frame);
     std::vector<std::uint8_t> bytes(frames.byteCount());
-    const rom::RomResult result = rom::readRomBytes(romPath, frames.offset(), bytes);
+    const files::FileResult result = rom::readRomBytes(romPath, frames.offset(), bytes);
     if (!result) {
         return exchange::romProblem(result, frames) + " No image was written.";
     }

@@ -44,13 +44,13 @@ std::string importWithChecksums(const std::string& romPath, const exchange::Spri
                                 std::span<const std::uint8_t> bytes, std::ostream& out, std::string& written)
 {
     files::Bytes image;
-    if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
-        return problem + std::string(kNothingWritten);
+    if (const files::FileResult read = rom::readRomImage(romPath, image); !read) {
+        return files::describe(read) + std::string(kNothingWritten);
     }
     const std::int64_t end = frames.offset() + static_cast<std::int64_t>(bytes.size());
     if (end > static_cast<std::int64_t>(image.size())) {
-        rom::RomResult outside;
-        outside.fault = rom::RomFault::OutOfRange;
+        files::FileResult outside;
+        outside.fault = files::FileFault::OutOfRange;
         outside.path = romPath;
         outside.offset = frames.offset();
         outside.length = static_cast<std::int64_t>(bytes.size());
@@ -63,7 +63,7 @@ std::string importWithChecksums(const std::string& romPath, const exchange::Spri
     std::copy(bytes.begin(), bytes.end(), changed.begin() + frames.offset());
     rom::header::setChecksums(changed);
     if (changed != image) {
-        const files::WholeFileResult replaced = files::replaceFile(romPath, changed, files::AtLink::WriteTarget);
+        const files::FileResult replaced = files::replaceFile(romPath, changed, files::AtLink::WriteTarget);
         if (!replaced) {
             return files::describe(replaced);
         }
@@ -132,15 +132,15 @@ std::string runImport(const Invocation& invocation, std::ostream& out, std::stri
     const std::string& romPath = invocation.operand("ROM");
     const exchange::SpriteFrames frames = exchange::spriteFrames(invocation.sprite, invocation.frame);
     rom::RomLock lock;
-    if (std::string problem = rom::lockRom(romPath, lock); !problem.empty()) {
-        return problem + std::string(kNothingWritten);
+    if (const files::FileResult locked = rom::lockRom(romPath, lock); !locked) {
+        return files::describe(locked) + std::string(kNothingWritten);
     }
     if (invocation.has("--fix-checksum")) {
         return importWithChecksums(romPath, frames, bytes, out, written);
     }
     // One transfer for all the frames, so that the ROM takes the whole
     // sprite or none of it.
-    const rom::RomResult result = rom::writeRomBytes(romPath, frames.offset(), bytes);
+    const files::FileResult result = rom::writeRomBytes(romPath, frames.offset(), bytes);
     if (!result) {
         return exchange::romProblem(result, frames) + " " + rom::fileStateAfter(result);
     }

@@ -118,8 +118,8 @@ std::string runInfo(const Invocation& invocation, std::ostream& out)
 {
     const std::string& path = invocation.operand("ROM");
     files::Bytes image;
-    if (std::string problem = rom::readRomImage(path, image); !problem.empty()) {
-        return problem;
+    if (const files::FileResult read = rom::readRomImage(path, image); !read) {
+        return files::describe(read);
     }
     if (std::string problem = rom::headerProblem(path, image); !problem.empty()) {
         return problem;

@@ -168,7 +168,7 @@ Outcome runPatchInfo(const Invocation& invocation, std::ostream& out)
 {
     const std::string& path = invocation.operand("PATCH");
     files::Bytes patch;
-    const files::WholeFileResult read =
+    const files::FileResult read =
         files::readWholeFile(path, formats::patch::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
         return outcomeOf(files::describe(read));

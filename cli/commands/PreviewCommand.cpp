@@ -169,7 +169,7 @@ Outcome runPreview(const Invocation& invocation)
     }
     const exchange::SpriteFrames frames = exchange::spriteFrames(invocation.sprite, std::nullopt);
     std::vector<std::uint8_t> bytes(frames.byteCount());
-    if (const rom::RomResult result = rom::readRomBytes(romPath, frames.offset(), bytes); !result) {
+    if (const files::FileResult result = rom::readRomBytes(romPath, frames.offset(), bytes); !result) {
         return outcomeOf(exchange::romProblem(result, frames) + " Nothing was written.");
     }
 
@@ -196,7 +196,7 @@ Outcome runPreview(const Invocation& invocation)
         return outcomeOf(shownName + " could not be written: the animation could not be encoded (" +
                          modCore::shownText(encoded.refusal.text()) + ")." + (toStream ? "" : " The file was not touched."));
     }
-    const files::WholeFileResult result = toStream
+    const files::FileResult result = toStream
                                               ? files::writeToStream(files::kStandardOutput, "standard output", encoded.bytes)
                                               : files::replaceFile(outPath, encoded.bytes, files::AtLink::Refuse);
     return outcomeOf(files::describe(result));

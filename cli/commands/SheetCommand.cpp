@@ -127,8 +127,8 @@ Outcome runSheet(const Invocation& invocation, std::ostream& out)
                          " is the ROM itself; the sheet must go to another file. The ROM was left as it was.");
     }
     files::Bytes image;
-    if (std::string problem = rom::readRomImage(romPath, image); !problem.empty()) {
-        return outcomeOf(problem + " No sheet was written.");
+    if (const files::FileResult read = rom::readRomImage(romPath, image); !read) {
+        return outcomeOf(files::describe(read) + " No sheet was written.");
     }
     const ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Writing);
     if (!colours.problem.empty()) {

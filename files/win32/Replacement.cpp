@@ -30,7 +30,7 @@ int lastError()
     return static_cast<int>(::GetLastError());
 }
 
-WholeFileResult fault(WholeFileResult result, WholeFileFault kind, int error = 0)
+FileResult fault(FileResult result, FileFault kind, int error = 0)
 {
     result.fault = kind;
     if (error > 0) {
@@ -98,25 +98,25 @@ int linkLeadsTo(const std::string& path, std::string& target)
 
 // A link (any reparse point) refused as the path of a replacement: where it
 // leads, and whether it leads nowhere.
-WholeFileResult linkRefused(WholeFileResult result)
+FileResult linkRefused(FileResult result)
 {
     std::string target;
     const int error = linkLeadsTo(result.path, target);
     result.linkTarget = target;
     result.linkDangling = notFound(error);
-    result.fault = WholeFileFault::IsLink;
+    result.fault = FileFault::IsLink;
     return result;
 }
 
 // As on every system: with AtLink::WriteTarget a link stands for the file it
 // leads to, and a link to nothing is replaced itself; with AtLink::Refuse a
 // link is refused. A path that cannot be looked at is CheckFailed.
-WholeFileResult replacementTarget(WholeFileResult result, AtLink atLink, std::string& target)
+FileResult replacementTarget(FileResult result, AtLink atLink, std::string& target)
 {
     target = result.path;
     FileStatus status;
     if (const int error = lookAtEntry(result.path, status); error != 0) {
-        return notFound(error) ? result : fault(std::move(result), WholeFileFault::CheckFailed, error);
+        return notFound(error) ? result : fault(std::move(result), FileFault::CheckFailed, error);
     }
     if (status.kind != FileKind::Link) {
         return result;
@@ -126,7 +126,7 @@ WholeFileResult replacementTarget(WholeFileResult result, AtLink atLink, std::st
     }
     std::string resolved;
     if (const int error = linkLeadsTo(result.path, resolved); error != 0) {
-        return notFound(error) ? result : fault(std::move(result), WholeFileFault::CheckFailed, error);
+        return notFound(error) ? result : fault(std::move(result), FileFault::CheckFailed, error);
     }
     target = resolved;
     return result;
@@ -296,19 +296,19 @@ void removeStaleTemporaries(const std::string& target, const std::vector<std::st
 
 using Candidates = std::function<const std::vector<std::string>&(const std::string& folder)>;
 
-WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink,
+FileResult replaceUnflushed(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink,
                                  const Candidates& candidates)
 {
-    WholeFileResult start;
+    FileResult start;
     start.path = path;
     std::string target;
-    WholeFileResult result = replacementTarget(std::move(start), atLink, target);
+    FileResult result = replacementTarget(std::move(start), atLink, target);
     if (!result) {
         return result;
     }
     std::wstring wideTarget;
     if (const int error = win32::wideOf(target, wideTarget); error != 0) {
-        return fault(std::move(result), WholeFileFault::CheckFailed, error);
+        return fault(std::move(result), FileFault::CheckFailed, error);
     }
 
     OldFile old;
@@ -316,18 +316,18 @@ WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::u
     if (const int error = lookAt(target, status); error == 0) {
         result.targetExisted = true;
         if (status.kind != FileKind::Regular) {
-            return fault(std::move(result), WholeFileFault::NotRegularFile);
+            return fault(std::move(result), FileFault::NotRegularFile);
         }
         if (const int failure = readOldFile(wideTarget, old); failure != 0) {
-            return fault(std::move(result), WholeFileFault::CheckFailed, failure);
+            return fault(std::move(result), FileFault::CheckFailed, failure);
         }
         // A file its owner made read-only is kept, though its folder would
         // let a new one take its name.
         if ((old.attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            return fault(std::move(result), WholeFileFault::AccessDenied, ERROR_ACCESS_DENIED);
+            return fault(std::move(result), FileFault::AccessDenied, ERROR_ACCESS_DENIED);
         }
     } else if (!notFound(error)) {
-        return fault(std::move(result), WholeFileFault::CheckFailed, error);
+        return fault(std::move(result), FileFault::CheckFailed, error);
     }
 
     removeStaleTemporaries(target, candidates(folderOf(target)));
@@ -335,12 +335,12 @@ WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::u
     int fd = -1;
     if (const int error = createTemporary(target, keptAttributes(old.attributes), temporary, fd); error != 0) {
         result.folderMissing = error == ERROR_PATH_NOT_FOUND;
-        return fault(std::move(result), WholeFileFault::CreateFailed, error);
+        return fault(std::move(result), FileFault::CreateFailed, error);
     }
     Descriptor descriptor(fd);
     std::wstring wideTemporary;
     (void)win32::wideOf(temporary, wideTemporary);
-    const auto failed = [&](WholeFileFault kind, int failure) {
+    const auto failed = [&](FileFault kind, int failure) {
         descriptor.close();
         if (!::DeleteFileW(wideTemporary.c_str())) {
             result.temporaryLeft = temporary;
@@ -352,38 +352,38 @@ WholeFileResult replaceUnflushed(const std::string& path, std::span<const std::u
     // A private file must not come back readable by others.
     if (result.targetExisted) {
         if (const int failure = keepAccess(win32::handleOf(fd), old); failure != 0) {
-            return failed(WholeFileFault::ModeFailed, failure);
+            return failed(FileFault::ModeFailed, failure);
         }
         ::SetFileTime(win32::handleOf(fd), &old.created, nullptr, nullptr);
     }
 
     std::size_t written = 0;
     if (const int failure = writeFully(fd, 0, bytes, written); failure != 0) {
-        return failed(WholeFileFault::WriteFailed, failure);
+        return failed(FileFault::WriteFailed, failure);
     }
     if (const int failure = flush(fd); failure != 0) {
-        return failed(WholeFileFault::FlushFailed, failure);
+        return failed(FileFault::FlushFailed, failure);
     }
     if (const int failure = descriptor.close(); failure != 0) {
-        return failed(WholeFileFault::CloseFailed, failure);
+        return failed(FileFault::CloseFailed, failure);
     }
     if (!::MoveFileExW(wideTemporary.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return failed(WholeFileFault::RenameFailed, lastError());
+        return failed(FileFault::RenameFailed, lastError());
     }
     return result;
 }
 
 }  // namespace
 
-WholeFileResult refuseLink(const std::string& path)
+FileResult refuseLink(const std::string& path)
 {
-    WholeFileResult result;
+    FileResult result;
     result.path = path;
     std::string target;
     return replacementTarget(std::move(result), AtLink::Refuse, target);
 }
 
-WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink)
+FileResult replaceFile(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink)
 {
     std::vector<std::string> listed;
     const auto candidates = [&listed](const std::string& in) -> const std::vector<std::string>& {
@@ -393,7 +393,7 @@ WholeFileResult replaceFile(const std::string& path, std::span<const std::uint8_
     return replaceUnflushed(path, bytes, atLink, candidates);
 }
 
-WholeFileResult ReplacementJob::replace(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink)
+FileResult ReplacementJob::replace(const std::string& path, std::span<const std::uint8_t> bytes, AtLink atLink)
 {
     const auto candidates = [this](const std::string& in) -> const std::vector<std::string>& {
         const auto known = candidates_.find(in);
@@ -402,18 +402,18 @@ WholeFileResult ReplacementJob::replace(const std::string& path, std::span<const
     return replaceUnflushed(path, bytes, atLink, candidates);
 }
 
-WholeFileResult flushFolder(const std::string& folder)
+FileResult flushFolder(const std::string& folder)
 {
-    WholeFileResult result;
+    FileResult result;
     result.path = folder;
     // Nothing to flush: each move went to the device as it was made. A
     // folder that is not there is told as the flush of one would tell it.
     FileStatus status;
     if (const int error = lookAt(folder, status); error != 0) {
-        return fault(std::move(result), WholeFileFault::FolderOpenFailed, error);
+        return fault(std::move(result), FileFault::FolderOpenFailed, error);
     }
     if (status.kind != FileKind::Folder) {
-        return fault(std::move(result), WholeFileFault::FolderOpenFailed, ERROR_DIRECTORY);
+        return fault(std::move(result), FileFault::FolderOpenFailed, ERROR_DIRECTORY);
     }
     return result;
 }

@@ -40,7 +40,7 @@ std::vector<std::string> folderNames(const TempDir& dir)
 struct ReplaceFault {
     std::string name;
     CallPlan plan;
-    files::WholeFileFault fault;
+    files::FileFault fault;
     std::string reason;
 };
 
@@ -64,7 +64,7 @@ TEST_P(ReplaceFileFault, KeepsTheEarlierFileAndLeavesNothingBehind)
         if (existed) {
             writeFile(path, earlier);
         }
-        files::WholeFileResult result;
+        files::FileResult result;
         {
             testsupport::ScopedCallPlan plan(c.plan);
             result = files::replaceFile(path, patternBytes(5000, 2), files::AtLink::Refuse);
@@ -87,12 +87,12 @@ TEST_P(ReplaceFileFault, KeepsTheEarlierFileAndLeavesNothingBehind)
 INSTANTIATE_TEST_SUITE_P(
     Plans, ReplaceFileFault,
     testing::Values(
-        ReplaceFault{"WriteFails", {.pwrite = {failWith(EIO)}}, files::WholeFileFault::WriteFailed, "Input/output error"},
-        ReplaceFault{"DiskFillsHalfWay", {.pwrite = {partial(1000), failWith(ENOSPC)}}, files::WholeFileFault::WriteFailed,
+        ReplaceFault{"WriteFails", {.pwrite = {failWith(EIO)}}, files::FileFault::WriteFailed, "Input/output error"},
+        ReplaceFault{"DiskFillsHalfWay", {.pwrite = {partial(1000), failWith(ENOSPC)}}, files::FileFault::WriteFailed,
                      "No space left on device"},
-        ReplaceFault{"FlushFails", {.fsync = {failWith(EIO)}}, files::WholeFileFault::FlushFailed, "could not be flushed"},
-        ReplaceFault{"CloseFails", {.close = {failWith(EIO)}}, files::WholeFileFault::CloseFailed, "could not be closed"},
-        ReplaceFault{"RenameFails", {.rename = {failWith(EXDEV)}}, files::WholeFileFault::RenameFailed,
+        ReplaceFault{"FlushFails", {.fsync = {failWith(EIO)}}, files::FileFault::FlushFailed, "could not be flushed"},
+        ReplaceFault{"CloseFails", {.close = {failWith(EIO)}}, files::FileFault::CloseFailed, "could not be closed"},
+        ReplaceFault{"RenameFails", {.rename = {failWith(EXDEV)}}, files::FileFault::RenameFailed,
                      "could not take its name"}),
     [](const testing::TestParamInfo<ReplaceFault>& info) { return info.param.name; });
 
@@ -110,7 +110,7 @@ TEST(ReplaceFile, WritesEveryByteAndKeepsPermissionsOwnerAndLinks)
     fs::create_symlink(path, link);
 
     const Bytes fresh = patternBytes(70000, 4);
-    const files::WholeFileResult result = files::replaceFile(link, fresh, files::AtLink::WriteTarget);
+    const files::FileResult result = files::replaceFile(link, fresh, files::AtLink::WriteTarget);
     ASSERT_TRUE(result) << files::describe(result);
     EXPECT_EQ(readFile(path), fresh);
     EXPECT_TRUE(fs::is_symlink(link)) << "the link stays a link";
@@ -140,7 +140,7 @@ TEST(ReplaceFile, KeepsTheSpecialModeBits)
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
         ASSERT_EQ(status.st_mode & 07777, mode) << "this file system does not keep these bits";
 
-        const files::WholeFileResult result =
+        const files::FileResult result =
             files::replaceFile(path, patternBytes(20, 4), files::AtLink::WriteTarget);
         ASSERT_TRUE(result) << files::describe(result);
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
@@ -207,7 +207,7 @@ TEST(ReplaceFile, MakesItsTemporaryFileAnewAndTriesTheNextNameWhenOneIsTaken)
         temporariesMade(watch);
 
         const Bytes fresh = patternBytes(100, 8);
-        const files::WholeFileResult result = files::replaceFile(path, fresh, files::AtLink::Refuse);
+        const files::FileResult result = files::replaceFile(path, fresh, files::AtLink::Refuse);
         ASSERT_TRUE(result) << files::describe(result);
         EXPECT_EQ(readFile(path), fresh);
         EXPECT_FALSE(fs::is_symlink(path));
@@ -244,7 +244,7 @@ TEST(ReplaceFile, FlushesTheFolderNowOrLeavesItToOneFlushLater)
         SCOPED_TRACE(c.flushes);
         testsupport::ScopedCallPlan plan({});
         const Bytes fresh = patternBytes(100, c.flushes);
-        const files::WholeFileResult result =
+        const files::FileResult result =
             c.inJob ? job.replace(dir.file("out.png"), fresh, files::AtLink::Refuse)
                     : files::replaceFile(dir.file("out.png"), fresh, files::AtLink::Refuse);
         ASSERT_TRUE(result) << files::describe(result);
@@ -260,8 +260,8 @@ TEST(ReplaceFile, FlushesTheFolderNowOrLeavesItToOneFlushLater)
     }
     {
         testsupport::ScopedCallPlan plan({.fsync = {failWith(EIO)}});
-        const files::WholeFileResult failed = files::flushFolder(dir.path());
-        EXPECT_EQ(failed.fault, files::WholeFileFault::FolderFlushFailed);
+        const files::FileResult failed = files::flushFolder(dir.path());
+        EXPECT_EQ(failed.fault, files::FileFault::FolderFlushFailed);
         EXPECT_EQ(failed.path, dir.path());
         EXPECT_EQ(failed.systemError, "Input/output error");
     }
@@ -271,8 +271,8 @@ TEST(ReplaceFile, FlushesTheFolderNowOrLeavesItToOneFlushLater)
         testsupport::ScopedCallPlan plan({.fsync = {failWith(EINVAL)}});
         EXPECT_TRUE(files::flushFolder(dir.path()));
     }
-    const files::WholeFileResult missing = files::flushFolder(dir.file("nowhere"));
-    EXPECT_EQ(missing.fault, files::WholeFileFault::FolderOpenFailed);
+    const files::FileResult missing = files::flushFolder(dir.file("nowhere"));
+    EXPECT_EQ(missing.fault, files::FileFault::FolderOpenFailed);
     EXPECT_EQ(missing.systemError, "No such file or directory");
 }
 
@@ -375,8 +375,8 @@ TEST(ReplaceFile, RefusesWhatIsNotARegularFile)
     }
     for (const std::string& target : targets) {
         SCOPED_TRACE(target);
-        const files::WholeFileResult result = files::replaceFile(target, patternBytes(10, 5), files::AtLink::WriteTarget);
-        EXPECT_EQ(result.fault, files::WholeFileFault::NotRegularFile);
+        const files::FileResult result = files::replaceFile(target, patternBytes(10, 5), files::AtLink::WriteTarget);
+        EXPECT_EQ(result.fault, files::FileFault::NotRegularFile);
         EXPECT_EQ(files::describe(result), "\"" + target + "\" is not a regular file, so it is not replaced; it was left "
                                                          "as it is.");
     }
@@ -421,10 +421,10 @@ TEST(ReplaceFile, RefusesALinkAsAnOutputOrWritesWhereItLeads)
         SCOPED_TRACE(c.link);
         fs::create_symlink(c.says, c.link);
         files::ReplacementJob job;
-        for (const files::WholeFileResult& result :
+        for (const files::FileResult& result :
              {files::refuseLink(c.link), files::replaceFile(c.link, patternBytes(10, 1), files::AtLink::Refuse),
               job.replace(c.link, patternBytes(10, 1), files::AtLink::Refuse)}) {
-            EXPECT_EQ(result.fault, files::WholeFileFault::IsLink);
+            EXPECT_EQ(result.fault, files::FileFault::IsLink);
             EXPECT_EQ(files::describe(result), "\"" + c.link + "\"" + c.message);
         }
         EXPECT_EQ(fs::read_symlink(c.link), c.says);
@@ -439,9 +439,9 @@ TEST(ReplaceFile, RefusesALinkAsAnOutputOrWritesWhereItLeads)
     // A link that leads round in a loop names no file to write.
     fs::create_symlink("loop-b", dir.file("loop-a"));
     fs::create_symlink("loop-a", dir.file("loop-b"));
-    const files::WholeFileResult loop =
+    const files::FileResult loop =
         files::replaceFile(dir.file("loop-a"), patternBytes(10, 1), files::AtLink::WriteTarget);
-    EXPECT_EQ(loop.fault, files::WholeFileFault::CheckFailed);
+    EXPECT_EQ(loop.fault, files::FileFault::CheckFailed);
     EXPECT_EQ(loop.systemError, "Too many levels of symbolic links");
     EXPECT_TRUE(fs::is_symlink(dir.file("loop-a")));
 }
@@ -476,8 +476,8 @@ TEST(ReplaceFile, ALinkThatCannotBeResolvedIsNotReplaced)
     fs::create_symlink(tenLevels + "second", link);
     ASSERT_EQ(readFile(link), patternBytes(30, 2)) << "the link leads to the file";
 
-    const files::WholeFileResult result = files::replaceFile(link, patternBytes(30, 4), files::AtLink::WriteTarget);
-    EXPECT_EQ(result.fault, files::WholeFileFault::CheckFailed);
+    const files::FileResult result = files::replaceFile(link, patternBytes(30, 4), files::AtLink::WriteTarget);
+    EXPECT_EQ(result.fault, files::FileFault::CheckFailed);
     EXPECT_EQ(result.systemError, "File name too long");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(readFile(link), patternBytes(30, 2));
@@ -491,21 +491,21 @@ TEST(ReplaceFile, NamesTheCallThatFailed)
     struct Case {
         std::string name;
         CallPlan plan;
-        files::WholeFileFault fault;
+        files::FileFault fault;
         std::string message;  // after the quoted path
         bool written;
     };
     const std::vector<Case> cases = {
-        {"lstat", {.lstat = {failWith(EIO)}}, files::WholeFileFault::CheckFailed,
+        {"lstat", {.lstat = {failWith(EIO)}}, files::FileFault::CheckFailed,
          " cannot be written: what stands at that name could not be looked at (Input/output error). Nothing was made "
          "or changed.", false},
-        {"stat", {.stat = {failWith(EACCES)}}, files::WholeFileFault::CheckFailed,
+        {"stat", {.stat = {failWith(EACCES)}}, files::FileFault::CheckFailed,
          " cannot be written: what stands at that name could not be looked at (Permission denied). Nothing was made "
          "or changed.", false},
-        {"folder flush", {.fsync = {{}, failWith(EIO)}}, files::WholeFileFault::FolderFlushFailed,
+        {"folder flush", {.fsync = {{}, failWith(EIO)}}, files::FileFault::FolderFlushFailed,
          " was written, but its folder could not be flushed to the storage device (Input/output error), so after a "
          "crash the folder may not show the new file.", true},
-        {"folder close", {.close = {{}, failWith(EIO)}}, files::WholeFileFault::FolderCloseFailed,
+        {"folder close", {.close = {{}, failWith(EIO)}}, files::FileFault::FolderCloseFailed,
          " was written, but its folder could not be closed after its flush to the storage device (Input/output "
          "error).", true},
     };
@@ -515,7 +515,7 @@ TEST(ReplaceFile, NamesTheCallThatFailed)
             const TempDir dir;
             const std::string path = dir.file("out.png");
             const Bytes fresh = patternBytes(100, 3);
-            files::WholeFileResult result;
+            files::FileResult result;
             {
                 testsupport::ScopedCallPlan plan(c.plan);
                 result = files::replaceFile(path, fresh, atLink);
@@ -544,8 +544,8 @@ TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
     ASSERT_TRUE(files::readWholeFile(dir.file("limit"), 1000, bytes, always));
     EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), patternBytes(1000, 6));
 
-    const files::WholeFileResult over = files::readWholeFile(dir.file("over"), 1000, bytes, always);
-    EXPECT_EQ(over.fault, files::WholeFileFault::TooLarge);
+    const files::FileResult over = files::readWholeFile(dir.file("over"), 1000, bytes, always);
+    EXPECT_EQ(over.fault, files::FileFault::TooLarge);
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(files::describe(over), "\"" + dir.file("over") + "\" holds more than 1000 bytes, the most that is read.");
 
@@ -557,9 +557,9 @@ TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
     const Bytes piped = patternBytes(200'000, 4);
     ASSERT_EQ(::write(pipeEnds[1], piped.data(), piped.size()), 200'000);
     ::close(pipeEnds[1]);
-    const files::WholeFileResult overPipe =
+    const files::FileResult overPipe =
         files::readWholeStream(pipeEnds[0], "standard input", 150'000, bytes, always);
-    EXPECT_EQ(overPipe.fault, files::WholeFileFault::TooLarge);
+    EXPECT_EQ(overPipe.fault, files::FileFault::TooLarge);
     std::vector<std::uint8_t> rest(200'000);
     EXPECT_EQ(::read(pipeEnds[0], rest.data(), rest.size()), 200'000 - 150'001);
     ::close(pipeEnds[0]);
@@ -568,7 +568,7 @@ TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
     int reads = 0;
     const int endless = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(endless, 0);
-    const files::WholeFileResult zero = files::readWholeStream(endless, "/dev/zero", 1 << 30, bytes, [&reads](auto soFar) {
+    const files::FileResult zero = files::readWholeStream(endless, "/dev/zero", 1 << 30, bytes, [&reads](auto soFar) {
         ++reads;
         return soFar.size() < 8;
     });
@@ -577,7 +577,7 @@ TEST(ReadWholeFile, StopsAtTheLimitOrWhenTheCallerHasSeenEnough)
     EXPECT_EQ(reads, 1);
     EXPECT_GE(bytes.size(), 8u);
 
-    const files::WholeFileResult missing = files::readWholeFile(dir.file("gone"), 10, bytes, always);
+    const files::FileResult missing = files::readWholeFile(dir.file("gone"), 10, bytes, always);
     EXPECT_EQ(files::describe(missing), "\"" + dir.file("gone") + "\" cannot be read: it does not exist.");
 }
 
@@ -592,12 +592,12 @@ TEST(ReplaceFile, NamesTheNewFileItCouldNotRemoveAgain)
         if (existed) {
             writeFile(path, patternBytes(20, 1));
         }
-        files::WholeFileResult result;
+        files::FileResult result;
         {
             testsupport::ScopedCallPlan plan({.fsync = {failWith(EIO)}, .unlink = {failWith(EROFS)}});
             result = files::replaceFile(path, patternBytes(100, 3), files::AtLink::Refuse);
         }
-        EXPECT_EQ(result.fault, files::WholeFileFault::FlushFailed);
+        EXPECT_EQ(result.fault, files::FileFault::FlushFailed);
         ASSERT_EQ(fs::path(result.temporaryLeft).parent_path(), dir.path());
         const std::string left = fs::path(result.temporaryLeft).filename().string();
         EXPECT_EQ(left.rfind(".out.png.tmp-", 0), 0u) << left;
@@ -620,20 +620,20 @@ TEST(ReadWholeFile, NamesTheCallThatFailed)
     struct Case {
         std::string name;
         CallPlan plan;
-        files::WholeFileFault fault;
+        files::FileFault fault;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"fstat", {.fstat = {failWith(EIO)}}, files::WholeFileFault::StatusFailed,
+        {"fstat", {.fstat = {failWith(EIO)}}, files::FileFault::StatusFailed,
          " was opened, but what it is could not be learnt (Input/output error): nothing was read."},
-        {"close", {.close = {failWith(EIO)}}, files::WholeFileFault::ReadCloseFailed,
+        {"close", {.close = {failWith(EIO)}}, files::FileFault::ReadCloseFailed,
          " could not be read: it could not be closed after the read (Input/output error), so what was read is not "
          "used."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         files::Bytes bytes;
-        files::WholeFileResult result;
+        files::FileResult result;
         {
             testsupport::ScopedCallPlan plan(c.plan);
             result = files::readWholeFile(path, 1000, bytes, [](std::span<const std::uint8_t>) { return true; });
@@ -673,7 +673,7 @@ TEST(ReadWholeFile, RefusesAFileWhoseCloseFails)
     writeFile(dir.file("held"), patternBytes(100, 2));
     const auto always = [](std::span<const std::uint8_t>) { return true; };
     files::Bytes bytes;
-    files::WholeFileResult result;
+    files::FileResult result;
     {
         testsupport::ScopedCallPlan plan({.close = {failWith(EIO)}});
         result = files::readWholeFile(dir.file("held"), 1000, bytes, always);
@@ -710,8 +710,8 @@ TEST(ReadWholeFile, RefusesWhatIsNotARegularFileAtOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         files::Bytes bytes = {1, 2, 3};
-        const files::WholeFileResult result = files::readWholeFile(c.path, 1000, bytes, always);
-        EXPECT_EQ(result.fault, files::WholeFileFault::NotRegularFile);
+        const files::FileResult result = files::readWholeFile(c.path, 1000, bytes, always);
+        EXPECT_EQ(result.fault, files::FileFault::NotRegularFile);
         EXPECT_TRUE(bytes.empty());
         EXPECT_EQ(files::describe(result), "\"" + c.path + "\" is " + c.kind + ", not a file: nothing was read.");
     }

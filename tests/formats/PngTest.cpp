@@ -126,6 +126,33 @@ TEST(Png, APixelBeyondThePaletteKeepsItsIndexOrIsRefused)
     }
 }
 
+// The size check sees the header's width and height; what it turns away is
+// refused in its words, with no pixel decoded.
+TEST(Png, AnImageTheSizeCheckTurnsAwayIsRefusedBeforeItsPixels)
+{
+    Image image;
+    image.width = 3;
+    image.height = 2;
+    image.indexed = true;
+    image.palette = {argb(0, 0, 0), argb(255, 255, 255)};
+    image.indices = {0, 1, 0, 1, 0, 1};
+    const ImageWrite written = writePng(image);
+    ASSERT_TRUE(written.ok());
+    int seenWidth = 0;
+    int seenHeight = 0;
+    const ImageRead read = readPng("\"x.png\"", written.bytes, [&](int width, int height) {
+        seenWidth = width;
+        seenHeight = height;
+        return std::string("\"x.png\" is 3x2, not 16x16.");
+    });
+    EXPECT_EQ(seenWidth, 3);
+    EXPECT_EQ(seenHeight, 2);
+    EXPECT_FALSE(read.ok());
+    EXPECT_EQ(read.refusal.text(), "\"x.png\" is 3x2, not 16x16.");
+    EXPECT_TRUE(read.image.indices.empty());
+    EXPECT_TRUE(read.image.palette.empty());
+}
+
 TEST(Png, AColourImageKeepsEachPixelsAlpha)
 {
     Image image;

@@ -84,7 +84,7 @@ TEST_P(ByteRunsFaults, EveryRunOrNoneGoesIn)
         testsupport::ScopedCallPlan plan(c.plan);
         result = rom::writeRuns(path, runs);
     }
-    EXPECT_EQ(static_cast<bool>(result), c.succeeds) << rom::describe(result.fault);
+    EXPECT_EQ(static_cast<bool>(result), c.succeeds) << files::describe(result.fault);
     if (!c.succeeds) {
         EXPECT_EQ(result.failedRun, c.failedRun);
         EXPECT_EQ(result.wroteAny, c.wroteAny);
@@ -107,7 +107,7 @@ TEST(ByteRuns, ARunOutsideTheFileStopsEveryWrite)
 
     testsupport::ScopedCallPlan plan({});
     const rom::RunsResult result = rom::writeRuns(path, runs);
-    EXPECT_EQ(result.fault.fault, rom::RomFault::OutOfRange);
+    EXPECT_EQ(result.fault.fault, files::FileFault::OutOfRange);
     EXPECT_EQ(result.failedRun, 3u);
     EXPECT_TRUE(result.mayDiffer.empty());
     EXPECT_EQ(plan.counts().pwrite, 0);

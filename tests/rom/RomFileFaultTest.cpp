@@ -35,7 +35,7 @@ struct FaultCase {
     std::string name;
     Transfer transfer;
     CallPlan plan;
-    rom::RomFault fault;
+    files::FileFault fault;
     bool mayWrite;
     std::size_t newBytesInFile;
     std::string reason;  // expected in the message
@@ -44,52 +44,52 @@ struct FaultCase {
 
 std::vector<FaultCase> faultCases()
 {
-    using rom::RomFault;
+    using files::FileFault;
     return {
-        {"ReadError", Transfer::Read, {.pread = {failWith(EIO)}}, RomFault::ReadFailed, false, 0, "Input/output error",
+        {"ReadError", Transfer::Read, {.pread = {failWith(EIO)}}, FileFault::ReadFailed, false, 0, "Input/output error",
          "Nothing was written."},
-        {"ReadEndsEarly", Transfer::Read, {.pread = {partial(10), partial(0)}}, RomFault::ReadFailed, false, 0,
+        {"ReadEndsEarly", Transfer::Read, {.pread = {partial(10), partial(0)}}, FileFault::ReadFailed, false, 0,
          "the file ended early", "Nothing was written."},
         {"ReadInterruptedThenShort", Transfer::Read, {.pread = {failWith(EINTR), partial(5), partial(30)}},
-         RomFault::None, false, 0, "", ""},
-        {"CloseFailsAfterRead", Transfer::Read, {.close = {failWith(EIO)}}, RomFault::CloseFailed, false, 0,
+         FileFault::None, false, 0, "", ""},
+        {"CloseFailsAfterRead", Transfer::Read, {.close = {failWith(EIO)}}, FileFault::CloseFailed, false, 0,
          "Input/output error", "Nothing was written."},
-        {"ReadOnlyReadError", Transfer::ReadOnlyRead, {.pread = {failWith(EIO)}}, RomFault::ReadFailed, false, 0,
+        {"ReadOnlyReadError", Transfer::ReadOnlyRead, {.pread = {failWith(EIO)}}, FileFault::ReadFailed, false, 0,
          "Input/output error", "Nothing was written."},
-        {"ReadOnlyReadEndsEarly", Transfer::ReadOnlyRead, {.pread = {partial(10), partial(0)}}, RomFault::ReadFailed,
+        {"ReadOnlyReadEndsEarly", Transfer::ReadOnlyRead, {.pread = {partial(10), partial(0)}}, FileFault::ReadFailed,
          false, 0, "the file ended early", "Nothing was written."},
         {"ReadOnlyReadInterruptedThenShort", Transfer::ReadOnlyRead,
-         {.pread = {failWith(EINTR), partial(5), partial(30)}}, RomFault::None, false, 0, "", ""},
-        {"CloseFailsAfterReadOnlyRead", Transfer::ReadOnlyRead, {.close = {failWith(EIO)}}, RomFault::CloseFailed,
+         {.pread = {failWith(EINTR), partial(5), partial(30)}}, FileFault::None, false, 0, "", ""},
+        {"CloseFailsAfterReadOnlyRead", Transfer::ReadOnlyRead, {.close = {failWith(EIO)}}, FileFault::CloseFailed,
          false, 0, "Input/output error", "Nothing was written."},
-        {"OriginalBytesCannotBeRead", Transfer::Write, {.pread = {failWith(EIO)}}, RomFault::ReadFailed, false, 0,
+        {"OriginalBytesCannotBeRead", Transfer::Write, {.pread = {failWith(EIO)}}, FileFault::ReadFailed, false, 0,
          "Input/output error", "Nothing was written."},
         {"WriteFailsHalfWayAndIsPutBack", Transfer::Write, {.pwrite = {partial(20), failWith(ENOSPC)}},
-         RomFault::WriteFailed, true, 0, "No space left on device",
+         FileFault::WriteFailed, true, 0, "No space left on device",
          "The 20 bytes that went in were put back: the file is unchanged."},
-        {"WriteAcceptsNothing", Transfer::Write, {.pwrite = {partial(0)}}, RomFault::WriteFailed, true, 0,
+        {"WriteAcceptsNothing", Transfer::Write, {.pwrite = {partial(0)}}, FileFault::WriteFailed, true, 0,
          "no more bytes were accepted", "Nothing was written."},
         // A full disk refuses the undo as it refused the write; with no byte
         // written there is nothing to undo and the file is as it was.
         {"FullDiskRefusesEveryByte", Transfer::Write, {.pwrite = {failWith(ENOSPC), failWith(ENOSPC)}},
-         RomFault::WriteFailed, true, 0, "No space left on device", "Nothing was written."},
+         FileFault::WriteFailed, true, 0, "No space left on device", "Nothing was written."},
         // A sparse file on a full disk: the first 20 bytes land in a block
         // the file has, the rest would need a new one. The undo rewrites only
         // those 20, which fit where they went; the rest would fail again.
         {"UndoPutsBackOnlyWhatWentIn", Transfer::Write,
-         {.pwrite = {partial(20), failWith(ENOSPC), partial(20), failWith(ENOSPC)}}, RomFault::WriteFailed, true, 0,
+         {.pwrite = {partial(20), failWith(ENOSPC), partial(20), failWith(ENOSPC)}}, FileFault::WriteFailed, true, 0,
          "No space left on device", "The 20 bytes that went in were put back: the file is unchanged."},
         {"PutBackFailsToo", Transfer::Write, {.pwrite = {partial(20), failWith(ENOSPC), failWith(EIO)}},
-         RomFault::WriteFailedUnrestored, true, 20, "the 20 bytes that went in could not be put back",
+         FileFault::WriteFailedUnrestored, true, 20, "the 20 bytes that went in could not be put back",
          "The file's bytes 128 to 147 may now differ from what they were; every other byte is unchanged."},
         {"PutBackIsNotFlushed", Transfer::Write, {.pwrite = {partial(20), failWith(ENOSPC)}, .fsync = {failWith(EIO)}},
-         RomFault::WriteFailedUnrestored, true, 0, "could not be put back",
+         FileFault::WriteFailedUnrestored, true, 0, "could not be put back",
          "The file's bytes 128 to 147 may now differ from what they were"},
         {"WriteInterruptedThenShort", Transfer::Write, {.pwrite = {failWith(EINTR), partial(1), partial(7)}},
-         RomFault::None, true, kFrame, "", ""},
-        {"FlushFails", Transfer::Write, {.fsync = {failWith(EIO)}}, RomFault::FlushFailed, true, kFrame,
+         FileFault::None, true, kFrame, "", ""},
+        {"FlushFails", Transfer::Write, {.fsync = {failWith(EIO)}}, FileFault::FlushFailed, true, kFrame,
          "could not be flushed", "The file's bytes 128 to 191 hold the new bytes but may not be kept"},
-        {"CloseFailsAfterWrite", Transfer::Write, {.close = {failWith(EIO)}}, RomFault::CloseFailed, true, kFrame,
+        {"CloseFailsAfterWrite", Transfer::Write, {.close = {failWith(EIO)}}, FileFault::CloseFailed, true, kFrame,
          "Input/output error", "The file's bytes 128 to 191 hold the new bytes but may not be kept"},
     };
 }
@@ -112,7 +112,7 @@ TEST_P(RomFileSystemFault, IsReportedAndLeavesOnlyWhatItSays)
 
     std::array<std::uint8_t, kFrame> buffer{};
     buffer.fill(kUntouched);
-    rom::RomResult result;
+    files::FileResult result;
     testsupport::CallCounts counts;
     {
         testsupport::ScopedCallPlan plan(c.plan);
@@ -121,7 +121,7 @@ TEST_P(RomFileSystemFault, IsReportedAndLeavesOnlyWhatItSays)
             result = rom::readBytes(path, kOffset, buffer);
             break;
         case Transfer::ReadOnlyRead:
-            result = rom::readBytes(path, kOffset, buffer, rom::Access::ReadOnly);
+            result = rom::readBytes(path, kOffset, buffer, files::Access::ReadOnly);
             break;
         case Transfer::Write:
             result = rom::writeBytes(path, kOffset, frame);
@@ -132,8 +132,8 @@ TEST_P(RomFileSystemFault, IsReportedAndLeavesOnlyWhatItSays)
 
     EXPECT_EQ(result.fault, c.fault);
     EXPECT_EQ(counts.close, 1) << "the descriptor is closed exactly once";
-    const std::string message = rom::describe(result);
-    if (c.fault == rom::RomFault::None) {
+    const std::string message = files::describe(result);
+    if (c.fault == files::FileFault::None) {
         EXPECT_EQ(message, "");
     } else {
         EXPECT_EQ(message.rfind("\"" + path + "\" ", 0), 0u) << message;
@@ -149,7 +149,7 @@ TEST_P(RomFileSystemFault, IsReportedAndLeavesOnlyWhatItSays)
     if (c.transfer != Transfer::Write) {
         std::array<std::uint8_t, kFrame> expected{};
         expected.fill(kUntouched);
-        if (c.fault == rom::RomFault::None) {
+        if (c.fault == files::FileFault::None) {
             std::copy(content.begin() + kOffset, content.begin() + kOffset + kFrame, expected.begin());
         }
         EXPECT_EQ(buffer, expected);
@@ -172,21 +172,21 @@ TEST(RomFileSystemFaults, ALookThatFailsIsNamedAsALook)
     struct Case {
         std::string name;
         CallPlan plan;
-        rom::RomFault fault;
+        files::FileFault fault;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"stat", {.stat = {failWith(EIO)}}, rom::RomFault::LookFailed,
+        {"stat", {.stat = {failWith(EIO)}}, files::FileFault::LookFailed,
          " could not be looked at before it is opened: Input/output error."},
-        {"fstat", {.fstat = {failWith(EIO)}}, rom::RomFault::StatusFailed,
+        {"fstat", {.fstat = {failWith(EIO)}}, files::FileFault::StatusFailed,
          " was opened, but what it is could not be learnt: Input/output error."},
-        {"stat of a missing part", {.stat = {failWith(ENOENT)}}, rom::RomFault::NotFound, " does not exist."},
+        {"stat of a missing part", {.stat = {failWith(ENOENT)}}, files::FileFault::NotFound, " does not exist."},
     };
     for (const Case& c : cases) {
         for (const bool writing : {false, true}) {
             SCOPED_TRACE(c.name + (writing ? ", a write" : ", a read"));
             std::array<std::uint8_t, kFrame> buffer{};
-            rom::RomResult result;
+            files::FileResult result;
             {
                 testsupport::ScopedCallPlan plan(c.plan);
                 result = writing ? rom::writeBytes(path, kOffset, patternBytes(kFrame, 9))
@@ -194,7 +194,7 @@ TEST(RomFileSystemFaults, ALookThatFailsIsNamedAsALook)
                 EXPECT_EQ(plan.counts().pread + plan.counts().pwrite, 0);
             }
             EXPECT_EQ(result.fault, c.fault);
-            EXPECT_EQ(rom::describe(result), "\"" + path + "\"" + c.message);
+            EXPECT_EQ(files::describe(result), "\"" + path + "\"" + c.message);
             EXPECT_EQ(rom::fileStateAfter(result), "Nothing was written.");
             EXPECT_EQ(readFile(path), content);
         }
@@ -209,14 +209,14 @@ TEST(RomFileSystemFaults, ACloseThatFailsAfterAnEmptyTransferNamesNoBytes)
     const std::string path = dir.file("rom.gbc");
     writeFile(path, patternBytes(512, 3));
     const testsupport::ScopedCallPlan plan(CallPlan{.close = {failWith(EIO)}});
-    const rom::RomResult result = rom::readBytes(path, 0, std::span<std::uint8_t>(), rom::Access::ReadOnly);
-    EXPECT_EQ(rom::describe(result),
+    const files::FileResult result = rom::readBytes(path, 0, std::span<std::uint8_t>(), files::Access::ReadOnly);
+    EXPECT_EQ(files::describe(result),
               "\"" + path + "\" could not be closed after it was opened and checked: Input/output error.");
-    rom::RomResult outside = result;
-    outside.fault = rom::RomFault::OutOfRange;
+    files::FileResult outside = result;
+    outside.fault = files::FileFault::OutOfRange;
     outside.offset = 600;
     outside.fileSize = 512;
-    EXPECT_EQ(rom::describe(outside),
+    EXPECT_EQ(files::describe(outside),
               "\"" + path + "\" is too short: the transfer needs no bytes, at byte 600, the file has 512 bytes.");
 }
 

@@ -26,6 +26,7 @@
 
 namespace {
 
+using files::FileFault;
 using romtest::pathState;
 using testsupport::patternBytes;
 using testsupport::readFile;
@@ -66,11 +67,11 @@ TEST(RomFile, ReadsTheBytesAtTheOffset)
     writeFile(path, content);
 
     auto buffer = untouchedBuffer();
-    const rom::RomResult result = rom::readBytes(path, 128, buffer);
+    const files::FileResult result = rom::readBytes(path, 128, buffer);
 
-    ASSERT_TRUE(result) << rom::describe(result);
+    ASSERT_TRUE(result) << files::describe(result);
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.end()), slice(content, 128, kFrame));
-    EXPECT_EQ(rom::describe(result), "");
+    EXPECT_EQ(files::describe(result), "");
     EXPECT_EQ(readFile(path), content);
 }
 
@@ -82,20 +83,20 @@ TEST(RomFile, ReadWholeReadsAllOrNothingUpToTheLimit)
     const std::string path = dir.file("whole.gbc");
     writeFile(path, patternBytes(5000, 3));
     files::Bytes bytes = {9};
-    const rom::RomResult read = rom::readWhole(path, 5000, bytes);
-    ASSERT_TRUE(read) << rom::describe(read);
+    const files::FileResult read = rom::readWhole(path, 5000, bytes);
+    ASSERT_TRUE(read) << files::describe(read);
     EXPECT_EQ(read.fileSize, 5000);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), patternBytes(5000, 3));
 
     bytes = {9};
-    const rom::RomResult over = rom::readWhole(path, 4999, bytes);
-    EXPECT_EQ(over.fault, rom::RomFault::TooLarge);
+    const files::FileResult over = rom::readWhole(path, 4999, bytes);
+    EXPECT_EQ(over.fault, FileFault::TooLarge);
     EXPECT_EQ(over.fileSize, 5000);
-    EXPECT_EQ(rom::describe(over), quoted(path) + " holds 5000 bytes, more than the 4999 that are read as a ROM image.");
+    EXPECT_EQ(files::describe(over), quoted(path) + " holds 5000 bytes, more than the 4999 that are read as a ROM image.");
     EXPECT_EQ(bytes, files::Bytes{9});
 
-    const rom::RomResult missing = rom::readWhole(dir.file("gone.gbc"), 5000, bytes);
-    EXPECT_EQ(missing.fault, rom::RomFault::NotFound);
+    const files::FileResult missing = rom::readWhole(dir.file("gone.gbc"), 5000, bytes);
+    EXPECT_EQ(missing.fault, FileFault::NotFound);
     EXPECT_EQ(bytes, files::Bytes{9});
 
     writeFile(path, {});
@@ -114,19 +115,19 @@ TEST(RomFile, TransfersRefuseAFileLargerThanTheirBound)
     writeFile(path, content);
 
     auto buffer = untouchedBuffer();
-    const rom::RomResult read = rom::readBytes(path, 0, buffer, rom::Access::ReadOnly, 1000);
-    EXPECT_EQ(read.fault, rom::RomFault::TooLarge);
-    EXPECT_EQ(rom::describe(read), quoted(path) + " holds 1024 bytes, more than the 1000 that are read as a ROM image.");
+    const files::FileResult read = rom::readBytes(path, 0, buffer, files::Access::ReadOnly, 1000);
+    EXPECT_EQ(read.fault, FileFault::TooLarge);
+    EXPECT_EQ(files::describe(read), quoted(path) + " holds 1024 bytes, more than the 1000 that are read as a ROM image.");
     EXPECT_EQ(buffer, untouchedBuffer());
 
-    const rom::RomResult write = rom::writeBytes(path, 0, newFrame(), 1023);
-    EXPECT_EQ(write.fault, rom::RomFault::TooLarge);
+    const files::FileResult write = rom::writeBytes(path, 0, newFrame(), 1023);
+    EXPECT_EQ(write.fault, FileFault::TooLarge);
     EXPECT_EQ(write.bytesWritten, 0);
     EXPECT_FALSE(rom::fileMayHaveChanged(write));
     EXPECT_EQ(rom::fileStateAfter(write), "Nothing was written.");
     EXPECT_EQ(readFile(path), content);
 
-    ASSERT_TRUE(rom::readBytes(path, 0, buffer, rom::Access::ReadOnly, 1024));
+    ASSERT_TRUE(rom::readBytes(path, 0, buffer, files::Access::ReadOnly, 1024));
     ASSERT_TRUE(rom::writeBytes(path, 0, newFrame(), 1024));
     EXPECT_EQ(slice(readFile(path), 0, kFrame), newFrame());
 }
@@ -138,9 +139,9 @@ TEST(RomFile, WriteChangesExactlyTheFrameAndNothingElse)
     const std::vector<std::uint8_t> content = patternBytes(1024, 1);
     writeFile(path, content);
 
-    const rom::RomResult result = rom::writeBytes(path, 320, newFrame());
+    const files::FileResult result = rom::writeBytes(path, 320, newFrame());
 
-    ASSERT_TRUE(result) << rom::describe(result);
+    ASSERT_TRUE(result) << files::describe(result);
     const std::vector<std::uint8_t> after = readFile(path);
     ASSERT_EQ(after.size(), content.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
@@ -185,25 +186,25 @@ TEST_P(RomFileRange, TransfersOnlyFramesThatLieWhollyInsideTheFile)
     writeFile(path, content);
 
     auto buffer = untouchedBuffer();
-    const rom::RomResult read = rom::readBytes(path, c.offset, buffer);
+    const files::FileResult read = rom::readBytes(path, c.offset, buffer);
     if (c.inside) {
-        ASSERT_TRUE(read) << rom::describe(read);
+        ASSERT_TRUE(read) << files::describe(read);
         const auto at = static_cast<std::size_t>(c.offset);
         EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.end()), slice(content, at, kFrame));
     } else {
-        EXPECT_EQ(read.fault, rom::RomFault::OutOfRange);
+        EXPECT_EQ(read.fault, FileFault::OutOfRange);
         EXPECT_EQ(read.fileSize, 256);
         EXPECT_EQ(buffer, untouchedBuffer());
     }
 
     const std::vector<std::uint8_t> frame = newFrame();
-    const rom::RomResult write = rom::writeBytes(path, c.offset, frame);
+    const files::FileResult write = rom::writeBytes(path, c.offset, frame);
     std::vector<std::uint8_t> expected = content;
     if (c.inside) {
-        ASSERT_TRUE(write) << rom::describe(write);
+        ASSERT_TRUE(write) << files::describe(write);
         std::copy(frame.begin(), frame.end(), expected.begin() + c.offset);
     } else {
-        EXPECT_EQ(write.fault, rom::RomFault::OutOfRange);
+        EXPECT_EQ(write.fault, FileFault::OutOfRange);
     }
     EXPECT_EQ(readFile(path), expected);
 }
@@ -229,7 +230,7 @@ struct FaultCase {
     std::string name;
     std::function<std::string(const TempDir&)> prepare;
     std::int64_t offset;
-    rom::RomFault fault;
+    files::FileFault fault;
     std::function<std::string(const std::string& path)> message;
 };
 
@@ -245,9 +246,9 @@ const std::int64_t kLastFrameOfLastSprite = rom::frameOffset(rom::catalogue().ba
 std::vector<FaultCase> faultCases()
 {
     return {
-        {"MissingFile", [](const TempDir& dir) { return dir.file("gone.gbc"); }, 0, rom::RomFault::NotFound,
+        {"MissingFile", [](const TempDir& dir) { return dir.file("gone.gbc"); }, 0, FileFault::NotFound,
          [](const std::string& path) { return quoted(path) + " does not exist."; }},
-        {"MissingFolder", [](const TempDir& dir) { return dir.file("gone/a.gbc"); }, 0, rom::RomFault::NotFound,
+        {"MissingFolder", [](const TempDir& dir) { return dir.file("gone/a.gbc"); }, 0, FileFault::NotFound,
          [](const std::string& path) { return quoted(path) + " does not exist."; }},
         {"Directory",
          [](const TempDir& dir) {
@@ -255,15 +256,15 @@ std::vector<FaultCase> faultCases()
              ::mkdir(path.c_str(), 0755);
              return path;
          },
-         0, rom::RomFault::NotRegularFile, [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
+         0, FileFault::NotRegularFile, [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
         {"Fifo",
          [](const TempDir& dir) {
              const std::string path = dir.file("pipe.gbc");
              testsupport::require(testsupport::makeFifo(path));
              return path;
          },
-         0, rom::RomFault::NotRegularFile, [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
-        {"Device", [](const TempDir&) { return std::string("/dev/null"); }, 0, rom::RomFault::NotRegularFile,
+         0, FileFault::NotRegularFile, [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
+        {"Device", [](const TempDir&) { return std::string("/dev/null"); }, 0, FileFault::NotRegularFile,
          [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
         // Opening a socket fails with "No such device or address"; it must be
         // called what it is, and refused before any open.
@@ -273,18 +274,18 @@ std::vector<FaultCase> faultCases()
              testsupport::require(testsupport::makeSocket(path));
              return path;
          },
-         0, rom::RomFault::NotRegularFile, [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
+         0, FileFault::NotRegularFile, [](const std::string& path) { return quoted(path) + " is not a regular file."; }},
         {"TooShortForTheLastFrame", [](const TempDir& dir) { return regularFile(dir, "short.gbc", 817100); },
-         kLastFrameOfLastSprite, rom::RomFault::OutOfRange,
+         kLastFrameOfLastSprite, FileFault::OutOfRange,
          [](const std::string& path) {
              return quoted(path) + " is too short: the transfer needs bytes 817088 to 817151, the file has 817100 bytes.";
          }},
-        {"EmptyFile", [](const TempDir& dir) { return regularFile(dir, "empty.gbc", 0); }, 0, rom::RomFault::OutOfRange,
+        {"EmptyFile", [](const TempDir& dir) { return regularFile(dir, "empty.gbc", 0); }, 0, FileFault::OutOfRange,
          [](const std::string& path) {
              return quoted(path) + " is too short: the transfer needs bytes 0 to 63, the file has 0 bytes.";
          }},
         {"NegativeOffset", [](const TempDir& dir) { return regularFile(dir, "a.gbc", 1024); }, -64,
-         rom::RomFault::OutOfRange,
+         FileFault::OutOfRange,
          [](const std::string& path) {
              return quoted(path) + " has no byte -64: a transfer cannot start before the first byte of the file.";
          }},
@@ -300,7 +301,7 @@ class RomFileFault : public testing::TestWithParam<FaultCase> {};
 
 // Reads with the given access where c.prepare put the path: the fault comes
 // back with its sentence, and neither the buffer nor the path changes.
-void expectReadFault(const FaultCase& c, rom::Access access)
+void expectReadFault(const FaultCase& c, files::Access access)
 {
     TempDir dir;
     std::string path;
@@ -312,22 +313,22 @@ void expectReadFault(const FaultCase& c, rom::Access access)
     const romtest::PathState before = pathState(path);
 
     auto buffer = untouchedBuffer();
-    const rom::RomResult result = rom::readBytes(path, c.offset, buffer, access);
+    const files::FileResult result = rom::readBytes(path, c.offset, buffer, access);
 
     EXPECT_EQ(result.fault, c.fault);
-    EXPECT_EQ(rom::describe(result), c.message(path));
+    EXPECT_EQ(files::describe(result), c.message(path));
     EXPECT_EQ(buffer, untouchedBuffer());
     EXPECT_EQ(pathState(path), before);
 }
 
 TEST_P(RomFileFault, ReadReportsItAndTouchesNothing)
 {
-    expectReadFault(GetParam(), rom::Access::ReadWrite);
+    expectReadFault(GetParam(), files::Access::ReadWrite);
 }
 
 TEST_P(RomFileFault, ReadOnlyReadReportsItAndTouchesNothing)
 {
-    expectReadFault(GetParam(), rom::Access::ReadOnly);
+    expectReadFault(GetParam(), files::Access::ReadOnly);
 }
 
 TEST_P(RomFileFault, WriteReportsItAndTouchesNothing)
@@ -342,10 +343,10 @@ TEST_P(RomFileFault, WriteReportsItAndTouchesNothing)
     }
     const romtest::PathState before = pathState(path);
 
-    const rom::RomResult result = rom::writeBytes(path, c.offset, newFrame());
+    const files::FileResult result = rom::writeBytes(path, c.offset, newFrame());
 
     EXPECT_EQ(result.fault, c.fault);
-    EXPECT_EQ(rom::describe(result), c.message(path));
+    EXPECT_EQ(files::describe(result), c.message(path));
     EXPECT_EQ(pathState(path), before);
 }
 
@@ -420,8 +421,8 @@ TEST(RomFile, ReadOnlyFileIsAccessDenied)
     const std::vector<std::uint8_t> content = readFile(path);
 
     auto buffer = untouchedBuffer();
-    rom::RomResult read;
-    rom::RomResult write;
+    files::FileResult read;
+    files::FileResult write;
     if (const auto skip =
             asUnprivileged(path, O_RDWR, "this user may write a file with mode 0444, so access cannot be denied", [&] {
                 read = rom::readBytes(path, 0, buffer);
@@ -430,11 +431,11 @@ TEST(RomFile, ReadOnlyFileIsAccessDenied)
         GTEST_SKIP() << *skip;
     }
 
-    EXPECT_EQ(read.fault, rom::RomFault::AccessDenied);
-    EXPECT_EQ(rom::describe(read), quoted(path) + " cannot be opened for reading and writing: Permission denied.");
+    EXPECT_EQ(read.fault, FileFault::AccessDenied);
+    EXPECT_EQ(files::describe(read), quoted(path) + " cannot be opened for reading and writing: Permission denied.");
     EXPECT_EQ(buffer, untouchedBuffer());
-    EXPECT_EQ(write.fault, rom::RomFault::AccessDenied);
-    EXPECT_EQ(rom::describe(write), quoted(path) + " cannot be opened for reading and writing: Permission denied.");
+    EXPECT_EQ(write.fault, FileFault::AccessDenied);
+    EXPECT_EQ(files::describe(write), quoted(path) + " cannot be opened for reading and writing: Permission denied.");
     EXPECT_EQ(readFile(path), content);
 }
 
@@ -445,15 +446,15 @@ TEST(RomFile, ReadOnlyAccessReadsAFileThatMayNotBeWritten)
     const std::vector<std::uint8_t> content = readFile(path);
 
     auto buffer = untouchedBuffer();
-    rom::RomResult read;
+    files::FileResult read;
     if (const auto skip = asUnprivileged(path, O_RDWR,
                                          "this user may write a file with mode 0444, so the file is not read-only to it",
-                                         [&] { read = rom::readBytes(path, 128, buffer, rom::Access::ReadOnly); })) {
+                                         [&] { read = rom::readBytes(path, 128, buffer, files::Access::ReadOnly); })) {
         GTEST_SKIP() << *skip;
     }
 
-    ASSERT_TRUE(read) << rom::describe(read);
-    EXPECT_EQ(read.access, rom::Access::ReadOnly);
+    ASSERT_TRUE(read) << files::describe(read);
+    EXPECT_EQ(read.access, files::Access::ReadOnly);
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.end()), slice(content, 128, kFrame));
     EXPECT_EQ(readFile(path), content);
 }
@@ -464,15 +465,15 @@ TEST(RomFile, UnreadableFileIsAccessDeniedForReading)
     const std::string path = fileWithMode(dir, "hidden.gbc", 0200);
 
     auto buffer = untouchedBuffer();
-    rom::RomResult read;
+    files::FileResult read;
     if (const auto skip =
             asUnprivileged(path, O_RDONLY, "this user may read a file with mode 0200, so access cannot be denied",
-                           [&] { read = rom::readBytes(path, 0, buffer, rom::Access::ReadOnly); })) {
+                           [&] { read = rom::readBytes(path, 0, buffer, files::Access::ReadOnly); })) {
         GTEST_SKIP() << *skip;
     }
 
-    EXPECT_EQ(read.fault, rom::RomFault::AccessDenied);
-    EXPECT_EQ(rom::describe(read), quoted(path) + " cannot be opened for reading: Permission denied.");
+    EXPECT_EQ(read.fault, FileFault::AccessDenied);
+    EXPECT_EQ(files::describe(read), quoted(path) + " cannot be opened for reading: Permission denied.");
     EXPECT_EQ(buffer, untouchedBuffer());
 }
 
@@ -488,8 +489,8 @@ TEST(RomFile, PathsWithSpacesAndNonAsciiCharactersWork)
     ASSERT_TRUE(rom::readBytes(path, 128, buffer));
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.end()), newFrame());
 
-    const rom::RomResult tooFar = rom::readBytes(path, 500, buffer);
-    EXPECT_EQ(rom::describe(tooFar),
+    const files::FileResult tooFar = rom::readBytes(path, 500, buffer);
+    EXPECT_EQ(files::describe(tooFar),
               quoted(path) + " is too short: the transfer needs bytes 500 to 563, the file has 512 bytes.");
 }
 
@@ -531,8 +532,8 @@ TEST(RomFileLease, ASaveWaitsForALeaseToBeGivenUp)
     }
 
     const std::vector<std::uint8_t> frame = patternBytes(64, 9);
-    const rom::RomResult result = rom::writeBytes(path, 128, frame);
-    EXPECT_TRUE(result) << rom::describe(result);
+    const files::FileResult result = rom::writeBytes(path, 128, frame);
+    EXPECT_TRUE(result) << files::describe(result);
     int status = 0;
     ::waitpid(holder, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -60,13 +60,13 @@ TEST(RomLock, HeldUntilDestroyedAndRefusedAfterABoundedWait)
     writeFile(path, {1, 2, 3});
     {
         rom::RomLock lock;
-        ASSERT_EQ(rom::lockRom(path, lock), "");
+        ASSERT_EQ(files::describe(rom::lockRom(path, lock)), "");
         EXPECT_TRUE(lock.held());
         EXPECT_TRUE(lockedByAnother(path));
 
         rom::RomLock second;
         const auto start = std::chrono::steady_clock::now();
-        const std::string refused = rom::lockRom(path, second, std::chrono::milliseconds(200));
+        const std::string refused = files::describe(rom::lockRom(path, second, std::chrono::milliseconds(200)));
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
         EXPECT_EQ(refused, "\"" + path + "\" is being written by another run of this tool; this one waited 200 ms for "
                            "its lock, then gave up.");
@@ -87,14 +87,14 @@ TEST(RomLock, TheOneWhoWaitsIsToldOnlyWhileTheLockIsHeld)
     const auto tell = [&told] { ++told; };
     {
         rom::RomLock free;
-        EXPECT_EQ(rom::lockRom(path, free, std::chrono::milliseconds(200), tell), "");
+        EXPECT_EQ(files::describe(rom::lockRom(path, free, std::chrono::milliseconds(200), tell)), "");
         EXPECT_EQ(told, 0);
         EXPECT_FALSE(free.waitedOut());
     }
     HeldLock other(path);
     rom::RomLock lock;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_NE(rom::lockRom(path, lock, std::chrono::milliseconds(200), tell), "");
+    EXPECT_NE(files::describe(rom::lockRom(path, lock, std::chrono::milliseconds(200), tell)), "");
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
     EXPECT_TRUE(lock.waitedOut());
     EXPECT_FALSE(lock.held());
@@ -102,16 +102,17 @@ TEST(RomLock, TheOneWhoWaitsIsToldOnlyWhileTheLockIsHeld)
 
     // Freed while the caller is being told: the lock is taken, no wait ran out.
     told = 0;
-    EXPECT_EQ(rom::lockRom(path, lock, std::chrono::milliseconds(5000), [&] {
+    EXPECT_EQ(files::describe(rom::lockRom(path, lock, std::chrono::milliseconds(5000), [&] {
                   if (++told == 3) other.release();
-              }),
+              })),
               "");
     EXPECT_EQ(told, 3);
     EXPECT_TRUE(lock.held());
     EXPECT_FALSE(lock.waitedOut());
     // A missing file is no wait that ran out.
     rom::RomLock missing;
-    EXPECT_NE(rom::lockRom(dir.file("gone.gbc"), missing, std::chrono::milliseconds(100), tell), "");
+    EXPECT_NE(files::describe(rom::lockRom(dir.file("gone.gbc"), missing, std::chrono::milliseconds(100), tell)),
+              "");
     EXPECT_FALSE(missing.waitedOut());
 }
 
@@ -125,7 +126,8 @@ TEST(RomLock, AWaitThatEndsOnAReplacedFileLocksTheNewOne)
     HeldLock other(path);
     std::promise<std::string> result;
     rom::RomLock lock;
-    std::thread waiter([&] { result.set_value(rom::lockRom(path, lock, std::chrono::milliseconds(5000))); });
+    std::thread waiter(
+        [&] { result.set_value(files::describe(rom::lockRom(path, lock, std::chrono::milliseconds(5000)))); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::string replacement = dir.file("new.gbc");
     writeFile(replacement, {4, 5, 6});
@@ -140,10 +142,11 @@ TEST(RomLock, AMissingRomOrAFifoIsRefusedWithoutWaiting)
 {
     const TempDir dir;
     rom::RomLock lock;
-    EXPECT_EQ(rom::lockRom(dir.file("gone.gbc"), lock), "\"" + dir.file("gone.gbc") + "\" does not exist.");
+    EXPECT_EQ(files::describe(rom::lockRom(dir.file("gone.gbc"), lock)),
+              "\"" + dir.file("gone.gbc") + "\" does not exist.");
     const std::string fifo = dir.file("fifo.gbc");
     if (const auto unmade = testsupport::makeFifo(fifo)) GTEST_SKIP() << *unmade;
-    EXPECT_EQ(rom::lockRom(fifo, lock), "\"" + fifo + "\" is not a regular file.");
+    EXPECT_EQ(files::describe(rom::lockRom(fifo, lock)), "\"" + fifo + "\" is not a regular file.");
     EXPECT_FALSE(lock.held());
 }
 
@@ -175,11 +178,29 @@ TEST(RomLock, ALookThatFailsIsNamedAtOnce)
         std::string refused;
         {
             testsupport::ScopedCallPlan plan(c.plan);
-            refused = rom::lockRom(path, lock, std::chrono::milliseconds(2000));
+            refused = files::describe(rom::lockRom(path, lock, std::chrono::milliseconds(2000)));
         }
         EXPECT_EQ(refused, c.message.empty() ? std::string() : "\"" + path + "\"" + c.message);
         EXPECT_EQ(lock.held(), c.message.empty());
     }
+}
+
+// No file at the name each time the lock is taken, until the wait is over:
+// other runs kept replacing it, and the wait ran out.
+TEST(RomLock, AFileReplacedUntilTheWaitEndsIsGivenUp)
+{
+    const TempDir dir;
+    const std::string path = dir.file("rom.gbc");
+    writeFile(path, std::vector<std::uint8_t>(64, 1));
+    rom::RomLock lock;
+    std::string refused;
+    {
+        testsupport::ScopedCallPlan plan({.stat = {{}, testsupport::failWith(ENOENT)}});
+        refused = files::describe(rom::lockRom(path, lock, std::chrono::milliseconds(0)));
+    }
+    EXPECT_EQ(refused, "\"" + path + "\" kept being replaced by other runs of this tool for 0 ms; gave up waiting.");
+    EXPECT_TRUE(lock.waitedOut());
+    EXPECT_FALSE(lock.held());
 }
 
 }  // namespace

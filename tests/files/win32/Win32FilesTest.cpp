@@ -78,7 +78,7 @@ void write(const std::string& path, const Bytes& bytes)
 Bytes read(const std::string& path)
 {
     files::Bytes bytes;
-    const WholeFileResult result = readWholeFile(path, 1 << 20, bytes, [](auto) { return true; });
+    const FileResult result = readWholeFile(path, 1 << 20, bytes, [](auto) { return true; });
     EXPECT_TRUE(result) << describe(result);
     return Bytes(bytes.begin(), bytes.end());
 }
@@ -203,8 +203,8 @@ TEST(Win32Files, NamesThatOnlyUtf16CanSpellAreMadeReadAndListedAsGiven)
 
     // A missing file is named in the message as it was given.
     files::Bytes none;
-    const WholeFileResult missing = readWholeFile(folder.file("nié.png"), 10, none, [](auto) { return true; });
-    EXPECT_EQ(missing.fault, WholeFileFault::NotFound);
+    const FileResult missing = readWholeFile(folder.file("nié.png"), 10, none, [](auto) { return true; });
+    EXPECT_EQ(missing.fault, FileFault::NotFound);
     EXPECT_NE(describe(missing).find("nié.png"), std::string::npos) << describe(missing);
 }
 
@@ -217,8 +217,8 @@ TEST(Win32Files, AReplacementOfAFileAnotherProcessHoldsIsRefusedAndLeavesIt)
     ASSERT_TRUE(holder.started());
     ASSERT_EQ(holder.line(), "held");
 
-    const WholeFileResult refused = replaceFile(rom, Bytes{9, 9, 9, 9}, AtLink::Refuse);
-    EXPECT_EQ(refused.fault, WholeFileFault::RenameFailed);
+    const FileResult refused = replaceFile(rom, Bytes{9, 9, 9, 9}, AtLink::Refuse);
+    EXPECT_EQ(refused.fault, FileFault::RenameFailed);
     EXPECT_FALSE(refused.systemError.empty());
     const std::string said = describe(refused);
     EXPECT_NE(said.find("could not take its name (" + refused.systemError + "). \"" + rom + "\" was left as it was."),
@@ -276,8 +276,8 @@ TEST(Win32Files, AReadOnlyFileIsNeitherReplacedNorOpenedForWriting)
     write(rom, {7, 7});
     ASSERT_TRUE(::SetFileAttributesW(wide(rom).c_str(), FILE_ATTRIBUTE_READONLY));
 
-    const WholeFileResult refused = replaceFile(rom, Bytes{1}, AtLink::WriteTarget);
-    EXPECT_EQ(refused.fault, WholeFileFault::AccessDenied);
+    const FileResult refused = replaceFile(rom, Bytes{1}, AtLink::WriteTarget);
+    EXPECT_EQ(refused.fault, FileFault::AccessDenied);
     EXPECT_EQ(describe(refused), "\"" + rom + "\" may not be written (" + errorText(ERROR_ACCESS_DENIED) +
                                      "), so it is not replaced; it was left as it is.");
     EXPECT_EQ(read(rom), (Bytes{7, 7}));
@@ -300,8 +300,8 @@ TEST(Win32Files, AFailedWriteIsToldInTheSystemsWords)
     const int error = writeFully(readOnly.get(), 1, Bytes{9}, done);
     EXPECT_EQ(done, 0u);
     EXPECT_EQ(openFailure(error), OpenFailure::AccessDenied) << error;
-    const WholeFileResult failed = writeToStream(readOnly.get(), "the ROM's stream", Bytes{9});
-    EXPECT_EQ(failed.fault, WholeFileFault::WriteFailed);
+    const FileResult failed = writeToStream(readOnly.get(), "the ROM's stream", Bytes{9});
+    EXPECT_EQ(failed.fault, FileFault::WriteFailed);
     EXPECT_EQ(describe(failed), "the ROM's stream could not be written: " + errorText(ERROR_ACCESS_DENIED) + ".");
     EXPECT_EQ(read(rom), (Bytes{1, 2, 3}));
 
@@ -383,8 +383,8 @@ TEST(Win32Files, APipeADeviceAFolderAndAReparsePointAreRefusedAsOnLinux)
     };
     for (const auto& c : cases) {
         files::Bytes bytes;
-        const WholeFileResult refused = readWholeFile(c.path, 10, bytes, [](auto) { return true; });
-        EXPECT_EQ(refused.fault, WholeFileFault::NotRegularFile) << c.path << ": " << describe(refused);
+        const FileResult refused = readWholeFile(c.path, 10, bytes, [](auto) { return true; });
+        EXPECT_EQ(refused.fault, FileFault::NotRegularFile) << c.path << ": " << describe(refused);
         EXPECT_EQ(refused.kind, c.kind) << c.path;
     }
     ::CloseHandle(pipe);
@@ -401,8 +401,8 @@ TEST(Win32Files, APipeADeviceAFolderAndAReparsePointAreRefusedAsOnLinux)
     FileStatus status;
     ASSERT_EQ(lookAtEntry(link, status), 0);
     EXPECT_EQ(status.kind, FileKind::Link);
-    EXPECT_EQ(refuseLink(link).fault, WholeFileFault::IsLink);
-    EXPECT_EQ(replaceFile(link, Bytes{2}, AtLink::Refuse).fault, WholeFileFault::IsLink);
+    EXPECT_EQ(refuseLink(link).fault, FileFault::IsLink);
+    EXPECT_EQ(replaceFile(link, Bytes{2}, AtLink::Refuse).fault, FileFault::IsLink);
     EXPECT_TRUE(replaceFile(link, Bytes{3}, AtLink::WriteTarget));
     EXPECT_EQ(read(target), Bytes{3});
     ASSERT_EQ(lookAtEntry(link, status), 0);
