@@ -28,21 +28,19 @@ std::optional<std::string> Invocation::value(std::string_view option) const
     return std::nullopt;
 }
 
-Outcome outcomeOf(std::string problem)
+Outcome succeeded(std::string written)
 {
-    if (problem.empty()) {
-        return {};
-    }
-    return Outcome{kExitError, std::move(problem), {}};
+    return Outcome{kExitSuccess, {}, std::move(written)};
 }
 
-Outcome outcomeOf(std::string problem, std::string written)
+Outcome failed(std::string message)
 {
-    Outcome outcome = outcomeOf(std::move(problem));
-    if (outcome.status == kExitSuccess) {
-        outcome.written = std::move(written);
-    }
-    return outcome;
+    return Outcome{kExitError, std::move(message), {}};
+}
+
+Outcome usageError(std::string message)
+{
+    return Outcome{kExitUsage, std::move(message), {}};
 }
 
 }  // namespace cli

@@ -54,10 +54,12 @@ struct [[nodiscard]] Outcome {
     std::string written;
 };
 
-// Success for an empty text, else an error with that message.
-Outcome outcomeOf(std::string problem);
-// The same, with what was written to files when it succeeded.
-Outcome outcomeOf(std::string problem, std::string written);
+// The outcomes every command returns: success, with what it wrote to files
+// when it wrote any; an error, with its sentence; wrong usage, with what is
+// wrong with the command line.
+Outcome succeeded(std::string written = {});
+Outcome failed(std::string message);
+Outcome usageError(std::string message);
 
 // One command of the tool: everything that parsing, usage errors, help and
 // dispatch need to know of it. Each command's file defines its own.

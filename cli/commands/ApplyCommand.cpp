@@ -53,62 +53,62 @@ const std::string& applySummary()
     return summary;
 }
 
-std::string runApply(const Invocation& invocation, std::ostream& out, std::string& written)
+Outcome runApply(const Invocation& invocation, std::ostream& out)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& patchPath = invocation.operand("PATCH");
     const std::string& outPath = invocation.operand("OUT");
     if (std::string problem = linkAsOutput(outPath); !problem.empty()) {
-        return problem;
+        return failed(problem);
     }
     for (const std::string* input : {&romPath, &patchPath}) {
         if (outPath != exchange::kStandardStream && sameFile(*input, outPath)) {
-            return modCore::quoted(outPath) + " is " + (input == &romPath ? "the ROM" : "the patch") +
-                   " itself; the patched ROM must go to another file. Nothing was written.";
+            return failed(modCore::quoted(outPath) + " is " + (input == &romPath ? "the ROM" : "the patch") +
+                          " itself; the patched ROM must go to another file. Nothing was written.");
         }
     }
     files::Bytes image;
     if (const files::FileResult read = rom::readRomImage(romPath, image); !read) {
-        return files::describe(read) + " Nothing was written.";
+        return failed(files::describe(read) + " Nothing was written.");
     }
     files::Bytes patch;
     const files::FileResult read =
         files::readWholeFile(patchPath, formats::patch::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
-        return files::describe(read) + " Nothing was written.";
+        return failed(files::describe(read) + " Nothing was written.");
     }
     const formats::patch::PatchFormat& format = formats::patch::patchFormatOf(patch);
     const formats::patch::PatchApplied applied = format.apply(image, patch);
     if (applied.wrongSource) {
-        return modCore::quoted(patchPath) + " was made for a ROM of " + applied.wrongSource->madeFor + "; " +
-               modCore::quoted(romPath) + " has " + applied.wrongSource->given + ": nothing was written.";
+        return failed(modCore::quoted(patchPath) + " was made for a ROM of " + applied.wrongSource->madeFor + "; " +
+                      modCore::quoted(romPath) + " has " + applied.wrongSource->given + ": nothing was written.");
     }
     if (!applied.ok()) {
         // A format that checks the source may refuse a whole patch made for another ROM.
         const std::string refused = format.checksSource ? " cannot be applied to " + modCore::quoted(romPath) + " as a "
                                                         : " is not a whole ";
-        return modCore::quoted(patchPath) + refused + std::string(format.name) + " patch: " + applied.refusal.text() +
-               ". Nothing was written.";
+        return failed(modCore::quoted(patchPath) + refused + std::string(format.name) +
+                      " patch: " + applied.refusal.text() + ". Nothing was written.");
     }
     if (applied.target.size() > static_cast<std::size_t>(rom::kMostRomBytes)) {
-        return modCore::quoted(patchPath) + " would make a ROM of " + std::to_string(applied.target.size()) +
-               " bytes, more than the " + std::to_string(rom::kMostRomBytes) +
-               " that are read as a ROM image. Nothing was written.";
+        return failed(modCore::quoted(patchPath) + " would make a ROM of " + std::to_string(applied.target.size()) +
+                      " bytes, more than the " + std::to_string(rom::kMostRomBytes) +
+                      " that are read as a ROM image. Nothing was written.");
     }
     // "-": the patched ROM alone goes to standard output, for a pipe.
     if (outPath == exchange::kStandardStream) {
         const files::FileResult streamed = files::writeToStream(files::kStandardOutput, "standard output", applied.target);
-        return streamed ? std::string() : files::describe(streamed);
+        return streamed ? succeeded() : failed(files::describe(streamed));
     }
     const files::FileResult replaced = files::replaceFile(outPath, applied.target, files::AtLink::Refuse);
     if (!replaced) {
-        return files::describe(replaced);
+        return failed(files::describe(replaced));
     }
-    written = modCore::quoted(outPath) + " was written: the patched ROM, " + std::to_string(applied.target.size()) +
-              " bytes.";
+    const std::string written =
+        modCore::quoted(outPath) + " was written: the patched ROM, " + std::to_string(applied.target.size()) + " bytes.";
     out << applied.summary << "; "
         << modCore::quoted(outPath) << " holds " << applied.target.size() << " bytes.\n";
-    return {};
+    return succeeded(written);
 }
 
 }  // namespace
@@ -120,12 +120,7 @@ const Command kApplyCommand = {
     .options = {},
     .summary = applySummary(),
     .details = applyDetails,
-    .run =
-        [](const Invocation& invocation, std::ostream& out) {
-            std::string written;
-            std::string problem = runApply(invocation, out, written);
-            return outcomeOf(std::move(problem), std::move(written));
-        },
+    .run = runApply,
 };
 
 }  // namespace cli::commands

@@ -239,27 +239,31 @@ std::string romAmongFiles(const std::string& romPath, const std::string& folder,
     return {};
 }
 
-std::string runExportAll(const Invocation& invocation, std::ostream& out, std::string& written)
+Outcome runExportAll(const Invocation& invocation, std::ostream& out)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& folder = invocation.operand("DIR");
     const formats::image::ImageFormat& format = imageFormatOf(invocation);
+    // A delay the format cannot keep is wrong usage, as preview has it.
+    if (std::string problem = delayProblem(invocation, format.delayRefusal, format.name); !problem.empty()) {
+        return usageError(std::move(problem));
+    }
     files::Bytes image;
     if (const files::FileResult read = rom::readRomImage(romPath, image); !read) {
-        return files::describe(read) + " Nothing was written.";
+        return failed(files::describe(read) + " Nothing was written.");
     }
     const ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Writing);
     if (!colours.problem.empty()) {
-        return colours.problem + " Nothing was written.";
+        return failed(colours.problem + " Nothing was written.");
     }
     std::vector<int> sprites(rom::catalogue().size());
     std::iota(sprites.begin(), sprites.end(), 0);
     if (std::string problem = exchange::spritesOutside(romPath, image, sprites); !problem.empty()) {
-        return problem + " Nothing was written.";
+        return failed(problem + " Nothing was written.");
     }
     std::vector<std::string> made;
     if (std::string problem = makeFolder(folder, made); !problem.empty()) {
-        return problem;
+        return failed(problem);
     }
     // Until the first file is in, a failure removes the folders made for it.
     const auto nothingIn = [&made](std::string problem) { return problem + removeMadeFolders(made); };
@@ -268,13 +272,13 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
     if (std::string problem =
             files::lockFolder(folder, files::FolderUse::Writing, folderLock, invocation.folderLockWait);
         !problem.empty()) {
-        return nothingIn(problem + " Nothing was written.");
+        return failed(nothingIn(problem + " Nothing was written."));
     }
     if (std::string problem = unsafeNames(folder, format); !problem.empty()) {
-        return nothingIn(problem);
+        return failed(nothingIn(problem));
     }
     if (std::string problem = romAmongFiles(romPath, folder, format); !problem.empty()) {
-        return nothingIn(problem);
+        return failed(nothingIn(problem));
     }
 
     // The folder is read once for what killed runs left, and flushed once,
@@ -289,7 +293,7 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
                                                    std::string(entry.label)};
         if (std::string problem = exchange::writeImageFile(path, enlarged, details, &job); !problem.empty()) {
             problem += writtenSoFar(images, folder);
-            return images == 0 ? nothingIn(problem) : problem;
+            return failed(images == 0 ? nothingIn(problem) : problem);
         }
         ++images;
     }
@@ -306,18 +310,18 @@ std::string runExportAll(const Invocation& invocation, std::ostream& out, std::s
                     files::AtLink::Refuse);
     if (!result) {
         const std::string notFlushed = folderNotFlushed(folder, "the images");
-        return files::describe(result) + (notFlushed.empty() ? " Every image was written."
-                                                             : " Every image was written to " + modCore::quoted(folder) +
-                                                                   notFlushed + ".");
+        return failed(files::describe(result) +
+                      (notFlushed.empty() ? " Every image was written."
+                                          : " Every image was written to " + modCore::quoted(folder) + notFlushed + "."));
     }
     if (const std::string notFlushed = folderNotFlushed(folder, "the images and the manifest"); !notFlushed.empty()) {
-        return "The " + std::to_string(images) + " images and " + std::string(exchange::kManifestName) + " were written to " +
-               modCore::quoted(folder) + notFlushed + ".";
+        return failed("The " + std::to_string(images) + " images and " + std::string(exchange::kManifestName) +
+                      " were written to " + modCore::quoted(folder) + notFlushed + ".");
     }
-    written = std::to_string(images) + " images and " + std::string(exchange::kManifestName) + " were written to " +
-              modCore::quoted(folder) + ".";
+    const std::string written = std::to_string(images) + " images and " + std::string(exchange::kManifestName) +
+                                " were written to " + modCore::quoted(folder) + ".";
     out << images << " images and " << exchange::kManifestName << " written to " << modCore::quoted(folder) << ".\n";
-    return {};
+    return succeeded(written);
 }
 
 }  // namespace
@@ -329,17 +333,7 @@ const Command kExportAllCommand = {
     .options = {kPaletteOption, kScaleOption, kImageFormatOption, kDelayOption},
     .summary = "write every sprite as a PNG image or an Aseprite file into a folder, with a manifest",
     .details = exportAllDetails,
-    .run =
-        [](const Invocation& invocation, std::ostream& out) {
-            const formats::image::ImageFormat& format = imageFormatOf(invocation);
-            // A delay the format cannot keep is wrong usage, as preview has it.
-            if (std::string problem = delayProblem(invocation, format.delayRefusal, format.name); !problem.empty()) {
-                return Outcome{kExitUsage, std::move(problem), {}};
-            }
-            std::string written;
-            std::string problem = runExportAll(invocation, out, written);
-            return outcomeOf(std::move(problem), std::move(written));
-        },
+    .run = runExportAll,
 };
 
 }  // namespace cli::commands

@@ -47,30 +47,36 @@ std::string exportDetails()
            "output.\n";
 }
 
-std::string runExport(const Invocation& invocation, std::ostream&)
+Outcome runExport(const Invocation& invocation, std::ostream&)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& imagePath = invocation.operand("OUT.png");
+    const formats::image::ImageFormat& format =
+        formats::image::imageFormatFor(imagePath == exchange::kStandardStream ? "" : imagePath);
+    // A delay the format cannot keep is wrong usage, as preview has it.
+    if (std::string problem = delayProblem(invocation, format.delayRefusal, format.name); !problem.empty()) {
+        return usageError(std::move(problem));
+    }
     if (std::string problem = linkAsOutput(imagePath); !problem.empty()) {
-        return problem;
+        return failed(problem);
     }
     // Replacing the ROM with the image would lose the ROM, which an export
     // must never change.
     if (imagePath != exchange::kStandardStream && sameFile(romPath, imagePath)) {
-        return modCore::quoted(imagePath) +
-               " is the ROM itself; the image must go to another file. The ROM was left as it was.";
+        return failed(modCore::quoted(imagePath) +
+                      " is the ROM itself; the image must go to another file. The ROM was left as it was.");
     }
 
     const ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Writing);
     if (!colours.problem.empty()) {
-        return colours.problem + " No image was written.";
+        return failed(colours.problem + " No image was written.");
     }
 
     const exchange::SpriteFrames frames = exchange::spriteFrames(invocation.sprite, invocation.frame);
     std::vector<std::uint8_t> bytes(frames.byteCount());
     const files::FileResult result = rom::readRomBytes(romPath, frames.offset(), bytes);
     if (!result) {
-        return exchange::romProblem(result, frames) + " No image was written.";
+        return failed(exchange::romProblem(result, frames) + " No image was written.");
     }
 
     std::vector<modCore::SpriteFrame> decoded;
@@ -80,8 +86,12 @@ std::string runExport(const Invocation& invocation, std::ostream&)
     }
     const formats::image::FrameDetails details{frames.frameCount, delayOf(invocation),
                                                std::string(rom::catalogue()[static_cast<std::size_t>(invocation.sprite)].label)};
-    return exchange::writeImageFile(
-        imagePath, formats::image::scaledUp(exchange::framesToImage(decoded, colours.rule), scaleOf(invocation)), details);
+    if (std::string problem = exchange::writeImageFile(
+            imagePath, formats::image::scaledUp(exchange::framesToImage(decoded, colours.rule), scaleOf(invocation)), details);
+        !problem.empty()) {
+        return failed(std::move(problem));
+    }
+    return succeeded();
 }
 
 }  // namespace
@@ -93,17 +103,7 @@ const Command kExportCommand = {
     .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption, kScaleOption, kDelayOption},
     .summary = "write a sprite's frames as a PNG image or an Aseprite file",
     .details = exportDetails,
-    .run =
-        [](const Invocation& invocation, std::ostream& out) {
-            const std::string& imagePath = invocation.operand("OUT.png");
-            const formats::image::ImageFormat& format =
-                formats::image::imageFormatFor(imagePath == exchange::kStandardStream ? "" : imagePath);
-            // A delay the format cannot keep is wrong usage, as preview has it.
-            if (std::string problem = delayProblem(invocation, format.delayRefusal, format.name); !problem.empty()) {
-                return Outcome{kExitUsage, std::move(problem), {}};
-            }
-            return outcomeOf(runExport(invocation, out));
-        },
+    .run = runExport,
 };
 
 }  // namespace cli::commands

@@ -20,16 +20,17 @@ std::string fixChecksumDetails()
            "Prints one line on what changed.\n";
 }
 
-std::string runFixChecksum(const Invocation& invocation, std::ostream& out, std::string& written)
+Outcome runFixChecksum(const Invocation& invocation, std::ostream& out)
 {
     const rom::ChecksumFix fix = rom::fixChecksums(invocation.operand("ROM"));
     if (!fix.problem.empty()) {
-        return fix.problem;
+        return failed(fix.problem);
     }
-    written = fix.bytesWritten == 0 ? "Nothing was written to " + modCore::quoted(invocation.operand("ROM")) + "."
-                                    : modCore::quoted(invocation.operand("ROM")) + " was written: both checksums are right.";
+    const std::string& romPath = invocation.operand("ROM");
+    const std::string written = fix.bytesWritten == 0 ? "Nothing was written to " + modCore::quoted(romPath) + "."
+                                                      : modCore::quoted(romPath) + " was written: both checksums are right.";
     out << exchange::checksumReport(fix.headerBefore, fix.headerAfter, fix.globalBefore, fix.globalAfter, fix.bytesWritten);
-    return {};
+    return succeeded(written);
 }
 
 }  // namespace
@@ -41,12 +42,7 @@ const Command kFixChecksumCommand = {
     .options = {},
     .summary = "write the header and global checksums the ROM calls for",
     .details = fixChecksumDetails,
-    .run =
-        [](const Invocation& invocation, std::ostream& out) {
-            std::string written;
-            std::string problem = runFixChecksum(invocation, out, written);
-            return outcomeOf(std::move(problem), std::move(written));
-        },
+    .run = runFixChecksum,
 };
 
 }  // namespace cli::commands

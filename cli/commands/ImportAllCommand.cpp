@@ -46,7 +46,7 @@ std::string importAllDetails()
            "that export-all recorded in the manifest, if any.\n";
 }
 
-std::string runImportAll(const Invocation& invocation, std::ostream& out, std::string& written)
+Outcome runImportAll(const Invocation& invocation, std::ostream& out)
 {
     const std::string& romPath = invocation.operand("ROM");
     exchange::FolderImportRequest request{romPath, invocation.operand("DIR"), invocation.has("--fix-checksum"), {},
@@ -60,19 +60,19 @@ std::string runImportAll(const Invocation& invocation, std::ostream& out, std::s
     }
     const exchange::FolderImport job = exchange::importFolder(request);
     if (!job.problem.empty()) {
-        return job.problem;
+        return failed(job.problem);
     }
-    written = !job.written ? "Nothing was written to " + modCore::quoted(romPath) + "."
-                           : modCore::quoted(romPath) + " was written: " + frameCountText(job.changedFrames) +
-                                 " changed" +
-                                 (job.checksums && job.checksums->bytes > 0 ? ", and its checksums were fixed." : ".");
+    const std::string written =
+        !job.written ? "Nothing was written to " + modCore::quoted(romPath) + "."
+                     : modCore::quoted(romPath) + " was written: " + frameCountText(job.changedFrames) + " changed" +
+                           (job.checksums && job.checksums->bytes > 0 ? ", and its checksums were fixed." : ".");
     out << frameCountText(job.changedFrames) << " changed in " << job.changes.size()
         << (job.changes.size() == 1 ? " sprite" : " sprites") << " of " << job.files.size() << ".\n";
     if (const std::optional<exchange::ChecksumChange>& fix = job.checksums) {
         out << exchange::checksumReport(fix->headerBefore, fix->headerAfter, fix->globalBefore, fix->globalAfter,
                                         fix->bytes);
     }
-    return {};
+    return succeeded(written);
 }
 
 }  // namespace
@@ -84,12 +84,7 @@ const Command kImportAllCommand = {
     .options = {kPaletteOption, {"--fix-checksum", "", OptionKind::Flag}},
     .summary = "write a folder of sprite images back into the ROM, all or nothing",
     .details = importAllDetails,
-    .run =
-        [](const Invocation& invocation, std::ostream& out) {
-            std::string written;
-            std::string problem = runImportAll(invocation, out, written);
-            return outcomeOf(std::move(problem), std::move(written));
-        },
+    .run = runImportAll,
 };
 
 }  // namespace cli::commands

@@ -40,12 +40,12 @@ std::string sizeProblem(const Invocation& invocation, int width, int height)
 // The frames and the checksums they call for go in as one new ROM, written
 // whole beside the old one and renamed over it, so that a run killed
 // half-way leaves the ROM wholly old or wholly new.
-std::string importWithChecksums(const std::string& romPath, const exchange::SpriteFrames& frames,
-                                std::span<const std::uint8_t> bytes, std::ostream& out, std::string& written)
+Outcome importWithChecksums(const std::string& romPath, const exchange::SpriteFrames& frames,
+                            std::span<const std::uint8_t> bytes, std::ostream& out)
 {
     files::Bytes image;
     if (const files::FileResult read = rom::readRomImage(romPath, image); !read) {
-        return files::describe(read) + std::string(kNothingWritten);
+        return failed(files::describe(read) + std::string(kNothingWritten));
     }
     const std::int64_t end = frames.offset() + static_cast<std::int64_t>(bytes.size());
     if (end > static_cast<std::int64_t>(image.size())) {
@@ -55,7 +55,7 @@ std::string importWithChecksums(const std::string& romPath, const exchange::Spri
         outside.offset = frames.offset();
         outside.length = static_cast<std::int64_t>(bytes.size());
         outside.fileSize = static_cast<std::int64_t>(image.size());
-        return exchange::romProblem(outside, frames) + std::string(kNothingWritten);
+        return failed(exchange::romProblem(outside, frames) + std::string(kNothingWritten));
     }
     // Every catalogue frame lies after the header, so a ROM that holds the
     // frames holds the header too.
@@ -65,15 +65,16 @@ std::string importWithChecksums(const std::string& romPath, const exchange::Spri
     if (changed != image) {
         const files::FileResult replaced = files::replaceFile(romPath, changed, files::AtLink::WriteTarget);
         if (!replaced) {
-            return files::describe(replaced);
+            return failed(files::describe(replaced));
         }
     }
-    written = changed == image ? "Nothing was written to " + modCore::quoted(romPath) + "."
-                               : modCore::quoted(romPath) + " was written: the new frames and the checksums they call for.";
+    const std::string written =
+        changed == image ? "Nothing was written to " + modCore::quoted(romPath) + "."
+                         : modCore::quoted(romPath) + " was written: the new frames and the checksums they call for.";
     out << exchange::checksumReport(rom::header::storedHeaderChecksum(image), rom::header::storedHeaderChecksum(changed),
                           rom::header::storedGlobalChecksum(image), rom::header::storedGlobalChecksum(changed),
                           rom::differingChecksumBytes(image, changed));
-    return {};
+    return succeeded(written);
 }
 
 std::string importDetails()
@@ -107,21 +108,21 @@ std::string importDetails()
            "run that writes the same ROM waits for it.\n";
 }
 
-std::string runImport(const Invocation& invocation, std::ostream& out, std::string& written)
+Outcome runImport(const Invocation& invocation, std::ostream& out)
 {
     const ColourRuleChoice colours = colourRuleOf(invocation, invocation.operand("ROM"), PaletteUse::Reading);
     if (!colours.problem.empty()) {
-        return colours.problem + std::string(kNothingWritten);
+        return failed(colours.problem + std::string(kNothingWritten));
     }
     const formats::image::ImageRead png = exchange::readImageFile(
         invocation.operand("IN.png"), [&invocation](int width, int height) { return sizeProblem(invocation, width, height); },
         invocation.frame);
     if (!png.ok()) {
-        return png.refusal.text() + std::string(kNothingWritten);
+        return failed(png.refusal.text() + std::string(kNothingWritten));
     }
     const exchange::ImageFrames image = framesFromScaledImage(png.image, colours.rule);
     if (!image.refusal.empty()) {
-        return exchange::imageInputName(invocation.operand("IN.png")) + ": " + image.refusal + "." + std::string(kNothingWritten);
+        return failed(exchange::imageInputName(invocation.operand("IN.png")) + ": " + image.refusal + "." + std::string(kNothingWritten));
     }
 
     std::vector<std::uint8_t> bytes;
@@ -133,18 +134,18 @@ std::string runImport(const Invocation& invocation, std::ostream& out, std::stri
     const exchange::SpriteFrames frames = exchange::spriteFrames(invocation.sprite, invocation.frame);
     rom::RomLock lock;
     if (const files::FileResult locked = rom::lockRom(romPath, lock); !locked) {
-        return files::describe(locked) + std::string(kNothingWritten);
+        return failed(files::describe(locked) + std::string(kNothingWritten));
     }
     if (invocation.has("--fix-checksum")) {
-        return importWithChecksums(romPath, frames, bytes, out, written);
+        return importWithChecksums(romPath, frames, bytes, out);
     }
     // One transfer for all the frames, so that the ROM takes the whole
     // sprite or none of it.
     const files::FileResult result = rom::writeRomBytes(romPath, frames.offset(), bytes);
     if (!result) {
-        return exchange::romProblem(result, frames) + " " + rom::fileStateAfter(result);
+        return failed(exchange::romProblem(result, frames) + " " + rom::fileStateAfter(result));
     }
-    return {};
+    return succeeded();
 }
 
 }  // namespace
@@ -156,12 +157,7 @@ const Command kImportCommand = {
     .options = {{"--frame", "K", OptionKind::Frame}, kPaletteOption, {"--fix-checksum", "", OptionKind::Flag}},
     .summary = "write a PNG image's or an Aseprite file's pixels into the ROM",
     .details = importDetails,
-    .run =
-        [](const Invocation& invocation, std::ostream& out) {
-            std::string written;
-            std::string problem = runImport(invocation, out, written);
-            return outcomeOf(std::move(problem), std::move(written));
-        },
+    .run = runImport,
 };
 
 }  // namespace cli::commands

@@ -114,15 +114,15 @@ std::string infoDetails()
            "when the file cannot be read or is too short to hold the header.\n";
 }
 
-std::string runInfo(const Invocation& invocation, std::ostream& out)
+Outcome runInfo(const Invocation& invocation, std::ostream& out)
 {
     const std::string& path = invocation.operand("ROM");
     files::Bytes image;
     if (const files::FileResult read = rom::readRomImage(path, image); !read) {
-        return files::describe(read);
+        return failed(files::describe(read));
     }
     if (std::string problem = rom::headerProblem(path, image); !problem.empty()) {
-        return problem;
+        return failed(problem);
     }
     const HeaderReport report = reportOf(image);
     if (invocation.has("--json")) {
@@ -130,7 +130,7 @@ std::string runInfo(const Invocation& invocation, std::ostream& out)
     } else {
         printPlain(report, out);
     }
-    return {};
+    return succeeded();
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ const Command kInfoCommand = {
     .options = {{"--json", "", OptionKind::Flag}},
     .summary = "print the ROM's header: title, type, size and checksums",
     .details = infoDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runInfo(invocation, out)); },
+    .run = runInfo,
 };
 
 }  // namespace cli::commands

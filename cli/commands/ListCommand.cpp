@@ -29,16 +29,16 @@ void printJson(std::ostream& out)
     out << "]\n";
 }
 
-std::string runList(const Invocation& invocation, std::ostream& out)
+Outcome runList(const Invocation& invocation, std::ostream& out)
 {
     if (invocation.has("--json")) {
         printJson(out);
-        return {};
+        return succeeded();
     }
     for (const rom::CatalogueEntry& entry : rom::catalogue()) {
         out << entry.index << '\t' << modCore::addressLabelText(entry.baseOffset) << '\t' << entry.label << '\n';
     }
-    return {};
+    return succeeded();
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ const Command kListCommand = {
     .options = {{"--json", "", OptionKind::Flag}},
     .summary = "print the catalogue",
     .details = listDetails,
-    .run = [](const Invocation& invocation, std::ostream& out) { return outcomeOf(runList(invocation, out)); },
+    .run = runList,
 };
 
 }  // namespace cli::commands

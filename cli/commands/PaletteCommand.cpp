@@ -39,8 +39,8 @@ std::string paletteDetails()
 // A usage error: what is wrong, what was left, and where help is.
 Outcome wrongUsage(const std::string& problem, const std::string& nothingWritten)
 {
-    return {kExitUsage, problem + "; nothing was read." + nothingWritten + "\nRun \"" + std::string(kProgram) +
-                            " palette --help\" for usage.", {}};
+    return usageError(problem + "; nothing was read." + nothingWritten + "\nRun \"" + std::string(kProgram) +
+                      " palette --help\" for usage.");
 }
 
 // The format --out writes: --format's, else the one FILE's extension names,
@@ -94,16 +94,16 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
     }
     if (outPath) {
         if (std::string problem = linkAsOutput(*outPath); !problem.empty()) {
-            return outcomeOf(std::move(problem));
+            return failed(std::move(problem));
         }
     }
     if (outPath && sameFile(romPath, *outPath)) {
-        return outcomeOf(modCore::quoted(*outPath) +
-                         " is the ROM itself; the palette must go to another file. The ROM was left as it was.");
+        return failed(modCore::quoted(*outPath) +
+                      " is the ROM itself; the palette must go to another file. The ROM was left as it was.");
     }
     const exchange::PaletteRead palette = exchange::paletteFromRom(romPath, *offset);
     if (!palette.problem.empty()) {
-        return outcomeOf(palette.problem + nothingWritten);
+        return failed(palette.problem + nothingWritten);
     }
 
     std::array<std::string, 4> words;
@@ -115,7 +115,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
         for (std::size_t i = 0; i < words.size(); ++i) {
             out << i << '\t' << exchange::hexColour(palette.colours[i]) << '\t' << words[i] << '\n';
         }
-        return outcomeOf({});
+        return succeeded();
     }
     std::array<std::string, 4> names;
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -125,11 +125,10 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
         palette.colours, names, "ROM palette at " + modCore::hexNumber(static_cast<std::uint64_t>(*offset), 1));
     if (*outPath == exchange::kStandardStream) {
         out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        return outcomeOf({});
+        return succeeded();
     }
-    if (std::string problem = files::describe(files::replaceFile(*outPath, file, files::AtLink::Refuse));
-        !problem.empty()) {
-        return outcomeOf(std::move(problem));
+    if (const files::FileResult replaced = files::replaceFile(*outPath, file, files::AtLink::Refuse); !replaced) {
+        return failed(files::describe(replaced));
     }
     // A name that does not say the format gets the spelling that reads the
     // file back, so that what was written is never lost to a wrong reading.
@@ -137,7 +136,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
         out << "The name " << modCore::quoted(*outPath) << " does not say the file's format (" << format->name
             << "); read it back with --palette " << modCore::quoted(spelling) << ".\n";
     }
-    return outcomeOf({});
+    return succeeded();
 }
 
 }  // namespace

@@ -171,20 +171,20 @@ Outcome runPatchInfo(const Invocation& invocation, std::ostream& out)
     const files::FileResult read =
         files::readWholeFile(path, formats::patch::kMostPatchBytes, patch, [](std::span<const std::uint8_t>) { return true; });
     if (!read) {
-        return outcomeOf(files::describe(read));
+        return failed(files::describe(read));
     }
     const formats::patch::PatchFormat& format = formats::patch::patchFormatOf(patch);
     const formats::patch::PatchDescription description = format.describe(patch);
     if (!description.ok()) {
-        return outcomeOf(modCore::quoted(path) + " is not a whole " + std::string(format.name) +
-                         " patch: " + description.refusal.text() + ".");
+        return failed(modCore::quoted(path) + " is not a whole " + std::string(format.name) +
+                      " patch: " + description.refusal.text() + ".");
     }
     if (invocation.has("--json")) {
         printJson(path, patch.size(), format.name, description, out);
     } else {
         printPlain(path, patch.size(), format.name, description, out);
     }
-    return outcomeOf({});
+    return succeeded();
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ const std::string& previewSummary()
     return summary;
 }
 
-Outcome runPreview(const Invocation& invocation)
+Outcome runPreview(const Invocation& invocation, std::ostream&)
 {
     const std::string& romPath = invocation.operand("ROM");
     const std::string& outPath = invocation.operand("OUT");
@@ -148,7 +148,7 @@ Outcome runPreview(const Invocation& invocation)
 
     const int delay = delayOf(invocation);
     if (const formats::Refusal refusal = format.delayRefusal(delay)) {
-        return {kExitUsage, "--delay " + std::to_string(delay) + ": " + refusal.text() + ". Nothing was written.", {}};
+        return usageError("--delay " + std::to_string(delay) + ": " + refusal.text() + ". Nothing was written.");
     }
     std::vector<int> order = {0, 1, 2, 3, 4, 5};
     if (const std::optional<std::string> frames = invocation.value(kFramesOption.name)) {
@@ -156,21 +156,21 @@ Outcome runPreview(const Invocation& invocation)
     }
 
     if (std::string problem = linkAsOutput(outPath); !problem.empty()) {
-        return outcomeOf(std::move(problem));
+        return failed(std::move(problem));
     }
     // Replacing the ROM with the animation would lose the ROM.
     if (!toStream && sameFile(romPath, outPath)) {
-        return outcomeOf(modCore::quoted(outPath) +
-                         " is the ROM itself; the animation must go to another file. The ROM was left as it was.");
+        return failed(modCore::quoted(outPath) +
+                      " is the ROM itself; the animation must go to another file. The ROM was left as it was.");
     }
     const ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Writing);
     if (!colours.problem.empty()) {
-        return outcomeOf(colours.problem + " Nothing was written.");
+        return failed(colours.problem + " Nothing was written.");
     }
     const exchange::SpriteFrames frames = exchange::spriteFrames(invocation.sprite, std::nullopt);
     std::vector<std::uint8_t> bytes(frames.byteCount());
     if (const files::FileResult result = rom::readRomBytes(romPath, frames.offset(), bytes); !result) {
-        return outcomeOf(exchange::romProblem(result, frames) + " Nothing was written.");
+        return failed(exchange::romProblem(result, frames) + " Nothing was written.");
     }
 
     // Each of the sprite's frames that the order shows is enlarged once, in
@@ -193,13 +193,12 @@ Outcome runPreview(const Invocation& invocation)
     const formats::image::EncodedAnimation encoded = format.encode(animation);
     const std::string shownName = toStream ? std::string("standard output") : modCore::quoted(outPath);
     if (!encoded.ok()) {
-        return outcomeOf(shownName + " could not be written: the animation could not be encoded (" +
-                         modCore::shownText(encoded.refusal.text()) + ")." + (toStream ? "" : " The file was not touched."));
+        return failed(shownName + " could not be written: the animation could not be encoded (" +
+                      modCore::shownText(encoded.refusal.text()) + ")." + (toStream ? "" : " The file was not touched."));
     }
-    const files::FileResult result = toStream
-                                              ? files::writeToStream(files::kStandardOutput, "standard output", encoded.bytes)
+    const files::FileResult result = toStream ? files::writeToStream(files::kStandardOutput, "standard output", encoded.bytes)
                                               : files::replaceFile(outPath, encoded.bytes, files::AtLink::Refuse);
-    return outcomeOf(files::describe(result));
+    return result ? succeeded() : failed(files::describe(result));
 }
 
 }  // namespace
@@ -211,7 +210,7 @@ const Command kPreviewCommand = {
     .options = {kScaleOption, kPaletteOption, kDelayOption, kFramesOption, kFormatOption},
     .summary = previewSummary(),
     .details = previewDetails,
-    .run = [](const Invocation& invocation, std::ostream&) { return runPreview(invocation); },
+    .run = runPreview,
 };
 
 }  // namespace cli::commands

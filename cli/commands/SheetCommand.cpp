@@ -120,24 +120,24 @@ Outcome runSheet(const Invocation& invocation, std::ostream& out)
     const std::string& outPath = invocation.operand("OUT.png");
     const bool toStream = outPath == exchange::kStandardStream;
     if (std::string problem = linkAsOutput(outPath); !problem.empty()) {
-        return outcomeOf(std::move(problem));
+        return failed(std::move(problem));
     }
     if (!toStream && sameFile(romPath, outPath)) {
-        return outcomeOf(modCore::quoted(outPath) +
-                         " is the ROM itself; the sheet must go to another file. The ROM was left as it was.");
+        return failed(modCore::quoted(outPath) +
+                      " is the ROM itself; the sheet must go to another file. The ROM was left as it was.");
     }
     files::Bytes image;
     if (const files::FileResult read = rom::readRomImage(romPath, image); !read) {
-        return outcomeOf(files::describe(read) + " No sheet was written.");
+        return failed(files::describe(read) + " No sheet was written.");
     }
     const ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Writing);
     if (!colours.problem.empty()) {
-        return outcomeOf(colours.problem + " No sheet was written.");
+        return failed(colours.problem + " No sheet was written.");
     }
     std::vector<int> sprites(rom::catalogue().size());
     std::iota(sprites.begin(), sprites.end(), 0);
     if (std::string problem = exchange::spritesOutside(romPath, image, sprites); !problem.empty()) {
-        return outcomeOf(problem + " No sheet was written.");
+        return failed(problem + " No sheet was written.");
     }
 
     formats::image::SheetOptions options;
@@ -166,14 +166,14 @@ Outcome runSheet(const Invocation& invocation, std::ostream& out)
     if (std::string problem = exchange::writeImageFile(outPath, formats::image::composeSheet(layout, frames, sheetColours),
                                                        formats::image::FrameDetails{});
         !problem.empty()) {
-        return outcomeOf(std::move(problem));
+        return failed(std::move(problem));
     }
 
     const std::string listing =
         invocation.has(kJsonOption.name) ? listingJson(layout, sheetColours.divider) : listingText(layout, sheetColours.divider);
     // With the sheet on standard output, the listing must not mix with its bytes.
     (toStream ? std::cerr : out) << listing;
-    return outcomeOf({}, toStream ? std::string() : "The sheet was written to " + modCore::quoted(outPath) + ".");
+    return succeeded(toStream ? std::string() : "The sheet was written to " + modCore::quoted(outPath) + ".");
 }
 
 }  // namespace
