@@ -6,6 +6,10 @@
 
 namespace modCore {
 
+// The editor's own reading of the number a text box holds, by its older
+// rules: not the tool's reading of a number a user gives, which is
+// wholeNumberValue (WholeNumber.h) and takes a whole text or nothing.
+//
 // The leading decimal number of a text. Blanks (space, tab) anywhere are
 // skipped; then an optional sign, digits, an optional ".", a fraction and an
 // optional exponent (e or E, optional sign, digits) are read, stopping at the

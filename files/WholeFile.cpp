@@ -1,6 +1,7 @@
 #include "files/WholeFile.h"
 
 #include "core/Quoted.h"
+#include "core/WholeNumber.h"
 #include "files/FileIo.h"
 
 #include <algorithm>
@@ -151,13 +152,11 @@ void removeStaleTemporaries(const std::string& target, const std::vector<std::st
         }
         const std::string_view rest = std::string_view(name).substr(prefix.size());
         const std::size_t dash = rest.find('-');
-        const std::string_view pid = rest.substr(0, dash);
-        const bool digits = !pid.empty() && pid.size() < 10 &&
-                            std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!digits || dash == std::string_view::npos) {
+        const std::optional<std::uint64_t> number = modCore::digitsValue(rest.substr(0, dash), 10);
+        if (!number || *number > static_cast<std::uint64_t>(INT_MAX) || dash == std::string_view::npos) {
             continue;
         }
-        const auto process = static_cast<pid_t>(std::stol(std::string(pid)));
+        const auto process = static_cast<pid_t>(*number);
         if (process > 0 && ::kill(process, 0) != 0 && errno == ESRCH) {
             ::unlink((folder + "/" + name).c_str());
         }

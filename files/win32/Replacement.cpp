@@ -1,5 +1,6 @@
 #include "files/WholeFile.h"
 
+#include "core/WholeNumber.h"
 #include "files/FileIo.h"
 #include "files/win32/Win32.h"
 
@@ -280,13 +281,11 @@ void removeStaleTemporaries(const std::string& target, const std::vector<std::st
         }
         const std::string_view rest = std::string_view(name).substr(prefix.size());
         const std::size_t dash = rest.find('-');
-        const std::string_view number = rest.substr(0, dash);
-        const bool digits = !number.empty() && number.size() < 10 &&
-                            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!digits || dash == std::string_view::npos) {
+        const std::optional<std::uint64_t> number = modCore::digitsValue(rest.substr(0, dash), 10);
+        if (!number || *number > MAXDWORD || dash == std::string_view::npos) {
             continue;
         }
-        const auto process = static_cast<DWORD>(std::stoul(std::string(number)));
+        const auto process = static_cast<DWORD>(*number);
         std::wstring wide;
         if (process != 0 && processGone(process) && win32::wideOf(inFolder(folder, name), wide) == 0) {
             ::DeleteFileW(wide.c_str());

@@ -1,5 +1,6 @@
 #include "formats/palette/JascPalette.h"
 
+#include "core/WholeNumber.h"
 #include "formats/palette/PaletteText.h"
 
 namespace formats::palette {
@@ -36,7 +37,7 @@ PaletteRead readJasc(std::span<const std::uint8_t> bytes)
     if (line(1) != kVersion) {
         return refused(2, "a JASC palette's second line is its version \"0100\", not " + quotedPart(line(1)));
     }
-    const std::optional<std::uint64_t> announced = digitsValue(line(2), 10);
+    const std::optional<std::uint64_t> announced = modCore::digitsValue(line(2), 10);
     if (!announced) {
         return refused(3, "a JASC palette's third line is its number of colours, not " + quotedPart(line(2)));
     }

@@ -1,6 +1,7 @@
 #include "formats/palette/PaletteText.h"
 
 #include "core/Quoted.h"
+#include "core/WholeNumber.h"
 
 #include <array>
 
@@ -87,7 +88,7 @@ std::optional<Argb> decimalColour(const std::vector<std::string_view>& words, st
     }
     std::array<int, 3> parts{};
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::optional<std::uint64_t> value = digitsValue(words[i], 10);
+        const std::optional<std::uint64_t> value = modCore::digitsValue(words[i], 10);
         if (!value || *value > 255) {
             why = quotedPart(words[i]) + " is not a colour value from 0 to 255";
             return std::nullopt;
@@ -100,7 +101,7 @@ std::optional<Argb> decimalColour(const std::vector<std::string_view>& words, st
 std::optional<Argb> hexColourValue(std::string_view text)
 {
     const std::optional<std::uint64_t> digits =
-        text.size() == 7 && text[0] == '#' ? digitsValue(text.substr(1), 16) : std::nullopt;
+        text.size() == 7 && text[0] == '#' ? modCore::digitsValue(text.substr(1), 16) : std::nullopt;
     if (!digits) {
         return std::nullopt;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/WholeNumber.h"
 #include "formats/Colour.h"
 
 #include <cstdint>
@@ -29,10 +28,6 @@ std::vector<std::string_view> linesOf(std::string_view text);
 
 // The words of a line, separated by blanks.
 std::vector<std::string_view> wordsOf(std::string_view text);
-
-// Digits alone in the base, nothing else; nothing for any other text or one
-// too large for 64 bits: the digits of the tool's one reading of numbers.
-using modCore::digitsValue;
 
 // "line 5".
 std::string lineName(std::size_t number);
