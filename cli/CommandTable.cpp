@@ -15,6 +15,7 @@ extern const Command kInfoCommand;
 extern const Command kFixChecksumCommand;
 extern const Command kExportAllCommand;
 extern const Command kImportAllCommand;
+extern const Command kWatchCommand;
 extern const Command kDiffCommand;
 extern const Command kApplyCommand;
 extern const Command kPatchInfoCommand;
@@ -33,6 +34,7 @@ const auto kCommands = std::to_array<const Command*>({
     &commands::kFixChecksumCommand,
     &commands::kExportAllCommand,
     &commands::kImportAllCommand,
+    &commands::kWatchCommand,
     &commands::kDiffCommand,
     &commands::kApplyCommand,
     &commands::kPatchInfoCommand,

@@ -105,7 +105,8 @@ std::string toolHelp()
                            " images, for scripts, version control and paint programs: list prints the catalogue, "
                            "export and import move one sprite or frame, export-all and import-all the whole "
                            "catalogue through a folder, in the display colours or in a palette of the game's, which "
-                           "palette shows or saves. sheet draws the catalogue as one image and preview a sprite as "
+                           "palette shows or saves, and watch writes each save of such a folder into the ROM while "
+                           "it is painted. sheet draws the catalogue as one image and preview a sprite as "
                            "an animation (" + animationNames() + "). info shows the ROM's header and its checksums, "
                            "and fix-checksum writes them; diff compares two ROMs and makes a patch of their "
                            "difference, apply writes a patched copy, and patch-info describes one (" +

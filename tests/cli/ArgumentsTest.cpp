@@ -106,11 +106,11 @@ TEST(ParseArguments, RefusesWrongUsageSayingWhy)
 {
     const std::vector<UsageCase> cases = {
         {{},
-         "a command is needed: list, export, import, palette, info, fix-checksum, export-all, import-all, diff, "
-         "apply, patch-info, sheet or preview"},
+         "a command is needed: list, export, import, palette, info, fix-checksum, export-all, import-all, watch, "
+         "diff, apply, patch-info, sheet or preview"},
         {{"frobnicate"},
          "unknown command \"frobnicate\"; the commands are list, export, import, palette, info, fix-checksum, "
-         "export-all, import-all, diff, apply, patch-info, sheet and preview"},
+         "export-all, import-all, watch, diff, apply, patch-info, sheet and preview"},
         {{"LIST"}, "unknown command \"LIST\""},
         {{"list", "extra"}, "list takes no arguments"},
         {{"list", "--frame", "1"}, "list takes no --frame"},
