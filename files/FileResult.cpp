@@ -187,6 +187,15 @@ std::string inPlaceSentence(const FileResult& result)
 
 }  // namespace
 
+FileResult withFault(FileResult result, FileFault fault, int error)
+{
+    result.fault = fault;
+    if (error > 0) {
+        result.systemError = errorText(error);
+    }
+    return result;
+}
+
 FileFault openFault(int error)
 {
     switch (openFailure(error)) {

@@ -91,6 +91,10 @@ struct [[nodiscard]] FileResult {
     explicit operator bool() const { return fault == FileFault::None; }
 };
 
+// result with fault, and the system's text of error when it gives one
+// (error above 0).
+FileResult withFault(FileResult result, FileFault fault, int error = 0);
+
 // The fault of an open that failed with the system's error, by
 // openFailure's reading of it.
 FileFault openFault(int error);

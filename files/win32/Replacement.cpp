@@ -31,15 +31,6 @@ int lastError()
     return static_cast<int>(::GetLastError());
 }
 
-FileResult fault(FileResult result, FileFault kind, int error = 0)
-{
-    result.fault = kind;
-    if (error > 0) {
-        result.systemError = errorText(error);
-    }
-    return result;
-}
-
 bool notFound(int error)
 {
     return openFailure(error) == OpenFailure::NotFound;
@@ -117,7 +108,7 @@ FileResult replacementTarget(FileResult result, AtLink atLink, std::string& targ
     target = result.path;
     FileStatus status;
     if (const int error = lookAtEntry(result.path, status); error != 0) {
-        return notFound(error) ? result : fault(std::move(result), FileFault::CheckFailed, error);
+        return notFound(error) ? result : withFault(std::move(result), FileFault::CheckFailed, error);
     }
     if (status.kind != FileKind::Link) {
         return result;
@@ -127,7 +118,7 @@ FileResult replacementTarget(FileResult result, AtLink atLink, std::string& targ
     }
     std::string resolved;
     if (const int error = linkLeadsTo(result.path, resolved); error != 0) {
-        return notFound(error) ? result : fault(std::move(result), FileFault::CheckFailed, error);
+        return notFound(error) ? result : withFault(std::move(result), FileFault::CheckFailed, error);
     }
     target = resolved;
     return result;
@@ -307,7 +298,7 @@ FileResult replaceUnflushed(const std::string& path, std::span<const std::uint8_
     }
     std::wstring wideTarget;
     if (const int error = win32::wideOf(target, wideTarget); error != 0) {
-        return fault(std::move(result), FileFault::CheckFailed, error);
+        return withFault(std::move(result), FileFault::CheckFailed, error);
     }
 
     OldFile old;
@@ -315,18 +306,18 @@ FileResult replaceUnflushed(const std::string& path, std::span<const std::uint8_
     if (const int error = lookAt(target, status); error == 0) {
         result.targetExisted = true;
         if (status.kind != FileKind::Regular) {
-            return fault(std::move(result), FileFault::NotRegularFile);
+            return withFault(std::move(result), FileFault::NotRegularFile);
         }
         if (const int failure = readOldFile(wideTarget, old); failure != 0) {
-            return fault(std::move(result), FileFault::CheckFailed, failure);
+            return withFault(std::move(result), FileFault::CheckFailed, failure);
         }
         // A file its owner made read-only is kept, though its folder would
         // let a new one take its name.
         if ((old.attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            return fault(std::move(result), FileFault::AccessDenied, ERROR_ACCESS_DENIED);
+            return withFault(std::move(result), FileFault::AccessDenied, ERROR_ACCESS_DENIED);
         }
     } else if (!notFound(error)) {
-        return fault(std::move(result), FileFault::CheckFailed, error);
+        return withFault(std::move(result), FileFault::CheckFailed, error);
     }
 
     removeStaleTemporaries(target, candidates(folderOf(target)));
@@ -334,7 +325,7 @@ FileResult replaceUnflushed(const std::string& path, std::span<const std::uint8_
     int fd = -1;
     if (const int error = createTemporary(target, keptAttributes(old.attributes), temporary, fd); error != 0) {
         result.folderMissing = error == ERROR_PATH_NOT_FOUND;
-        return fault(std::move(result), FileFault::CreateFailed, error);
+        return withFault(std::move(result), FileFault::CreateFailed, error);
     }
     Descriptor descriptor(fd);
     std::wstring wideTemporary;
@@ -345,7 +336,7 @@ FileResult replaceUnflushed(const std::string& path, std::span<const std::uint8_
             result.temporaryLeft = temporary;
             result.temporaryError = errorText(lastError());
         }
-        return fault(std::move(result), kind, failure);
+        return withFault(std::move(result), kind, failure);
     };
 
     // A private file must not come back readable by others.
@@ -409,10 +400,10 @@ FileResult flushFolder(const std::string& folder)
     // folder that is not there is told as the flush of one would tell it.
     FileStatus status;
     if (const int error = lookAt(folder, status); error != 0) {
-        return fault(std::move(result), FileFault::FolderOpenFailed, error);
+        return withFault(std::move(result), FileFault::FolderOpenFailed, error);
     }
     if (status.kind != FileKind::Folder) {
-        return fault(std::move(result), FileFault::FolderOpenFailed, ERROR_DIRECTORY);
+        return withFault(std::move(result), FileFault::FolderOpenFailed, ERROR_DIRECTORY);
     }
     return result;
 }
