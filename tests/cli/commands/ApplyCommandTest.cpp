@@ -235,6 +235,12 @@ TEST(ApplyCommand, ADashIsStandardOutputOrRefused)
     const ToolRun applied = runSprite({"apply", first, patch, "-"}, piped);
     EXPECT_EQ(applied.exitCode, 0) << applied.err;
     EXPECT_EQ(readFile(piped), changed);
+    // A standard output that takes nothing fails the command in its words.
+    if (fileExists("/dev/full")) {
+        const ToolRun full = runSprite({"apply", first, patch, "-"}, "/dev/full");
+        EXPECT_EQ(full.exitCode, 1);
+        EXPECT_EQ(full.err, "brimvale-sprite: standard output could not be written: No space left on device.\n");
+    }
 
     const ToolRun diffDash = runSprite({"diff", first, second, "--ips", "-"});
     EXPECT_EQ(diffDash.exitCode, 2);
