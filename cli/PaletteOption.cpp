@@ -18,7 +18,7 @@ ColourRuleChoice colourRuleOf(const Invocation& invocation, const std::string& r
     if (!source) {
         return {};
     }
-    const exchange::PaletteRead palette = exchange::readPaletteSource(*source, romPath);
+    const exchange::SourcePalette palette = exchange::readPaletteSource(*source, romPath);
     if (!palette.problem.empty()) {
         return {exchange::ColourRule(), palette.problem};
     }

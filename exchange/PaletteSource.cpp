@@ -5,7 +5,6 @@
 #include "files/WholeFile.h"
 #include "formats/palette/ColourListPalette.h"
 #include "formats/palette/PaletteFormats.h"
-#include "formats/palette/PaletteText.h"
 #include "rom/RomImage.h"
 
 #include <algorithm>
@@ -25,9 +24,9 @@ constexpr std::size_t kMostPaletteBytes = 1024 * 1024;
 
 // The first four colours of a format's read as the commands take them, with
 // where each came from; or the refusal, with the source's name before it.
-PaletteRead fourColoursOf(const formats::palette::PaletteRead& colours, const std::string& name)
+SourcePalette fourColoursOf(const formats::palette::PaletteRead& colours, const std::string& name)
 {
-    PaletteRead read;
+    SourcePalette read;
     read.name = name;
     if (!colours.ok()) {
         read.problem = name + ", " + colours.refusal.text() + ".";
@@ -50,18 +49,13 @@ PaletteRead fourColoursOf(const formats::palette::PaletteRead& colours, const st
 
 }  // namespace
 
-std::optional<formats::Argb> hexColourValue(std::string_view text)
-{
-    return formats::palette::text::hexColourValue(text);
-}
-
-PaletteRead paletteFromFile(std::span<const std::uint8_t> bytes, const std::string& fileName)
+SourcePalette paletteFromFile(std::span<const std::uint8_t> bytes, const std::string& fileName)
 {
     const formats::palette::PaletteFormat& format = formats::palette::paletteFormatFor(fileName, bytes);
     return fourColoursOf(format.read(bytes), quoted(fileName));
 }
 
-PaletteRead paletteFromText(std::string_view text, const std::string& fileName)
+SourcePalette paletteFromText(std::string_view text, const std::string& fileName)
 {
     return paletteFromFile(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), fileName);
 }
@@ -75,9 +69,9 @@ std::optional<std::int64_t> offsetFromText(std::string_view text)
     return static_cast<std::int64_t>(*value);
 }
 
-PaletteRead paletteFromRom(const std::string& romPath, std::int64_t offset)
+SourcePalette paletteFromRom(const std::string& romPath, std::int64_t offset)
 {
-    PaletteRead read;
+    SourcePalette read;
     read.name = "the palette at byte " + std::to_string(offset) + " of " + quoted(romPath);
     std::array<std::uint8_t, kRomPaletteBytes> bytes{};
     const files::FileResult result = rom::readRomBytes(romPath, offset, bytes);
@@ -107,16 +101,16 @@ std::string romOffsetProblem(std::string_view source)
            std::to_string(kLastOffset) + ", not " + quoted(offsetText);
 }
 
-PaletteRead readPaletteSource(const std::string& source, const std::string& romPath)
+SourcePalette readPaletteSource(const std::string& source, const std::string& romPath)
 {
     if (source.starts_with(kRomPrefix)) {
         const std::optional<std::int64_t> offset = offsetFromText(std::string_view(source).substr(kRomPrefix.size()));
         if (!offset) {
-            PaletteRead read;
+            SourcePalette read;
             read.problem = romOffsetProblem(source) + ".";
             return read;
         }
-        PaletteRead read = paletteFromRom(romPath, *offset);
+        SourcePalette read = paletteFromRom(romPath, *offset);
         if (!read.problem.empty()) {
             read.problem = "--palette " + quoted(source) + ": " + read.problem;
         }
@@ -131,7 +125,7 @@ PaletteRead readPaletteSource(const std::string& source, const std::string& romP
     const files::FileResult result =
         files::readWholeFile(path, kMostPaletteBytes, bytes, [](std::span<const std::uint8_t>) { return true; });
     if (!result) {
-        PaletteRead read;
+        SourcePalette read;
         read.problem = files::describe(result);
         return read;
     }
@@ -150,7 +144,7 @@ std::string paletteSpelling(const formats::palette::PaletteFormat& format, const
     return readAsIs ? path : std::string(format.formatName) + ":" + path;
 }
 
-std::string duplicateProblem(const PaletteRead& palette)
+std::string duplicateProblem(const SourcePalette& palette)
 {
     for (std::size_t first = 0; first < 4; ++first) {
         for (std::size_t second = first + 1; second < 4; ++second) {

@@ -16,10 +16,11 @@ namespace exchange {
 // A Game Boy Color palette is four colours of two bytes each.
 constexpr int kRomPaletteBytes = 8;
 
-// Four colours as a source gave them, with where each came from, or, in
-// problem, why the source gives none: one sentence that names the file
-// and, for a palette file, the line.
-struct [[nodiscard]] PaletteRead {
+// The four colours a palette source (a --palette SOURCE) gave, with where
+// each came from, or, in problem, why the source gives none: one sentence
+// that names the file and, for a palette file, the line. What a palette
+// file's format reads of it is formats::palette::PaletteRead.
+struct [[nodiscard]] SourcePalette {
     FourColours colours{};
     std::string name;                    // the source as messages name it
     std::array<std::string, 4> origins;  // "line 5", "item 2", "byte 16"
@@ -31,13 +32,10 @@ struct [[nodiscard]] PaletteRead {
 // that its name or, failing that, its content gives. More than four colours
 // give the first four; the whole file is checked all the same, so that a
 // damaged file is never half taken.
-PaletteRead paletteFromFile(std::span<const std::uint8_t> bytes, const std::string& fileName);
+SourcePalette paletteFromFile(std::span<const std::uint8_t> bytes, const std::string& fileName);
 
 // The same for a file's text.
-PaletteRead paletteFromText(std::string_view text, const std::string& fileName);
-
-// "#RRGGBB", either case, as an opaque colour; nothing for any other text.
-std::optional<formats::Argb> hexColourValue(std::string_view text);
+SourcePalette paletteFromText(std::string_view text, const std::string& fileName);
 
 // The largest byte offset OFFSET and rom:OFFSET take; the ROM's own size
 // then says whether the colours are there.
@@ -56,13 +54,13 @@ constexpr std::string_view kRomPrefix = "rom:";
 std::string romOffsetProblem(std::string_view source);
 
 // The four colours of the palette at a byte offset of the ROM, read only.
-PaletteRead paletteFromRom(const std::string& romPath, std::int64_t offset);
+SourcePalette paletteFromRom(const std::string& romPath, std::int64_t offset);
 
 // The palette a SOURCE names: a palette file, NAME:FILE, a file read as
 // the palette format NAME names whatever its name, four #RRGGBB colours
 // given in the argument itself (it begins with "#"), or rom:OFFSET, read
 // from the ROM at romPath.
-PaletteRead readPaletteSource(const std::string& source, const std::string& romPath);
+SourcePalette readPaletteSource(const std::string& source, const std::string& romPath);
 
 // The SOURCE that reads back a file of that format written at path: the
 // path itself when --palette would take it for a file of the format, else
@@ -72,6 +70,6 @@ std::string paletteSpelling(const formats::palette::PaletteFormat& format, const
 
 // Why the palette cannot be used to read images: two of its colours are the
 // same. Empty when all four differ.
-std::string duplicateProblem(const PaletteRead& palette);
+std::string duplicateProblem(const SourcePalette& palette);
 
 }  // namespace exchange

@@ -7,6 +7,7 @@
 #include "exchange/PaletteSource.h"
 #include "files/FileIo.h"
 #include "files/WholeFile.h"
+#include "formats/palette/PaletteText.h"
 
 #include <algorithm>
 #include <array>
@@ -51,7 +52,7 @@ std::string takePalette(const std::vector<std::string>& parts, FourColours& pale
                " fields; it needs 5, separated by tabs: \"palette\" and four colours #RRGGBB";
     }
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        const std::optional<formats::Argb> colour = hexColourValue(parts[i + 1]);
+        const std::optional<formats::Argb> colour = formats::palette::text::hexColourValue(parts[i + 1]);
         if (!colour) {
             return "palette colour " + std::to_string(i) + ", " + modCore::quoted(parts[i + 1]) +
                    ", is not a colour #RRGGBB";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/FileResult.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -95,8 +97,6 @@ std::string textOf(const std::filesystem::path& path);
 // The standard streams, for readWholeStream and writeToStream.
 extern const int kStandardInput;
 extern const int kStandardOutput;
-
-enum class OpenFor { Reading, ReadingAndWriting };
 
 // Opens an existing file: a descriptor that child processes do not inherit,
 // never the process's terminal, opened without waiting for a FIFO's writer,

@@ -123,7 +123,7 @@ std::string inPlaceSentence(const FileResult& result)
     case FileFault::NotRegularFile:
         return file + " is not a regular file.";
     case FileFault::AccessDenied:
-        return file + (result.access == Access::ReadOnly ? " cannot be opened for reading: "
+        return file + (result.openedFor == OpenFor::Reading ? " cannot be opened for reading: "
                                                          : " cannot be opened for reading and writing: ") +
                reason("access denied") + ".";
     case FileFault::OpenFailed:

@@ -15,11 +15,8 @@ namespace files {
 // No bound on the size of the file a transfer in place opens.
 constexpr std::int64_t kAnySize = std::numeric_limits<std::int64_t>::max();
 
-// How a transfer in place opens the file.
-enum class Access {
-    ReadWrite,
-    ReadOnly,
-};
+// How a file is opened: to be read, or to be read and written in place.
+enum class OpenFor { Reading, ReadingAndWriting };
 
 enum class FileFault {
     None,
@@ -78,7 +75,7 @@ struct [[nodiscard]] FileResult {
     bool linkDangling = false;   // for IsLink: the link names nothing that exists
 
     // Of a transfer in place.
-    Access access = Access::ReadWrite;
+    OpenFor openedFor = OpenFor::ReadingAndWriting;
     std::int64_t offset = 0;            // first byte of the transfer
     std::int64_t length = 0;            // bytes in the transfer
     std::int64_t fileSize = -1;         // when known

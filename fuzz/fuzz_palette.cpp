@@ -208,7 +208,7 @@ Written writtenFile(int kind, std::string_view bytes)
     return written;
 }
 
-void checkColours(const exchange::PaletteRead& read, const Expected& expected, std::string_view input)
+void checkColours(const exchange::SourcePalette& read, const Expected& expected, std::string_view input)
 {
     if (expected.refused) {
         fuzzCheck(!read.problem.empty(), "a palette the plain reading refuses is refused", input);
@@ -242,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     if (size == 0) return 0;
     const std::string_view text = input.substr(1);
-    exchange::PaletteRead read;
+    exchange::SourcePalette read;
     switch (data[0] % 8) {
     case 0: read = exchange::paletteFromText(text, "colours.gpl"); break;
     case 1: read = exchange::paletteFromText(text, "colours.pal"); break;

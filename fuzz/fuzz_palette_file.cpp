@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    const exchange::PaletteRead read = exchange::readPaletteSource(std::string(named.spelledAs) + path, "unused.gb");
+    const exchange::SourcePalette read = exchange::readPaletteSource(std::string(named.spelledAs) + path, "unused.gb");
     ::unlink(path.c_str());
 
     const bool spelled = !named.spelledAs.empty();

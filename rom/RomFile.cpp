@@ -9,7 +9,6 @@
 
 namespace rom {
 
-using files::Access;
 using files::FileFault;
 using files::FileResult;
 
@@ -41,9 +40,7 @@ FileResult openForTransfer(FileResult result, files::Descriptor& descriptor)
         return fault(std::move(result), FileFault::NotRegularFile);
     }
 
-    const files::OpenFor use =
-        result.access == Access::ReadOnly ? files::OpenFor::Reading : files::OpenFor::ReadingAndWriting;
-    if (const int error = files::openExisting(result.path, use, descriptor); error != 0) {
+    if (const int error = files::openExisting(result.path, result.openedFor, descriptor); error != 0) {
         return fault(std::move(result), files::openFault(error), error);
     }
 
@@ -75,13 +72,13 @@ FileResult closeAfterTransfer(FileResult result, files::Descriptor& descriptor)
     return result;
 }
 
-FileResult startResult(const std::string& path, Access access, std::int64_t offset, std::size_t length,
+FileResult startResult(const std::string& path, files::OpenFor use, std::int64_t offset, std::size_t length,
                       std::int64_t mostBytes)
 {
     FileResult result;
     result.path = path;
     result.inPlace = true;
-    result.access = access;
+    result.openedFor = use;
     result.offset = offset;
     result.length = static_cast<std::int64_t>(length);
     result.mostBytes = mostBytes;
@@ -187,11 +184,11 @@ std::string fileStateAfter(const FileResult& result)
     return "The file's " + changed + " hold the new bytes but may not be kept; every other byte is unchanged.";
 }
 
-FileResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes, Access access,
+FileResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes, files::OpenFor use,
                     std::int64_t mostBytes)
 {
     files::Descriptor descriptor;
-    FileResult result = openForTransfer(startResult(path, access, offset, bytes.size(), mostBytes), descriptor);
+    FileResult result = openForTransfer(startResult(path, use, offset, bytes.size(), mostBytes), descriptor);
     // Read aside first: the caller's buffer changes only once every byte
     // arrived and the file was closed cleanly.
     std::vector<std::uint8_t> frame(bytes.size());
@@ -208,7 +205,7 @@ FileResult readBytes(const std::string& path, std::int64_t offset, std::span<std
 FileResult readWhole(const std::string& path, std::int64_t mostBytes, files::Bytes& bytes)
 {
     files::Descriptor descriptor;
-    FileResult result = openForTransfer(startResult(path, Access::ReadOnly, 0, 0, mostBytes), descriptor);
+    FileResult result = openForTransfer(startResult(path, files::OpenFor::Reading, 0, 0, mostBytes), descriptor);
     files::Bytes whole;
     if (result) {
         result.length = result.fileSize;
@@ -227,7 +224,7 @@ FileResult writeBytes(const std::string& path, std::int64_t offset, std::span<co
 {
     files::Descriptor descriptor;
     FileResult result =
-        openForTransfer(startResult(path, Access::ReadWrite, offset, bytes.size(), mostBytes), descriptor);
+        openForTransfer(startResult(path, files::OpenFor::ReadingAndWriting, offset, bytes.size(), mostBytes), descriptor);
     if (result) {
         result = writeAt(std::move(result), descriptor.get(), bytes);
     }

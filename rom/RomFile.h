@@ -28,11 +28,12 @@ bool fileMayHaveChanged(const files::FileResult& result);
 std::string fileStateAfter(const files::FileResult& result);
 
 // Reads bytes.size() bytes at offset. The file (a path in the system's own
-// encoding) is opened with the given access and closed again within the
+// encoding) is opened for the given use and closed again within the
 // call; nothing is read unless every byte lies inside the file and the file
 // holds at most mostBytes bytes (TooLarge otherwise).
 files::FileResult readBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes,
-                            files::Access access = files::Access::ReadWrite, std::int64_t mostBytes = files::kAnySize);
+                            files::OpenFor use = files::OpenFor::ReadingAndWriting,
+                            std::int64_t mostBytes = files::kAnySize);
 
 // Reads the whole file, opened once, into bytes, unless it holds more than
 // mostBytes bytes: then nothing is read and the fault is TooLarge, with the

@@ -11,7 +11,7 @@ files::FileResult readRomImage(const std::string& path, files::Bytes& bytes)
 
 files::FileResult readRomBytes(const std::string& path, std::int64_t offset, std::span<std::uint8_t> bytes)
 {
-    return readBytes(path, offset, bytes, files::Access::ReadOnly, kMostRomBytes);
+    return readBytes(path, offset, bytes, files::OpenFor::Reading, kMostRomBytes);
 }
 
 files::FileResult writeRomBytes(const std::string& path, std::int64_t offset, std::span<const std::uint8_t> bytes)

@@ -45,7 +45,7 @@ files::FileResult lockRom(const std::string& path, RomLock& lock, std::chrono::m
     while (true) {
         // The file is checked as every transfer checks it, so that a missing
         // or unreadable ROM is told in the same words.
-        if (files::FileResult probe = readBytes(path, 0, std::span<std::uint8_t>(), files::Access::ReadOnly); !probe) {
+        if (files::FileResult probe = readBytes(path, 0, std::span<std::uint8_t>(), files::OpenFor::Reading); !probe) {
             return probe;
         }
         files::Descriptor descriptor;

@@ -101,7 +101,7 @@ Outcome runPalette(const Invocation& invocation, std::ostream& out)
         return failed(modCore::quoted(*outPath) +
                       " is the ROM itself; the palette must go to another file. The ROM was left as it was.");
     }
-    const exchange::PaletteRead palette = exchange::paletteFromRom(romPath, *offset);
+    const exchange::SourcePalette palette = exchange::paletteFromRom(romPath, *offset);
     if (!palette.problem.empty()) {
         return failed(palette.problem + nothingWritten);
     }

@@ -65,7 +65,7 @@ TEST(PaletteFromText, ReadsEachFormatWithItsCommentsAndLineEnds)
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const PaletteRead read = paletteFromText(c.text, c.fileName);
+        const SourcePalette read = paletteFromText(c.text, c.fileName);
         EXPECT_EQ(read.problem, "");
         EXPECT_EQ(read.colours, kGreen);
         EXPECT_EQ(read.origins, c.origins);
@@ -129,7 +129,7 @@ TEST(PaletteFromText, RefusesShortAndDamagedFilesNamingTheFileAndTheLine)
 
 TEST(ReadPaletteSource, ColoursInTheArgumentItself)
 {
-    const PaletteRead read = readPaletteSource("#E0F8D0,#88C070,#346856,#081820", "unused.gbc");
+    const SourcePalette read = readPaletteSource("#E0F8D0,#88C070,#346856,#081820", "unused.gbc");
     EXPECT_EQ(read.problem, "");
     EXPECT_EQ(read.colours, kGreen);
     EXPECT_EQ(read.origins, (std::array<std::string, 4>{"item 1", "item 2", "item 3", "item 4"}));
@@ -161,7 +161,7 @@ TEST(ReadPaletteSource, EveryFormatOfTheTableIsASource)
         table[3 * i + 2] = static_cast<std::uint8_t>(formats::blueOf(green[i]));
     }
     writeFile(dir.file("game.act"), table);
-    const PaletteRead act = readPaletteSource(dir.file("game.act"), "unused.gbc");
+    const SourcePalette act = readPaletteSource(dir.file("game.act"), "unused.gbc");
     EXPECT_EQ(act.problem, "");
     EXPECT_EQ(act.colours, kGreen);
     EXPECT_EQ(act.origins, (std::array<std::string, 4>{"byte 0", "byte 3", "byte 6", "byte 9"}));
@@ -189,21 +189,21 @@ TEST(ReadPaletteSource, APalByItsContentAndAnyFileByItsFormatsName)
     const std::string misnamed = source("gimp.act", gimpText);
     source("gpl:x", gimpText);
 
-    const PaletteRead fromRgb = readPaletteSource(rgb, "unused.gbc");
+    const SourcePalette fromRgb = readPaletteSource(rgb, "unused.gbc");
     EXPECT_EQ(fromRgb.problem, "");
     EXPECT_EQ(fromRgb.colours, (FourColours{argb(0xE7, 0xFF, 0xD6), argb(0x8C, 0xC6, 0x73), argb(0x31, 0x6B, 0x52),
                                             argb(0x08, 0x18, 0x21)}));
     EXPECT_EQ(fromRgb.origins, (std::array<std::string, 4>{"line 2, colour 1", "line 2, colour 2", "line 4, colour 1",
                                                            "line 4, colour 2"}));
-    const PaletteRead fromJasc = readPaletteSource(jasc, "unused.gbc");
+    const SourcePalette fromJasc = readPaletteSource(jasc, "unused.gbc");
     EXPECT_EQ(fromJasc.problem, "");
     EXPECT_EQ(fromJasc.colours, kGreen);
 
     EXPECT_NE(readPaletteSource(misnamed, "unused.gbc").problem, "") << "a .act is read as one";
-    const PaletteRead named = readPaletteSource("gpl:" + misnamed, "unused.gbc");
+    const SourcePalette named = readPaletteSource("gpl:" + misnamed, "unused.gbc");
     EXPECT_EQ(named.problem, "");
     EXPECT_EQ(named.colours, kGreen);
-    const PaletteRead wrongName = readPaletteSource("gbcpal:" + rgb, "unused.gbc");
+    const SourcePalette wrongName = readPaletteSource("gbcpal:" + rgb, "unused.gbc");
     EXPECT_TRUE(wrongName.problem.starts_with("\"" + rgb + "\" read as Game Boy Color palette dump, byte "))
         << wrongName.problem;
     EXPECT_EQ(readPaletteSource("gbcpal:" + dir.file("none"), "unused.gbc").problem,
@@ -211,7 +211,7 @@ TEST(ReadPaletteSource, APalByItsContentAndAnyFileByItsFormatsName)
 
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    const PaletteRead literal = readPaletteSource("./gpl:x", "unused.gbc");
+    const SourcePalette literal = readPaletteSource("./gpl:x", "unused.gbc");
     EXPECT_EQ(literal.problem, "");
     EXPECT_EQ(literal.colours, kGreen);
     EXPECT_EQ(readPaletteSource("gpl:x", "unused.gbc").problem, "\"x\" cannot be read: it does not exist.");
@@ -224,7 +224,7 @@ TEST(ReadPaletteSource, PaletteFilesAreReadWholeAndTheirFaultsNamed)
     const std::string path = dir.file("game.gpl");
     const std::string text = "GIMP Palette\n224 248 208\n136 192 112\n52 104 86\n8 24 32\n";
     writeFile(path, Bytes(text.begin(), text.end()));
-    const PaletteRead read = readPaletteSource(path, "unused.gbc");
+    const SourcePalette read = readPaletteSource(path, "unused.gbc");
     EXPECT_EQ(read.problem, "");
     EXPECT_EQ(read.colours, kGreen);
 
@@ -246,7 +246,7 @@ TEST(ReadPaletteSource, RomOffsetInDecimalOrHexReadsFourLittleEndianColours)
 
     for (const std::string source : {"rom:21", "rom:0x15", "rom:0X15", "rom:021"}) {
         SCOPED_TRACE(source);
-        const PaletteRead read = readPaletteSource(source, romPath);
+        const SourcePalette read = readPaletteSource(source, romPath);
         EXPECT_EQ(read.problem, "");
         EXPECT_EQ(read.colours, expected);
         EXPECT_EQ(read.origins, (std::array<std::string, 4>{"byte 21", "byte 23", "byte 25", "byte 27"}));
@@ -274,7 +274,7 @@ TEST(DuplicateProblem, NamesBothColoursAndWhereTheyCameFrom)
 {
     EXPECT_EQ(duplicateProblem(paletteFromText("GIMP Palette\n1 2 3\n4 5 6\n7 8 9\n10 11 12\n", "p.gpl")), "");
 
-    const PaletteRead repeated = paletteFromText("GIMP Palette\n1 2 3\n4 5 6\n# again\n1 2 3\n10 11 12\n", "p.gpl");
+    const SourcePalette repeated = paletteFromText("GIMP Palette\n1 2 3\n4 5 6\n# again\n1 2 3\n10 11 12\n", "p.gpl");
     EXPECT_EQ(repeated.problem, "");
     EXPECT_EQ(duplicateProblem(repeated),
               "\"p.gpl\": colour 0 (line 2) and colour 2 (line 5) are both #010203; reading an image needs four "
@@ -291,7 +291,7 @@ TEST(GimpPaletteText, IsReadBackAsTheSameColours)
     const std::string text(file.begin(), file.end());
     EXPECT_EQ(text, "GIMP Palette\nName: Forest\nColumns: 4\n#\n"
                     "224 248 208\ta\n136 192 112\tb\n 52 104  86\tc d\n  8  24  32\te\n");
-    const PaletteRead read = paletteFromText(text, "forest.gpl");
+    const SourcePalette read = paletteFromText(text, "forest.gpl");
     EXPECT_EQ(read.problem, "");
     EXPECT_EQ(read.colours, kGreen);
 }

@@ -121,7 +121,7 @@ TEST_P(RomFileSystemFault, IsReportedAndLeavesOnlyWhatItSays)
             result = rom::readBytes(path, kOffset, buffer);
             break;
         case Transfer::ReadOnlyRead:
-            result = rom::readBytes(path, kOffset, buffer, files::Access::ReadOnly);
+            result = rom::readBytes(path, kOffset, buffer, files::OpenFor::Reading);
             break;
         case Transfer::Write:
             result = rom::writeBytes(path, kOffset, frame);
@@ -209,7 +209,7 @@ TEST(RomFileSystemFaults, ACloseThatFailsAfterAnEmptyTransferNamesNoBytes)
     const std::string path = dir.file("rom.gbc");
     writeFile(path, patternBytes(512, 3));
     const testsupport::ScopedCallPlan plan(CallPlan{.close = {failWith(EIO)}});
-    const files::FileResult result = rom::readBytes(path, 0, std::span<std::uint8_t>(), files::Access::ReadOnly);
+    const files::FileResult result = rom::readBytes(path, 0, std::span<std::uint8_t>(), files::OpenFor::Reading);
     EXPECT_EQ(files::describe(result),
               "\"" + path + "\" could not be closed after it was opened and checked: Input/output error.");
     files::FileResult outside = result;

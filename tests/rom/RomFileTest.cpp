@@ -115,7 +115,7 @@ TEST(RomFile, TransfersRefuseAFileLargerThanTheirBound)
     writeFile(path, content);
 
     auto buffer = untouchedBuffer();
-    const files::FileResult read = rom::readBytes(path, 0, buffer, files::Access::ReadOnly, 1000);
+    const files::FileResult read = rom::readBytes(path, 0, buffer, files::OpenFor::Reading, 1000);
     EXPECT_EQ(read.fault, FileFault::TooLarge);
     EXPECT_EQ(files::describe(read), quoted(path) + " holds 1024 bytes, more than the 1000 that are read as a ROM image.");
     EXPECT_EQ(buffer, untouchedBuffer());
@@ -127,7 +127,7 @@ TEST(RomFile, TransfersRefuseAFileLargerThanTheirBound)
     EXPECT_EQ(rom::fileStateAfter(write), "Nothing was written.");
     EXPECT_EQ(readFile(path), content);
 
-    ASSERT_TRUE(rom::readBytes(path, 0, buffer, files::Access::ReadOnly, 1024));
+    ASSERT_TRUE(rom::readBytes(path, 0, buffer, files::OpenFor::Reading, 1024));
     ASSERT_TRUE(rom::writeBytes(path, 0, newFrame(), 1024));
     EXPECT_EQ(slice(readFile(path), 0, kFrame), newFrame());
 }
@@ -301,7 +301,7 @@ class RomFileFault : public testing::TestWithParam<FaultCase> {};
 
 // Reads with the given access where c.prepare put the path: the fault comes
 // back with its sentence, and neither the buffer nor the path changes.
-void expectReadFault(const FaultCase& c, files::Access access)
+void expectReadFault(const FaultCase& c, files::OpenFor use)
 {
     TempDir dir;
     std::string path;
@@ -313,7 +313,7 @@ void expectReadFault(const FaultCase& c, files::Access access)
     const romtest::PathState before = pathState(path);
 
     auto buffer = untouchedBuffer();
-    const files::FileResult result = rom::readBytes(path, c.offset, buffer, access);
+    const files::FileResult result = rom::readBytes(path, c.offset, buffer, use);
 
     EXPECT_EQ(result.fault, c.fault);
     EXPECT_EQ(files::describe(result), c.message(path));
@@ -323,12 +323,12 @@ void expectReadFault(const FaultCase& c, files::Access access)
 
 TEST_P(RomFileFault, ReadReportsItAndTouchesNothing)
 {
-    expectReadFault(GetParam(), files::Access::ReadWrite);
+    expectReadFault(GetParam(), files::OpenFor::ReadingAndWriting);
 }
 
 TEST_P(RomFileFault, ReadOnlyReadReportsItAndTouchesNothing)
 {
-    expectReadFault(GetParam(), files::Access::ReadOnly);
+    expectReadFault(GetParam(), files::OpenFor::Reading);
 }
 
 TEST_P(RomFileFault, WriteReportsItAndTouchesNothing)
@@ -449,12 +449,12 @@ TEST(RomFile, ReadOnlyAccessReadsAFileThatMayNotBeWritten)
     files::FileResult read;
     if (const auto skip = asUnprivileged(path, O_RDWR,
                                          "this user may write a file with mode 0444, so the file is not read-only to it",
-                                         [&] { read = rom::readBytes(path, 128, buffer, files::Access::ReadOnly); })) {
+                                         [&] { read = rom::readBytes(path, 128, buffer, files::OpenFor::Reading); })) {
         GTEST_SKIP() << *skip;
     }
 
     ASSERT_TRUE(read) << files::describe(read);
-    EXPECT_EQ(read.access, files::Access::ReadOnly);
+    EXPECT_EQ(read.openedFor, files::OpenFor::Reading);
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.end()), slice(content, 128, kFrame));
     EXPECT_EQ(readFile(path), content);
 }
@@ -468,7 +468,7 @@ TEST(RomFile, UnreadableFileIsAccessDeniedForReading)
     files::FileResult read;
     if (const auto skip =
             asUnprivileged(path, O_RDONLY, "this user may read a file with mode 0200, so access cannot be denied",
-                           [&] { read = rom::readBytes(path, 0, buffer, files::Access::ReadOnly); })) {
+                           [&] { read = rom::readBytes(path, 0, buffer, files::OpenFor::Reading); })) {
         GTEST_SKIP() << *skip;
     }
 
