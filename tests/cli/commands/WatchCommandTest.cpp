@@ -238,7 +238,10 @@ TEST_F(WatchCommand, AKillAtAnyMomentLeavesTheRomWhollyOldOrWhollyNew)
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> moment(0, 160);
+    // Any moment up to well after the round, or one close around the end of
+    // the settle time (100 ms), when the round reads and writes.
+    std::uniform_int_distribution<int> anyMoment(0, 160);
+    std::uniform_int_distribution<int> roundMoment(95, 125);
     for (int round = 0; round < 8; ++round) {
         const bool toPainted = round % 2 == 0;
         // A watch started after a kill first takes what the folder holds.
@@ -248,7 +251,8 @@ TEST_F(WatchCommand, AKillAtAnyMomentLeavesTheRomWhollyOldOrWhollyNew)
         ASSERT_EQ(start, toPainted ? before : expected) << "round " << round << " began from a mixed ROM";
 
         saveByRename(punk, toPainted ? paintedImage : original);
-        std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+        const int wait = round % 2 == 0 ? anyMoment(random) : roundMoment(random);
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         const int signal = round % 4 == 3 ? SIGTERM : SIGKILL;
         watch->sendSignal(signal);
         EXPECT_EQ(watch->exitStatus(), signal == SIGKILL ? 128 + SIGKILL : 0);
