@@ -52,6 +52,18 @@ TEST(ExportAllCommand, WritesOneImagePerEntryInCatalogueOrderAndAManifest)
     EXPECT_NE(text.find("\n67\t0x0C7680\t67-Note(1)\t67-note-1.png\n"), std::string::npos) << text;
 }
 
+// A delay for images that keep none is wrong usage, told before any folder is made.
+TEST(ExportAllCommand, ADelayForPngImagesIsWrongUsage)
+{
+    TempDir dir;
+    const std::string art = dir.file("art");
+    const ToolRun run = runSprite({"export-all", demoRom(dir), art, "--delay", "100"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "brimvale-sprite: --delay 100: a PNG image keeps no delay; only a file that holds frames does. "
+                       "Nothing was written.\n");
+    EXPECT_FALSE(fileExists(art));
+}
+
 TEST(ExportAllCommand, RefusesARomTooShortOrAFolderThatIsAFile)
 {
     TempDir dir;

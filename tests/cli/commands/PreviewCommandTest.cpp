@@ -129,6 +129,18 @@ TEST(PreviewCommand, TheRomItselfIsNeverReplaced)
     EXPECT_EQ(readFile(romPath), before);
 }
 
+// An animation that cannot be written fails the command in the writer's words.
+TEST(PreviewCommand, AnOutputThatTakesNothingIsAnError)
+{
+    if (!fileExists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full on this system";
+    }
+    const TempDir dir;
+    const ToolRun run = runSprite({"preview", demoRom(dir), "0", "-"}, "/dev/full");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "brimvale-sprite: standard output could not be written: No space left on device.\n");
+}
+
 // The most memory any child of this test has held so far, in kilobytes.
 long largestChildKilobytes()
 {
