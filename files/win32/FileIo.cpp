@@ -195,9 +195,13 @@ int openExisting(const std::string& path, OpenFor use, Descriptor& descriptor)
         }
     }
     const DWORD access = use == OpenFor::Reading ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    // Shared for deletion too, so that a replacement can rename a new file
-    // over this one while it is open (the ROM under its lock). A folder
-    // opens as well, so that its status refuses it in the layer's words.
+    // Shared with other readers and writers, and for deletion and renaming,
+    // as a POSIX open is: a program that saves by moving the old file aside
+    // is not refused while this one reads it. Windows still refuses a
+    // rename over a file while any handle is open on it, so the layer keeps
+    // none open across a replacement: the ROM's lock lives on a lock file
+    // (openLock). A folder opens as well, so that its status refuses it in
+    // the layer's words.
     const HANDLE handle = ::CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

@@ -14,7 +14,14 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <io.h>
+#include <sddl.h>
+
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -365,6 +372,96 @@ TEST(Win32Files, AFolderLockedForWritingKeepsOutEveryOtherRunByAnyName)
     const std::string rom = folder.file("rom.gbc");
     write(rom, {1});
     EXPECT_EQ(lockFolder(rom, FolderUse::Reading, reader), "\"" + rom + "\" is not a folder.");
+}
+
+TEST(Win32Files, AFolderReplacedWhileARunWaitedIsRefused)
+{
+    const Folder folder;
+    const std::string images = folder.file("images");
+    ASSERT_EQ(makeFolder(images), 0);
+    auto writer = std::make_unique<FolderLock>();
+    ASSERT_EQ(lockFolder(images, FolderUse::Writing, *writer), "");
+    // The run that holds the lock moves the folder away, puts a new one in
+    // its place and lets go, while this one waits.
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::MoveFileW(wide(images).c_str(), wide(folder.file("old")).c_str());
+        makeFolder(images);
+        writer.reset();
+    });
+    FolderLock reader;
+    const std::string said = lockFolder(images, FolderUse::Reading, reader, std::chrono::milliseconds(5000));
+    other.join();
+    EXPECT_EQ(said, "\"" + images + "\" was replaced by another folder while this run waited for its lock.");
+    EXPECT_FALSE(reader.held());
+    EXPECT_EQ(lockFolder(images, FolderUse::Reading, reader), "");
+}
+
+TEST(Win32Files, AStreamIsReadToItsEndWhenItsWriterCloses)
+{
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+    const Bytes sent = {'P', 0x0A, 0x0D, 0x0A, 0x1A, 0x00, 0xFF};
+    DWORD written = 0;
+    ASSERT_TRUE(::WriteFile(writeEnd, sent.data(), static_cast<DWORD>(sent.size()), &written, nullptr));
+    ::CloseHandle(writeEnd);
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(readEnd), 0);
+    ASSERT_GE(fd, 0);
+    Descriptor owned(fd);
+    files::Bytes bytes;
+    const FileResult result = readWholeStream(fd, "standard input", 100, bytes, [](auto) { return true; });
+    EXPECT_TRUE(result) << describe(result);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), sent);
+}
+
+TEST(Win32Files, AReplacedFileKeepsItsAttributesAndItsAccessList)
+{
+    const Folder folder;
+    const std::string rom = folder.file("rom.gbc");
+    write(rom, {1});
+    const std::wstring name = wide(rom);
+    ASSERT_TRUE(::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_TRUE(replaceFile(rom, Bytes{2, 2}, AtLink::WriteTarget));
+    EXPECT_EQ(read(rom), (Bytes{2, 2}));
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u) << std::hex << attributes;
+
+    // A private file: an access list of its own, taking nothing from the
+    // folder, that lets its owner alone in.
+    PSECURITY_DESCRIPTOR given = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &given,
+                                                                        nullptr));
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL list = nullptr;
+    ::GetSecurityDescriptorDacl(given, &present, &list, &defaulted);
+    const DWORD set = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(name.c_str()), SE_FILE_OBJECT,
+                                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                              nullptr, list, nullptr);
+    ::LocalFree(given);
+    ASSERT_EQ(set, static_cast<DWORD>(ERROR_SUCCESS));
+    const auto accessText = [&name] {
+        PSECURITY_DESCRIPTOR held = nullptr;
+        PACL access = nullptr;
+        if (::GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &access,
+                                    nullptr, &held) != ERROR_SUCCESS) {
+            return std::wstring(L"(unreadable)");
+        }
+        wchar_t* text = nullptr;
+        ::ConvertSecurityDescriptorToStringSecurityDescriptorW(held, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+                                                               nullptr);
+        std::wstring kept = text != nullptr ? text : L"(none)";
+        ::LocalFree(text);
+        ::LocalFree(held);
+        return kept;
+    };
+    const std::wstring before = accessText();
+    if (before.find(L";WD)") != std::wstring::npos) {
+        GTEST_SKIP() << "this system keeps no access list of a file's own (wine makes them from Unix modes)";
+    }
+    EXPECT_TRUE(replaceFile(rom, Bytes{3}, AtLink::WriteTarget));
+    EXPECT_EQ(accessText(), before) << "the new file is not as private as the old one";
 }
 
 TEST(Win32Files, APipeADeviceAFolderAndAReparsePointAreRefusedAsOnLinux)
