@@ -588,13 +588,15 @@ std::string composeFrame(const File& file, std::size_t frame, std::vector<std::o
                     continue;
                 }
                 auto& below = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(file.width) + static_cast<std::size_t>(x)];
-                const std::string at = place + ", pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                const auto at = [&place, x, y] {
+                    return place + ", pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                };
                 if (mixing.opacity < 255) {
-                    return at + ": " + mixing.opacityOwner + " is " + std::to_string(mixing.opacity) +
+                    return at() + ": " + mixing.opacityOwner + " is " + std::to_string(mixing.opacity) +
                            " of 255, so the pixel would be mixed with what lies below; only full opacity is read";
                 }
                 if (mixing.blendMode && below) {
-                    return at + ": " + mixing.blendOwner + " is " + blendModeName(*mixing.blendMode) +
+                    return at() + ": " + mixing.blendOwner + " is " + blendModeName(*mixing.blendMode) +
                            ", which changes the pixel below; only the normal blend mode is read";
                 }
                 below = value;

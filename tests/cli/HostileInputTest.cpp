@@ -1,9 +1,11 @@
 #include "tests/cli/CliTestSupport.h"
+#include "tests/support/AsepriteBytes.h"
 #include "tests/support/NodeFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -117,6 +119,61 @@ TEST(HostileInput, APngChunkClaimingGigabytesIsRefusedInLittleMemory)
     EXPECT_EQ(cut.exitCode, 1);
     EXPECT_NE(cut.err.find("is not a readable PNG image: the file ends before the image does."), std::string::npos)
         << cut.err;
+}
+
+// Aseprite files made to harm: a cel that claims 65,535 x 65,535 pixels
+// behind a few compressed bytes, a chunk that claims more than the file
+// holds, and cels of real compressed zeros, 8 MiB each, more of them than
+// a file may inflate. Each is refused by import and import-all in little
+// memory and time, the ROM left as it was.
+TEST(HostileInput, AsepriteFilesClaimingHugeCelsAreRefusedInLittleMemoryAndTime)
+{
+    namespace ase = testsupport::ase;
+    const TempDir dir;
+    const std::string rom = demoRom(dir);
+    const Bytes before = readFile(rom);
+    ASSERT_EQ(runSprite({"export-all", rom, dir.file("art"), "--format", "aseprite"}).exitCode, 0);
+    const ase::Bytes palette = ase::paletteChunk({0xFFFFFFFF, 0xFFFFC080, 0xFFFF0000, 0xFF000000});
+    const ase::Bytes layer = ase::layerChunk({"Background", ase::kVisible | ase::kBackground});
+
+    ase::Bytes huge = ase::celHeader(0, 0, 0, 2);
+    ase::word(huge, 65535);
+    ase::word(huge, 65535);
+    const ase::Bytes few = ase::zlibOf(ase::filled(64, 1, 0));
+    huge.insert(huge.end(), few.begin(), few.end());
+    std::vector<ase::Frame> hugeFrames(6, ase::Frame{{ase::chunk(0x2005, huge)}, 100});
+    hugeFrames[0].chunks = {palette, layer, ase::chunk(0x2005, huge)};
+
+    std::vector<ase::Frame> pastFrames(6, ase::Frame{{}, 100});
+    pastFrames[0].chunks = {palette, layer};
+    ase::Bytes past = ase::File{16, 16, 8, 1, 0, pastFrames}.bytes();
+    past[128 + 16 + palette.size() + 3] = 0x7F;  // the layer chunk's size
+
+    const ase::Bytes zeros = ase::compressedCel(0, -2048, -1024, 4096, 2048, ase::filled(4096, 2048, 0));
+    std::vector<ase::Frame> zeroFrames(6, ase::Frame{{zeros}, 100});
+    zeroFrames[0].chunks = {palette, layer, zeros};
+
+    const std::vector<std::pair<Bytes, std::string>> files = {
+        {ase::File{16, 16, 8, 1, 0, hugeFrames}.bytes(), "claims 65535x65535 pixels, 4294836225 bytes, beyond the 33554432 bytes"},
+        {past, "frame 0's chunk 1 at byte " + std::to_string(144 + palette.size()) + " claims 2130706466 bytes"},
+        {ase::File{16, 16, 8, 1, 0, zeroFrames}.bytes(), "frame 4's chunk 0"},
+    };
+    for (const auto& [bytes, complaint] : files) {
+        SCOPED_TRACE(complaint);
+        writeFile(dir.file("hostile.aseprite"), bytes);
+        writeFile(dir.file("art/00-hero-walking.aseprite"), bytes);
+        for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+                 {"import", rom, "0", dir.file("hostile.aseprite")}, {"import-all", rom, dir.file("art")}}) {
+            SCOPED_TRACE(command[0]);
+            const auto start = std::chrono::steady_clock::now();
+            const MeasuredRun run = runMeasured(dir, command);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+            EXPECT_EQ(run.exitCode, 1) << run.err;
+            EXPECT_NE(run.err.find(complaint), std::string::npos) << run.err;
+            EXPECT_LT(run.peakKilobytes, 100 * 1024) << "peak resident memory in kB";
+            EXPECT_EQ(readFile(rom), before);
+        }
+    }
 }
 
 // A FIFO with no writer, in place of every kind of file that is read whole:
