@@ -5,13 +5,15 @@
 // and then frame by frame, and each frame read alone must be its rows of the
 // whole, pixel for pixel, with the same palette; a file of one frame is read
 // whole and as any frame, the same both ways. The pixels are compared as
-// they look, every fully transparent colour being the same. An image read has the size the
+// they look, every fully transparent colour being the same, wherever every
+// index of the whole lies in its palette. An image read has the size the
 // size check saw, and a palette image of at most 256 colours whose indices
 // all lie in its palette is written again and read back as it was.
 
 #include "formats/image/AsepriteFile.h"
 #include "fuzz/FuzzCheck.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -105,12 +107,18 @@ bool samePixels(const formats::image::Image& alone, const formats::image::Image&
     return true;
 }
 
+// Whether every index of a palette image lies in its palette: an image
+// with one beyond it is refused by the import wherever it stands, so that
+// only the others must look the same frame by frame.
+bool withinPalette(const formats::image::Image& image)
+{
+    return std::ranges::all_of(image.indices, [&image](std::uint8_t index) { return index < image.palette.size(); });
+}
+
 void checkRewrite(const formats::image::Image& image, int frames, std::string_view input)
 {
     if (!image.indexed || image.palette.empty() || image.palette.size() > 256) return;
-    for (const int index : image.indices) {
-        if (index < 0 || static_cast<std::size_t>(index) >= image.palette.size()) return;
-    }
+    if (!withinPalette(image)) return;
     const formats::image::ImageWrite written = formats::image::writeAseprite(image, {frames, 150, "label"});
     fuzzCheck(written.ok(), "a palette image of at most 256 colours is written", input);
     std::optional<std::pair<int, int>> seen;
@@ -143,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         checkImage(alone.image, input);
-        if (read.ok()) {
+        if (read.ok() && withinPalette(read.image)) {
             const int height = read.image.height / whole;
             fuzzCheck(samePixels(alone.image, rowsOf(read.image, count == 1 ? 0 : frame * height, height)),
                       "a frame read alone is its rows of the whole", input);

@@ -1,5 +1,7 @@
 #include "formats/image/AsepriteFile.h"
 
+#include "core/Quoted.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -55,19 +57,10 @@ std::string blendModeName(int mode)
                                                                             : "number " + std::to_string(mode);
 }
 
+// A layer's name as messages show it, whatever bytes the file holds.
 std::string quotedName(const std::string& name)
 {
-    std::string shown = "\"";
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '"' || c == '\\') {
-            constexpr char kHex[] = "0123456789ABCDEF";
-            shown += c == '"' || c == '\\' ? std::string{'\\', c} : std::string{'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-        } else {
-            shown += c;
-        }
-    }
-    return shown + "\"";
+    return modCore::quoted(name);
 }
 
 // Little-endian fields read in turn from a span; a read past its end leaves
@@ -465,7 +458,11 @@ std::string takeChunks(File& file, std::span<const std::uint8_t> bytes, std::siz
         Fields header(bytes.subspan(at, kChunkHeaderBytes));
         const std::uint32_t size = header.dword();
         const std::uint16_t type = header.word();
-        if (size < kChunkHeaderBytes || size > bytes.size() - at) {
+        if (size < kChunkHeaderBytes) {
+            return place + " claims " + std::to_string(size) + " bytes, fewer than its own " +
+                   std::to_string(kChunkHeaderBytes) + "-byte header";
+        }
+        if (size > bytes.size() - at) {
             return place + " claims " + std::to_string(size) + " bytes, but the frame has " +
                    std::to_string(bytes.size() - at) + " left";
         }
@@ -629,23 +626,27 @@ Image imageOf(const File& file, const std::vector<std::vector<std::optional<std:
     const auto transparent = static_cast<std::uint32_t>(file.transparentIndex);
     bool uncovered = false;
     bool transparentShown = false;
+    bool beyondPalette = false;
     for (const auto& frame : frames) {
         for (const auto& pixel : frame) {
             uncovered = uncovered || !pixel;
             transparentShown = transparentShown || pixel == transparent;
+            beyondPalette = beyondPalette || (pixel && *pixel >= image.palette.size());
         }
     }
     // What no layer covers is the transparent index, seen through; where a
     // background layer shows that index opaque, a fully transparent entry
-    // of its own, or with no room left for one, each pixel its colour.
+    // of its own, or with no room left for one, each pixel its colour. An
+    // entry added must not give a meaning to a pixel beyond the palette,
+    // which is kept as it is, for the image to be refused by it.
     std::uint32_t seeThrough = transparent;
     if (uncovered) {
         if (transparent < image.palette.size() && !transparentShown) {
             image.palette[transparent] &= 0x00FFFFFFu;
-        } else if (image.palette.size() < 256) {
+        } else if (!beyondPalette && image.palette.size() < 256) {
             seeThrough = static_cast<std::uint32_t>(image.palette.size());
             image.palette.push_back(argb(0, 0, 0, 0));
-        } else {
+        } else if (!beyondPalette) {
             image.indexed = false;
             image.colours.reserve(count);
             for (const auto& frame : frames) {

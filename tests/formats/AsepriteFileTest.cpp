@@ -226,6 +226,14 @@ std::vector<ReadCase> readCases()
                      {argb(0, 0, 0), kWhite, kRed},
                      {}});
 
+    // A pixel beyond the palette keeps its index, for the image to be
+    // refused by it: no entry added for the uncovered pixels gives it a
+    // meaning (the transparent index 0 is shown opaque on the background).
+    cases.push_back({"an index beyond the palette", {4, 4, 8, 1, 0, {frameOf({palette, background, ase::rawCel(0, 0, 0, 2, 1, {0, 4})})}},
+                     {0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                     kFour,
+                     {}});
+
     // Chunks the pixels do not need are passed over by their size.
     const ase::Bytes profile = ase::chunk(0x2007, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     const ase::Bytes userData = ase::chunk(0x2020, {1, 0, 0, 0, 3, 0, 'a', 'b', 'c'});
@@ -246,6 +254,16 @@ std::vector<ReadCase> readCases()
                                                ase::rawCel(1, 0, 0, 4, 4, ase::filled(4, 4, 2)),
                                                ase::rawCel(3, 0, 0, 4, 4, ase::filled(4, 4, 3))})}},
                      std::vector<std::uint8_t>(16, 1),
+                     kFour,
+                     {}});
+
+    // A cel's z-index moves it among the layers: the first layer's cel,
+    // raised by one, comes after the second layer's.
+    cases.push_back({"a z-index", {4, 4, 8, 1, 0, {frameOf({palette, background, ase::layerChunk({"Front"}), ase::layerChunk({"Back"}),
+                                                            ase::rawCel(0, 0, 0, 4, 4, ase::filled(4, 4, 1)),
+                                                            ase::rawCel(1, 0, 0, 1, 1, {2}, 255, 1),
+                                                            ase::rawCel(2, 0, 0, 2, 1, {3, 3})})}},
+                     {2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
                      kFour,
                      {}});
 
@@ -334,6 +352,12 @@ std::vector<RefusalCase> refusalCases()
                               3),
                      "\"t.aseprite\": layer \"Child\", frame 0, pixel (0, 2): the group \"Group\"'s blend mode is "
                      "screen, which changes the pixel below; only the normal blend mode is read."});
+    cases.push_back({"a group's opacity",
+                     oneFrame({palette, background, under, ase::layerChunk({"Group", ase::kVisible, 1, 0, 0, 100}),
+                               ase::layerChunk({"Child", ase::kVisible, 0, 1}), ase::rawCel(2, 1, 3, 1, 1, {2})},
+                              3),
+                     "\"t.aseprite\": layer \"Child\", frame 0, pixel (1, 3): the group \"Group\"'s opacity is 100 of "
+                     "255, so the pixel would be mixed with what lies below; only full opacity is read."});
     ase::Bytes tilemapCel = ase::celHeader(1, 0, 0, 3);
     cases.push_back({"a tilemap layer",
                      oneFrame({palette, background, under, ase::layerChunk({"Tiles", ase::kVisible, 2}), ase::chunk(0x2005, tilemapCel)}),
@@ -352,6 +376,12 @@ std::vector<RefusalCase> refusalCases()
     cases.push_back({"a chunk size past the end", pastTheEnd,
                      "\"t.aseprite\" is not a readable Aseprite file: frame 0's chunk 0 at byte 144 claims 65535 bytes, "
                      "but the frame has " + std::to_string(pastTheEnd.size() - 144) + " left."});
+
+    ase::Bytes tooSmall = oneFrame({palette, background, under});
+    tooSmall[144 + palette.size()] = 5;  // the layer chunk's size
+    cases.push_back({"a chunk smaller than its header", tooSmall,
+                     "\"t.aseprite\" is not a readable Aseprite file: frame 0's chunk 1 at byte " +
+                         std::to_string(144 + palette.size()) + " claims 5 bytes, fewer than its own 6-byte header."});
 
     ase::Bytes huge = ase::celHeader(0, 0, 0, 2);
     ase::word(huge, 65535);
