@@ -4,15 +4,15 @@ namespace cli {
 
 std::string asepriteReadingHelp()
 {
-    return "An image whose name ends in .aseprite or .ase is read as an Aseprite file:\n"
-           "its frames as they look, one frame of the file a frame of the sprite (six\n"
-           "frames; with --frame K, frame K of six or the only one). The visible layers\n"
-           "are composed bottom to top, cels where they stand and linked cels as the\n"
-           "cel they repeat; indexed, grayscale and RGBA files are read, and the frames\n"
-           "are then read as one 16x96 image, its pixels as above. A layer of another\n"
-           "blend mode than normal or an opacity below full that changes a pixel, a\n"
-           "shown tilemap layer, and a frame count or canvas size that fits no sprite\n"
-           "are refused with their place.\n";
+    return "An image whose name ends in .aseprite or .ase is read as an Aseprite file: its\n"
+           "frames as they look, one frame of the file a frame of the sprite (six frames;\n"
+           "with --frame K, frame K of six or the only one). The visible layers are\n"
+           "composed bottom to top, cels where they stand and linked cels as the cel they\n"
+           "repeat; indexed, grayscale and RGBA files are read, and the frames are then\n"
+           "read as one 16x96 image, its pixels as above, a pixel refused named by its\n"
+           "frame and its place in the frame. A layer of another blend mode than normal or\n"
+           "an opacity below full that changes a pixel, a shown tilemap layer, and a frame\n"
+           "count or canvas size that fits no sprite are refused with their place.\n";
 }
 
 }  // namespace cli

@@ -12,15 +12,22 @@ namespace exchange {
 
 namespace {
 
-std::string pixelName(int x, int y)
+// The pixel's place: in the image, or in its frame when the image is the
+// frames of a file that holds them apart.
+std::string pixelName(const formats::image::Image& image, int x, int y)
 {
+    if (image.stackedFrames) {
+        return "frame " + std::to_string(y / kFrameSide) + ", pixel (" + std::to_string(x) + ", " +
+               std::to_string(y % kFrameSide) + ")";
+    }
     return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
 // The pixel's place and colour; for a palette image, its entry as well.
-std::string colourRefusal(int x, int y, formats::Argb pixel, const ColourRule& rule, std::optional<int> entry = {})
+std::string colourRefusal(const formats::image::Image& image, int x, int y, formats::Argb pixel, const ColourRule& rule,
+                          std::optional<int> entry = {})
 {
-    std::string text = pixelName(x, y) + " is " +
+    std::string text = pixelName(image, x, y) + " is " +
                        (entry ? "palette entry " + std::to_string(*entry) + " (" + hexColour(pixel) + ")"
                               : hexColour(pixel));
     if (formats::alphaOf(pixel) != 255) {
@@ -72,12 +79,12 @@ std::string indexRefusal(const formats::image::Image& image, const ColourRule& r
                                "), beyond the colour indices 0 to 3";
     const auto [ux, uy] = firstUnknownColour(image, rule).value_or(std::pair(x, y));
     const int unknown = image.indexAt(ux, uy);
-    const std::string text = colourRefusal(ux, uy, image.palette[static_cast<std::size_t>(unknown)], rule, unknown) +
+    const std::string text = colourRefusal(image, ux, uy, image.palette[static_cast<std::size_t>(unknown)], rule, unknown) +
                              "; an image with such a colour is read by palette index, and ";
     if (ux == x && uy == y) {
         return text + "this pixel is " + beyond;
     }
-    return text + pixelName(x, y) + " is " + beyond;
+    return text + pixelName(image, x, y) + " is " + beyond;
 }
 
 // Marks in used the palette entries that the pixels use; the refusal of the
@@ -89,7 +96,7 @@ std::string markUsedEntries(const formats::image::Image& image, std::vector<char
         const int index = image.indices[pixel];
         if (static_cast<std::size_t>(index) >= used.size()) {
             const auto width = static_cast<std::size_t>(image.width);
-            return pixelName(static_cast<int>(pixel % width), static_cast<int>(pixel / width)) + " has palette index " +
+            return pixelName(image, static_cast<int>(pixel % width), static_cast<int>(pixel / width)) + " has palette index " +
                    std::to_string(index) + ", but the palette has " + std::to_string(image.palette.size()) +
                    " entries";
         }
@@ -113,7 +120,7 @@ std::string colourIndices(const formats::image::Image& image, const ColourRule& 
                 if (colour != last) {
                     const std::optional<int> index = rule.indexOf(colour);
                     if (!index) {
-                        return colourRefusal(x, y, colour, rule);
+                        return colourRefusal(image, x, y, colour, rule);
                     }
                     last = colour;
                     lastIndex = *index;
@@ -145,7 +152,7 @@ std::string colourIndices(const formats::image::Image& image, const ColourRule& 
         if (indices[pixel] < 0) {
             const int x = static_cast<int>(pixel % static_cast<std::size_t>(image.width));
             const int y = static_cast<int>(pixel / static_cast<std::size_t>(image.width));
-            return byColour ? colourRefusal(x, y, image.palette[static_cast<std::size_t>(entry)], rule, entry)
+            return byColour ? colourRefusal(image, x, y, image.palette[static_cast<std::size_t>(entry)], rule, entry)
                             : indexRefusal(image, rule, x, y);
         }
     }

@@ -90,13 +90,14 @@ std::optional<formats::Argb> lookOf(const formats::image::Image& image, std::siz
 }
 
 // A frame alone may see through to the transparent index where the whole
-// needs an entry of its own for it: the pixels are compared as they look.
+// needs an entry of its own for it, or each pixel its colour where a full
+// palette has no room for one: the pixels are compared as they look.
 bool samePixels(const formats::image::Image& alone, const formats::image::Image& rows)
 {
-    if (alone.width != rows.width || alone.height != rows.height || alone.indexed != rows.indexed) {
+    if (alone.width != rows.width || alone.height != rows.height) {
         return false;
     }
-    const std::size_t count = alone.indexed ? alone.indices.size() : alone.colours.size();
+    const std::size_t count = static_cast<std::size_t>(alone.width) * static_cast<std::size_t>(alone.height);
     for (std::size_t i = 0; i < count; ++i) {
         int beyondAlone = -1;
         int beyondRows = -1;

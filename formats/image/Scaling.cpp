@@ -153,6 +153,7 @@ Image emptyLike(const Image& image, int width, int height)
     result.height = height;
     result.indexed = image.indexed;
     result.palette = image.palette;
+    result.stackedFrames = image.stackedFrames;
     return result;
 }
 

@@ -209,6 +209,12 @@ std::vector<Refused> refusedFiles()
         for (int f = 1; f < 6; ++f) frames.push_back(frameOf({ase::linkedCel(0, 0)}));
         return ase::File{16, 16, 8, flags, 0, frames}.bytes();
     };
+    std::vector<ase::Frame> oddFrames = {
+        frameOf({ase::paletteChunk({0xFFFFFFFF, 0xFFFFC080, 0xFFFF0000, 0xFF000000, 0xFF00FF00, 0xFF123456}), background,
+                 ase::layerChunk({"Odd"}), ase::rawCel(0, 0, 0, 16, 16, ase::filled(16, 16, 0))})};
+    for (int f = 1; f < 6; ++f) oddFrames.push_back(frameOf({ase::linkedCel(0, 0)}));
+    oddFrames[3].chunks.push_back(ase::rawCel(1, 6, 2, 1, 1, {5}));
+    const ase::Bytes odd = ase::File{16, 16, 8, 1, 0, oddFrames}.bytes();
     std::vector<ase::Frame> five(5, frameOf({palette}));
     std::vector<ase::Frame> large(6, frameOf({palette}));
     return {
@@ -223,10 +229,7 @@ std::vector<Refused> refusedFiles()
          "layer \"Tiles\", frame 0: a tilemap layer's tiles are not read"},
         {"five frames", ase::File{16, 16, 8, 1, 0, five}.bytes(), "holds 5 frames, but a whole sprite has 6"},
         {"a canvas of no sprite", ase::File{20, 20, 8, 1, 0, large}.bytes(), "is 20x120 pixels"},
-        {"a colour of none of the four",
-         sixFrames({ase::paletteChunk({0xFFFFFFFF, 0xFFFFC080, 0xFFFF0000, 0xFF000000, 0xFF00FF00, 0xFF123456}), background,
-                    ase::rawCel(0, 0, 0, 16, 16, ase::filled(16, 16, 0)), ase::layerChunk({"Odd"}), ase::rawCel(1, 6, 2, 1, 1, {5})}),
-         "pixel (6, 2) is palette entry 5 (#123456)"},
+        {"a colour of none of the four", odd, "frame 3, pixel (6, 2) is palette entry 5 (#123456)"},
     };
 }
 
