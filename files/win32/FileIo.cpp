@@ -229,15 +229,14 @@ int openLock(const std::string& path, Descriptor& descriptor, FileStatus& file, 
     if (file.kind != FileKind::Regular) {
         return 0;
     }
-    // The lock file's name: the file's full path, as the system spells it,
-    // in capitals (the file system's names are told apart without case),
-    // hashed (FNV-1a, 64 bits).
+    // The lock file's name: the file's full path as the system spells it
+    // (each name as it is stored, whatever case the caller gave), hashed
+    // (FNV-1a, 64 bits).
     std::wstring full;
     if (const int error = win32::wideOf(win32::finalPath(win32::handleOf(opened.get())), full); error != 0 ||
                                                                                               full.empty()) {
         return error != 0 ? error : lastError();
     }
-    ::CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
     std::uint64_t hash = 0xCBF29CE484222325ULL;
     for (const wchar_t unit : full) {
         hash = (hash ^ static_cast<std::uint16_t>(unit)) * 0x100000001B3ULL;

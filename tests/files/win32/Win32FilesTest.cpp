@@ -322,6 +322,24 @@ TEST(Win32Files, AFailedWriteIsToldInTheSystemsWords)
     }
 }
 
+TEST(Win32Files, APositionedReadPastTheEndSaysTheFileEnded)
+{
+    const Folder folder;
+    const std::string rom = folder.file("rom.gbc");
+    write(rom, {1, 2, 3, 4});
+    Descriptor opened;
+    ASSERT_EQ(openExisting(rom, OpenFor::Reading, opened), 0);
+    const struct {
+        std::int64_t offset;
+        std::size_t length;
+        int result;
+    } cases[] = {{0, 4, 0}, {3, 1, 0}, {2, 4, -1}, {4, 1, -1}, {1000, 1, -1}};
+    for (const auto& c : cases) {
+        std::array<std::uint8_t, 4> bytes{};
+        EXPECT_EQ(readFully(opened.get(), c.offset, std::span(bytes).first(c.length)), c.result) << c.offset;
+    }
+}
+
 TEST(Win32Files, LocksKeepOutOtherLocksAndNeverTheBytes)
 {
     const Folder folder;
