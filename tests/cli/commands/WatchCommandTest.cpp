@@ -2,6 +2,7 @@
 #include "tests/cli/commands/SpriteFolderFixtures.h"
 
 #include "tests/support/RunningProgram.h"
+#include "tests/support/WriteProtection.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -330,6 +332,35 @@ TEST_F(WatchCommand, WhatCannotBeWatchedOrWrittenAtTheStartEndsItWithStatusOne)
         EXPECT_NE(run.err.find("Nothing was written"), std::string::npos) << run.err;
         EXPECT_EQ(readFile(rom), before);
     }
+}
+
+// The first round has a frame to write and the ROM's folder takes no new
+// file: the watch ends at once, as import-all would, the ROM as it was.
+TEST_F(WatchCommand, ARomThatCannotBeWrittenInTheFirstRoundEndsItWithStatusOne)
+{
+    const std::string folder = dir.file("roms");
+    std::filesystem::create_directory(folder);
+    const std::string held = folder + "/demo.gbc";
+    std::filesystem::copy_file(rom, held);
+    saveByRename(punk, paintedImage);
+    if (!testsupport::setImmutable(folder, true)) {
+        GTEST_SKIP() << "the immutable attribute cannot be set here";
+    }
+    struct Release {
+        std::string path;
+        ~Release() { testsupport::setImmutable(path, false); }
+    } release{folder};
+    if (std::ofstream(folder + "/probe")) {
+        GTEST_SKIP() << "the immutable attribute does not keep new files out here";
+    }
+
+    RunningProgram watch(BRIMVALE_SPRITE, {"watch", held, art});
+    EXPECT_EQ(watch.exitStatus(), 1);
+    const std::optional<std::string> told = watch.errorLine();
+    ASSERT_TRUE(told.has_value());
+    EXPECT_NE(told->find("\"" + held + "\""), std::string::npos) << *told;
+    EXPECT_EQ(watch.outputLine(), std::nullopt);
+    EXPECT_EQ(readFile(held), before);
 }
 
 }  // namespace
