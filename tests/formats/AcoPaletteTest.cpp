@@ -86,7 +86,7 @@ Bytes withByte(Bytes file, std::size_t at, std::uint8_t value)
 TEST(AcoPalette, MalformedFilesAreRefusedWithTheirPlace)
 {
     const Bytes both = joined({kVersion1, kVersion2});
-    const std::vector<Refusal> cases = {
+    const std::vector<RefusedFile> cases = {
         {"empty", {}, "byte 0", "the file ends before the version and colour count"},
         {"header cut", {0x00, 0x01, 0x00}, "byte 3", "the file ends before the version"},
         {"version 3", {0x00, 0x03, 0x00, 0x00}, "byte 0", "the version is 3"},
@@ -112,9 +112,9 @@ TEST(AcoPalette, MalformedFilesAreRefusedWithTheirPlace)
         {"bytes after version 2", joined({both, {0x00}}), "byte 68",
          "the file goes on after the 2 colours of its version 2 block"},
     };
-    for (const Refusal& refusal : cases) {
-        SCOPED_TRACE(refusal.label);
-        expectRefused(kAcoPalette, refusal);
+    for (const RefusedFile& refused : cases) {
+        SCOPED_TRACE(refused.label);
+        expectRefused(kAcoPalette, refused);
     }
 }
 

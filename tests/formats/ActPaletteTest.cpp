@@ -63,7 +63,7 @@ TEST(ActPalette, WritesTheCountedFormWithNoTransparentIndex)
 
 TEST(ActPalette, MalformedTablesAreRefusedWithTheirPlace)
 {
-    const std::vector<Refusal> cases = {
+    const std::vector<RefusedFile> cases = {
         {"empty", {}, "byte 0", "an ACT file is 768 or 772 bytes, not 0"},
         {"one byte short of the colours", Bytes(767, 1), "byte 767", "not 767"},
         {"between the two sizes", Bytes(770, 1), "byte 768", "not 770"},
@@ -75,9 +75,9 @@ TEST(ActPalette, MalformedTablesAreRefusedWithTheirPlace)
         {"transparent index past one colour", fourColourTable(0x00, 0x01, 0x00, 0x01), "byte 770",
          "past the 1 colour; it is 0 to 0"},
     };
-    for (const Refusal& refusal : cases) {
-        SCOPED_TRACE(refusal.label);
-        expectRefused(kActPalette, refusal);
+    for (const RefusedFile& refused : cases) {
+        SCOPED_TRACE(refused.label);
+        expectRefused(kActPalette, refused);
     }
 }
 

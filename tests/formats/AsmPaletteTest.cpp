@@ -41,7 +41,7 @@ TEST(AsmPalette, WritesOneRgbLineAColourWithItsNameAndTheTitleAsComments)
 
 TEST(AsmPalette, MalformedLinesAreRefusedWithTheirLine)
 {
-    const std::vector<Refusal> cases = {
+    const std::vector<RefusedFile> cases = {
         {"value past 31", textBytes("RGB 32, 0, 0\n"), "line 1", "\"32\" is not a value from 0 to 31"},
         {"negative value", textBytes("RGB -1, 0, 0\n"), "line 1", "\"-1\" is not a value from 0 to 31"},
         {"hexadecimal value", textBytes("RGB 0x1F, 0, 0\n"), "line 1", "\"0x1F\" is not a value"},
@@ -58,9 +58,9 @@ TEST(AsmPalette, MalformedLinesAreRefusedWithTheirLine)
         {"damage after Windows line ends", textBytes("RGB 1,2,3\r\nRGB 4,5,99\r\n"), "line 2",
          "\"99\" is not a value"},
     };
-    for (const Refusal& refusal : cases) {
-        SCOPED_TRACE(refusal.label);
-        expectRefused(kAsmPalette, refusal);
+    for (const RefusedFile& refused : cases) {
+        SCOPED_TRACE(refused.label);
+        expectRefused(kAsmPalette, refused);
     }
 }
 

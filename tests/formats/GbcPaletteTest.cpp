@@ -42,13 +42,13 @@ TEST(GbcPalette, EveryFiveBitValueWidenedIsWrittenBackAsItself)
 
 TEST(GbcPalette, AnOddLengthIsRefusedAtItsLastByte)
 {
-    const std::vector<Refusal> cases = {
+    const std::vector<RefusedFile> cases = {
         {"one byte", {0x00}, "byte 0", "an odd number of bytes, 1: its last byte has no pair"},
         {"four colours and a byte", Bytes(9, 0x11), "byte 8", "an odd number of bytes, 9"},
     };
-    for (const Refusal& refusal : cases) {
-        SCOPED_TRACE(refusal.label);
-        expectRefused(kGbcPalette, refusal);
+    for (const RefusedFile& refused : cases) {
+        SCOPED_TRACE(refused.label);
+        expectRefused(kGbcPalette, refused);
     }
 }
 

@@ -46,24 +46,24 @@ inline std::vector<std::string> originsOf(const formats::palette::PaletteRead& r
 
 // A malformed file and the place and the part of the reason its refusal
 // must give.
-struct Refusal {
+struct RefusedFile {
     std::string label;
     Bytes file;
     std::string where;
     std::string why;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const Refusal& refusal)
+inline std::ostream& operator<<(std::ostream& out, const RefusedFile& refused)
 {
-    return out << refusal.label;
+    return out << refused.label;
 }
 
-inline void expectRefused(const formats::palette::PaletteFormat& format, const Refusal& refusal)
+inline void expectRefused(const formats::palette::PaletteFormat& format, const RefusedFile& refused)
 {
-    const formats::palette::PaletteRead read = format.read(refusal.file);
+    const formats::palette::PaletteRead read = format.read(refused.file);
     EXPECT_FALSE(read.ok());
-    EXPECT_EQ(read.refusal.where, refusal.where);
-    EXPECT_NE(read.refusal.why.find(refusal.why), std::string::npos) << read.refusal.why;
+    EXPECT_EQ(read.refusal.where, refused.where);
+    EXPECT_NE(read.refusal.why.find(refused.why), std::string::npos) << read.refusal.why;
     EXPECT_TRUE(read.entries.empty());
 }
 
