@@ -2,11 +2,14 @@
 // writers, and decodes what they wrote apart from them: the GIF with
 // giflib, the animated PNG chunk by chunk here (each CRC-32 checked with
 // zlib), each frame's image data put into a PNG of its own and decoded by
-// libpng (PlainPng.h). What comes back must be the frames given: the size,
-// the palette (a GIF's padded with black to a power of two), each pixel's
-// index, each frame's delay as the format keeps it, the transparent index,
-// and looping forever, each frame in the place the animation's order shows
-// it (each once, in turn, without an order). An animation the formats cannot
+// libpng (PlainPng.h). What a viewer shows, each frame drawn over what the
+// ones before left as its place, transparency, blending and disposal say,
+// must be the frames given: the size, the palette (a GIF's padded with black
+// to a power of two), each pixel's index, each frame's delay as the format
+// keeps it, the transparent index, and looping forever, each frame in the
+// place the animation's order shows it (each once, in turn, without an
+// order), a frame equal to the one before it stored once with both delays
+// while the format's delay holds their sum. An animation the formats cannot
 // hold (an index past the palette, a transparent index outside it, more than
 // 256 colours, a delay out of the format's range, a step of the order that
 // names no frame) is refused, and nothing else.
@@ -61,6 +64,30 @@ int gifHundredths(int ms) { return (ms + 5) / 10; }
 // The frames in the order they are shown.
 using Shown = std::vector<const formats::image::AnimationFrame*>;
 
+// The frames a file stores: those shown, each with its delay in the format's
+// units, a frame whose pixels are those of the one before added to it while
+// the sum stays at most most.
+struct Stored {
+    const formats::image::Image* image;
+    int delay;
+};
+std::vector<Stored> storedFrames(const Shown& shown, int (*units)(int), int most)
+{
+    std::vector<Stored> stored;
+    for (const formats::image::AnimationFrame* frame : shown) {
+        const int delay = units(frame->delayMs);
+        if (!stored.empty() && stored.back().image->indices == frame->image.indices &&
+            stored.back().delay + delay <= most) {
+            stored.back().delay += delay;
+        } else {
+            stored.push_back({&frame->image, delay});
+        }
+    }
+    return stored;
+}
+
+int exactMs(int ms) { return ms; }
+
 void checkGif(const Animation& animation, const Shown& shown, std::span<const std::uint8_t> bytes, std::string_view input)
 {
     Memory memory{bytes};
@@ -82,7 +109,8 @@ void checkGif(const Animation& animation, const Shown& shown, std::span<const st
         fuzzCheck(formats::argb(c.Red, c.Green, c.Blue) == (expected | 0xFF000000u),
                   "the colour table is the palette, then black", input);
     }
-    fuzzCheck(gif->ImageCount == static_cast<int>(shown.size()), "the GIF holds every frame shown", input);
+    const std::vector<Stored> stored = storedFrames(shown, gifHundredths, 65535);
+    fuzzCheck(gif->ImageCount == static_cast<int>(stored.size()), "the GIF holds every frame stored", input);
 
     bool loops = false;
     for (int b = 0; b + 1 < gif->SavedImages[0].ExtensionBlockCount; ++b) {
@@ -96,26 +124,52 @@ void checkGif(const Animation& animation, const Shown& shown, std::span<const st
     }
     fuzzCheck(loops, "the GIF loops forever (NETSCAPE2.0, count 0) before its first frame", input);
 
-    for (std::size_t f = 0; f < shown.size(); ++f) {
+    // Twice through, as a looping viewer shows it: the canvas starts clear
+    // (-1), a frame's transparent pixels leave it as it is, and a frame that
+    // restores the background clears its rectangle once shown.
+    const int t = animation.transparentIndex.value_or(-1);
+    std::vector<int> canvas(first.indices.size(), -1);
+    for (std::size_t step = 0; step < 2 * stored.size(); ++step) {
+        const std::size_t f = step % stored.size();
         const SavedImage& saved = gif->SavedImages[f];
-        const formats::image::Image& image = shown[f]->image;
-        fuzzCheck(saved.ImageDesc.Left == 0 && saved.ImageDesc.Top == 0 && saved.ImageDesc.Width == image.width &&
-                      saved.ImageDesc.Height == image.height && !saved.ImageDesc.Interlace &&
-                      saved.ImageDesc.ColorMap == nullptr,
-                  "each GIF frame is whole, not interlaced, in the global colours", input);
-        const std::size_t pixels = image.indices.size();
-        bool same = true;
-        for (std::size_t p = 0; p < pixels; ++p) same = same && saved.RasterBits[p] == image.indices[p];
-        fuzzCheck(same, "each GIF frame's pixels are the frame's indices", input);
+        const GifImageDesc& place = saved.ImageDesc;
+        fuzzCheck(place.Left >= 0 && place.Top >= 0 && place.Width >= 1 && place.Height >= 1 &&
+                      place.Left + place.Width <= first.width && place.Top + place.Height <= first.height &&
+                      !place.Interlace && place.ColorMap == nullptr,
+                  "each GIF frame lies in the canvas, not interlaced, in the global colours", input);
+        fuzzCheck(f > 0 || (place.Width == first.width && place.Height == first.height),
+                  "the first GIF frame is whole", input);
         GraphicsControlBlock control{};
         fuzzCheck(DGifSavedExtensionToGCB(gif, static_cast<int>(f), &control) == GIF_OK,
                   "each GIF frame has its graphics control", input);
-        fuzzCheck(control.DelayTime == gifHundredths(shown[f]->delayMs),
-                  "each GIF frame's delay is its milliseconds in hundredths, a half rounding up", input);
-        fuzzCheck(control.TransparentColor == animation.transparentIndex.value_or(NO_TRANSPARENT_COLOR),
+        fuzzCheck(control.DelayTime == stored[f].delay,
+                  "each GIF frame's delay is its milliseconds in hundredths, a half rounding up, those of equal "
+                  "frames after it added", input);
+        fuzzCheck(!animation.transparentIndex || control.TransparentColor == t,
                   "the GIF's transparent index is the animation's, in every frame", input);
-        fuzzCheck(control.DisposalMode == (animation.transparentIndex ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT),
-                  "with a transparent index each GIF frame clears the canvas, else none does", input);
+        fuzzCheck(control.DisposalMode == DISPOSE_DO_NOT || (animation.transparentIndex && control.DisposalMode == DISPOSE_BACKGROUND),
+                  "a GIF frame is left in place, or cleared with a transparent index", input);
+        for (int y = 0; y < place.Height; ++y) {
+            for (int x = 0; x < place.Width; ++x) {
+                const int value = saved.RasterBits[y * place.Width + x];
+                if (value != control.TransparentColor) {
+                    canvas[static_cast<std::size_t>((place.Top + y) * first.width + place.Left + x)] = value == t ? -1 : value;
+                }
+            }
+        }
+        bool same = true;
+        for (std::size_t p = 0; p < canvas.size(); ++p) {
+            const int expected = stored[f].image->indices[p];
+            same = same && canvas[p] == (expected == t ? -1 : expected);
+        }
+        fuzzCheck(same, "each GIF frame as shown is the frame's indices, its transparent ones seen through", input);
+        if (control.DisposalMode == DISPOSE_BACKGROUND) {
+            for (int y = 0; y < place.Height; ++y) {
+                for (int x = 0; x < place.Width; ++x) {
+                    canvas[static_cast<std::size_t>((place.Top + y) * first.width + place.Left + x)] = -1;
+                }
+            }
+        }
     }
     DGifCloseFile(gif, &error);
 }
@@ -167,10 +221,13 @@ void checkApng(const Animation& animation, const Shown& shown, std::span<const s
               "IHDR comes first and IEND last", input);
     const formats::image::Image& first = animation.frames.front().image;
     const std::vector<std::uint8_t>& ihdr = chunks.front().data;
+    int depth = 1;
+    while (depth < 8 && (std::size_t{1} << depth) < first.palette.size()) depth *= 2;
     fuzzCheck(ihdr.size() == 13 && be32(&ihdr[0]) == static_cast<std::uint32_t>(first.width) &&
-                  be32(&ihdr[4]) == static_cast<std::uint32_t>(first.height) && ihdr[8] == 8 && ihdr[9] == 3 &&
+                  be32(&ihdr[4]) == static_cast<std::uint32_t>(first.height) && ihdr[8] == depth && ihdr[9] == 3 &&
                   ihdr[12] == 0,
-              "the header is an 8-bit palette image of the frames' size, not interlaced", input);
+              "the header is a palette image of the frames' size at the least depth that holds the palette, not "
+              "interlaced", input);
 
     // Every chunk before the first frame's data, and each frame's control
     // and data.
@@ -225,35 +282,57 @@ void checkApng(const Animation& animation, const Shown& shown, std::span<const s
     } else {
         fuzzCheck(!trns, "without a transparent index there is no transparency", input);
     }
-    fuzzCheck(actl && be32(actl->data()) == shown.size() && be32(actl->data() + 4) == 0,
-              "the animation control counts the frames shown and loops forever", input);
-    fuzzCheck(controls.size() == shown.size(), "every frame shown has its control and data", input);
+    const std::vector<Stored> stored = storedFrames(shown, exactMs, 65535);
+    fuzzCheck(actl && be32(actl->data()) == stored.size() && be32(actl->data() + 4) == 0,
+              "the animation control counts the frames stored and loops forever", input);
+    fuzzCheck(controls.size() == stored.size(), "every frame stored has its control and data", input);
 
-    for (std::size_t f = 0; f < shown.size(); ++f) {
+    // Each frame drawn at its place: replacing what was there, or over it,
+    // its transparent pixels leaving it as it was.
+    std::vector<std::uint8_t> canvas(first.indices.size(), 0);
+    for (std::size_t f = 0; f < stored.size(); ++f) {
         const std::vector<std::uint8_t>& control = controls[f];
-        const formats::image::Image& image = shown[f]->image;
-        const int ms = shown[f]->delayMs;
+        const int ms = stored[f].delay;
         const unsigned numerator = static_cast<unsigned>(control[20]) << 8 | control[21];
         const unsigned denominator = static_cast<unsigned>(control[22]) << 8 | control[23];
         const bool thousandths = ms <= 65535;
         fuzzCheck(numerator == static_cast<unsigned>(thousandths ? ms : gifHundredths(ms)) &&
                       denominator == (thousandths ? 1000u : 100u),
-                  "each frame's delay is its thousandths of a second, or past 65,535 ms its hundredths", input);
-        fuzzCheck(be32(&control[4]) == static_cast<std::uint32_t>(image.width) &&
-                      be32(&control[8]) == static_cast<std::uint32_t>(image.height) && be32(&control[12]) == 0 &&
-                      be32(&control[16]) == 0 && control[25] == 0,
-                  "each frame covers the whole image and replaces what was there", input);
+                  "each frame's delay is its thousandths of a second, or past 65,535 ms its hundredths, those of "
+                  "equal frames after it added", input);
+        const std::uint32_t w = be32(&control[4]), h = be32(&control[8]), left = be32(&control[12]), top = be32(&control[16]);
+        fuzzCheck(w >= 1 && h >= 1 && left + w <= static_cast<std::uint32_t>(first.width) &&
+                      top + h <= static_cast<std::uint32_t>(first.height) && control[24] == 0 &&
+                      (control[25] == 0 || (control[25] == 1 && animation.transparentIndex)),
+                  "each frame lies in the image, leaves the canvas as it is, and replaces what was there or, with "
+                  "a transparent index, is drawn over it", input);
+        fuzzCheck(f > 0 || (w == static_cast<std::uint32_t>(first.width) && h == static_cast<std::uint32_t>(first.height) &&
+                            control[25] == 0),
+                  "the first frame is the whole image", input);
 
         // The frame as a PNG of its own, decoded by libpng.
+        std::vector<std::uint8_t> frameHeader = ihdr;
+        for (int i = 0; i < 4; ++i) {
+            frameHeader[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
+            frameHeader[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
+        }
         std::vector<std::uint8_t> png(kSignature, kSignature + 8);
-        putChunk(png, "IHDR", ihdr);
+        putChunk(png, "IHDR", frameHeader);
         putChunk(png, "PLTE", plte);
         if (trns) putChunk(png, "tRNS", *trns);
         putChunk(png, "IDAT", frameData[f]);
         putChunk(png, "IEND", {});
         const plainPng::Decoded decoded = plainPng::decode(png, 1u << 16);
         fuzzCheck(decoded.ok, "each frame's data decodes", input);
-        fuzzCheck(decoded.indices == image.indices, "each frame's pixels are the frame's indices", input);
+        for (std::uint32_t y = 0; y < h; ++y) {
+            for (std::uint32_t x = 0; x < w; ++x) {
+                const std::uint8_t value = decoded.indices[y * w + x];
+                if (control[25] == 0 || static_cast<int>(value) != *animation.transparentIndex) {
+                    canvas[(top + y) * static_cast<std::uint32_t>(first.width) + left + x] = value;
+                }
+            }
+        }
+        fuzzCheck(canvas == stored[f].image->indices, "each frame as shown is the frame's indices", input);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "formats/image/Animation.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace formats::image {
@@ -92,6 +93,37 @@ std::size_t shownCount(const Animation& animation)
 std::size_t shownPlace(const Animation& animation, std::size_t step)
 {
     return animation.order.empty() ? step : animation.order[step];
+}
+
+CanvasRect unite(const CanvasRect& a, const CanvasRect& b)
+{
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+std::vector<StoredFrame> storedFrames(const Animation& animation, int (*unitsOf)(int ms), int mostUnits)
+{
+    std::vector<StoredFrame> stored;
+    for (std::size_t step = 0; step < shownCount(animation); ++step) {
+        const std::size_t place = shownPlace(animation, step);
+        const int delay = unitsOf(animation.frames[place].delayMs);
+        if (!stored.empty()) {
+            StoredFrame& last = stored.back();
+            const bool same = last.place == place ||
+                              animation.frames[last.place].image.indices == animation.frames[place].image.indices;
+            if (same && last.delay <= mostUnits - delay) {
+                last.delay += delay;
+                continue;
+            }
+        }
+        stored.push_back({place, delay});
+    }
+    return stored;
 }
 
 Refusal animationRefusal(const Animation& animation, int maxColours)

@@ -3,6 +3,7 @@
 #include "formats/Refusal.h"
 #include "formats/image/Image.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,52 @@ struct Animation {
 // shown at step (0 to shownCount - 1).
 std::size_t shownCount(const Animation& animation);
 std::size_t shownPlace(const Animation& animation, std::size_t step);
+
+// A rectangle of an animation's canvas, in pixels; empty when it has no
+// width or no height.
+struct CanvasRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    friend bool operator==(const CanvasRect&, const CanvasRect&) = default;
+};
+
+// The smallest rectangle that holds both (either may be empty).
+CanvasRect unite(const CanvasRect& a, const CanvasRect& b);
+
+// The smallest rectangle of a width x height canvas that holds every pixel
+// at whose place (y * width + x) differs(place) is true; empty when none.
+template <typename Differs>
+CanvasRect boundsWhere(int width, int height, Differs differs)
+{
+    int left = width, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        int first = 0;
+        while (first < width && !differs(row + static_cast<std::size_t>(first))) ++first;
+        if (first == width) continue;
+        int last = width - 1;
+        while (!differs(row + static_cast<std::size_t>(last))) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = top < 0 ? y : top;
+        bottom = y;
+    }
+    return top < 0 ? CanvasRect{} : CanvasRect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// The frames an animated file stores: each shown frame by its place in
+// frames, with its delay in the format's units, where a frame equal to the
+// one shown before it is not stored again but adds its delay to that one's,
+// as long as the sum stays at most mostUnits.
+struct StoredFrame {
+    std::size_t place = 0;
+    int delay = 0;
+};
+std::vector<StoredFrame> storedFrames(const Animation& animation, int (*unitsOf)(int ms), int mostUnits);
 
 // An animation as the bytes of a file, or why it cannot be written; the
 // refusal does not name the file, which the caller puts before it.

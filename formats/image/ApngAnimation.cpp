@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,12 @@ constexpr int kMaxPngColours = 256;
 constexpr int kMaxExactMs = 65535;
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Delays fold in milliseconds, which a frame keeps exactly up to kMaxExactMs.
+int exactMs(int ms)
+{
+    return ms;
+}
 
 void putWord(Bytes& out, std::uint32_t value)
 {
@@ -42,16 +50,21 @@ void putChunk(Bytes& out, std::string_view type, const Bytes& data)
     putWord(out, static_cast<std::uint32_t>(crc));
 }
 
-// The frame's rows, each after filter type 0 (none), deflated; or why not,
-// and then out holds nothing to use.
-std::string compressedFrame(const Image& image, std::size_t frame, Bytes& out)
+// The rows of the rectangle of pixels (one byte each, row by row), each
+// after filter type 0 (none) and packed at depth bits a pixel, deflated; or
+// why not, and then out holds nothing to use.
+std::string compressedRows(const std::vector<std::uint8_t>& pixels, const CanvasRect& rect, int depth,
+                           std::size_t frame, Bytes& out)
 {
-    Bytes raw;
-    raw.reserve(static_cast<std::size_t>(image.height) * (static_cast<std::size_t>(image.width) + 1));
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < image.width; ++x) {
-            raw.push_back(static_cast<std::uint8_t>(image.indexAt(x, y)));
+    const std::size_t rowBytes = (static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(depth) + 7) / 8;
+    Bytes raw(static_cast<std::size_t>(rect.height) * (rowBytes + 1), 0);
+    const int perByte = 8 / depth;
+    for (int y = 0; y < rect.height; ++y) {
+        std::uint8_t* row = raw.data() + static_cast<std::size_t>(y) * (rowBytes + 1) + 1;
+        const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width);
+        for (int x = 0; x < rect.width; ++x) {
+            const int shift = 8 - depth * (x % perByte + 1);
+            row[x / perByte] = static_cast<std::uint8_t>(row[x / perByte] | from[x] << shift);
         }
     }
     uLongf size = compressBound(raw.size());
@@ -68,23 +81,94 @@ std::string compressedFrame(const Image& image, std::size_t frame, Bytes& out)
     return {};
 }
 
-// The frame control chunk: the frame covers the whole image, the canvas is
-// left as it is afterwards, and the frame replaces what was there, its
-// transparent pixels as well.
-Bytes frameControl(std::uint32_t sequence, const Image& image, int delayMs)
+// The frame control chunk: the rectangle the frame covers, its delay, the
+// canvas left as it is afterwards, and whether the frame replaces what was
+// there, its transparent pixels as well (APNG_BLEND_OP_SOURCE), or is drawn
+// over it (APNG_BLEND_OP_OVER).
+Bytes frameControl(std::uint32_t sequence, const CanvasRect& rect, int delayMs, bool over)
 {
     const ApngDelay delay = apngDelay(delayMs);
     Bytes data;
     putWord(data, sequence);
-    putWord(data, static_cast<std::uint32_t>(image.width));
-    putWord(data, static_cast<std::uint32_t>(image.height));
-    putWord(data, 0);
-    putWord(data, 0);
+    putWord(data, static_cast<std::uint32_t>(rect.width));
+    putWord(data, static_cast<std::uint32_t>(rect.height));
+    putWord(data, static_cast<std::uint32_t>(rect.x));
+    putWord(data, static_cast<std::uint32_t>(rect.y));
     putHalf(data, delay.numerator);
     putHalf(data, delay.denominator);
     data.push_back(0);  // APNG_DISPOSE_OP_NONE
-    data.push_back(0);  // APNG_BLEND_OP_SOURCE
+    data.push_back(over ? 1 : 0);
     return data;
+}
+
+// The least bit depth (1, 2, 4 or 8) that holds every index of a palette of
+// this many entries.
+int leastDepth(std::size_t entries)
+{
+    int depth = 1;
+    while (depth < 8 && (std::size_t{1} << depth) < entries) {
+        depth *= 2;
+    }
+    return depth;
+}
+
+// A stored frame as its chunks hold it: the rectangle, how it is drawn, and
+// its rows deflated.
+struct FrameData {
+    CanvasRect rect;
+    bool over = false;
+    Bytes compressed;
+};
+
+// The frame k of stored, after the first: the rectangle in which it differs
+// from the frame before, since every frame leaves the canvas as it is. With
+// the animation's transparent index, the pixels inside it that stay may be
+// written as that index and the frame drawn over the canvas, where that
+// deflates smaller and no changed pixel becomes transparent.
+std::string changeData(const Animation& animation, const std::vector<StoredFrame>& stored, std::size_t k, int depth,
+                       FrameData& data)
+{
+    const Image& image = animation.frames[stored[k].place].image;
+    const std::vector<std::uint8_t>& frame = image.indices;
+    const std::vector<std::uint8_t>& before = animation.frames[stored[k - 1].place].image.indices;
+    const int width = image.width;
+    data.rect = boundsWhere(width, image.height, [&](std::size_t p) { return before[p] != frame[p]; });
+    if (data.rect.empty()) {
+        // The same as the frame before, stored apart only because the two
+        // delays together are longer than a frame keeps.
+        data.rect = {0, 0, 1, 1};
+    }
+    const CanvasRect& rect = data.rect;
+    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> kept;
+    bool overAllowed = animation.transparentIndex.has_value();
+    bool anyStays = false;
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            const std::size_t p = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            pixels.push_back(frame[p]);
+            const bool stays = before[p] == frame[p];
+            anyStays = anyStays || stays;
+            if (overAllowed) {
+                overAllowed = stays || frame[p] != *animation.transparentIndex;
+                kept.push_back(stays ? static_cast<std::uint8_t>(*animation.transparentIndex) : frame[p]);
+            }
+        }
+    }
+    if (std::string problem = compressedRows(pixels, rect, depth, k, data.compressed); !problem.empty()) {
+        return problem;
+    }
+    if (overAllowed && anyStays) {
+        Bytes over;
+        if (std::string problem = compressedRows(kept, rect, depth, k, over); !problem.empty()) {
+            return problem;
+        }
+        if (over.size() < data.compressed.size()) {
+            data.compressed = std::move(over);
+            data.over = true;
+        }
+    }
+    return {};
 }
 
 Refusal framesRefusal(const Animation& animation)
@@ -134,7 +218,9 @@ EncodedAnimation encodeApng(const Animation& animation)
     Bytes header;
     putWord(header, static_cast<std::uint32_t>(first.width));
     putWord(header, static_cast<std::uint32_t>(first.height));
-    header.push_back(8);  // bits a pixel
+    const std::vector<StoredFrame> stored = storedFrames(animation, exactMs, kMaxExactMs);
+    const int depth = leastDepth(first.palette.size());
+    header.push_back(static_cast<std::uint8_t>(depth));  // bits a pixel
     header.push_back(3);  // palette image
     header.push_back(0);  // deflate
     header.push_back(0);  // the standard filters
@@ -142,7 +228,7 @@ EncodedAnimation encodeApng(const Animation& animation)
     putChunk(out, "IHDR", header);
 
     Bytes control;
-    putWord(control, static_cast<std::uint32_t>(shownCount(animation)));
+    putWord(control, static_cast<std::uint32_t>(stored.size()));
     putWord(control, 0);  // plays: 0 loops forever
     putChunk(out, "acTL", control);
 
@@ -160,26 +246,39 @@ EncodedAnimation encodeApng(const Animation& animation)
         putChunk(out, "tRNS", alpha);
     }
 
-    // Each frame is compressed once, however often it is shown.
-    std::vector<Bytes> compressed(animation.frames.size());
-    std::vector<bool> done(animation.frames.size(), false);
+    // Each change from one frame to another is compressed once, however
+    // often it is shown.
+    std::map<std::pair<std::size_t, std::size_t>, FrameData> changes;
+    FrameData whole;
     std::uint32_t sequence = 0;
-    for (std::size_t shown = 0; shown < shownCount(animation); ++shown) {
-        const std::size_t f = shownPlace(animation, shown);
-        const AnimationFrame& frame = animation.frames[f];
-        putChunk(out, "fcTL", frameControl(sequence++, frame.image, frame.delayMs));
-        if (!done[f]) {
-            if (std::string problem = compressedFrame(frame.image, f, compressed[f]); !problem.empty()) {
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+        const FrameData* data = &whole;
+        if (k == 0) {
+            whole.rect = {0, 0, first.width, first.height};
+            if (std::string problem = compressedRows(animation.frames[stored[0].place].image.indices, whole.rect,
+                                                     depth, 0, whole.compressed);
+                !problem.empty()) {
                 return EncodedAnimation{{}, {{}, std::move(problem)}};
             }
-            done[f] = true;
+        } else {
+            const auto key = std::pair(stored[k - 1].place, stored[k].place);
+            auto found = changes.find(key);
+            if (found == changes.end()) {
+                FrameData change;
+                if (std::string problem = changeData(animation, stored, k, depth, change); !problem.empty()) {
+                    return EncodedAnimation{{}, {{}, std::move(problem)}};
+                }
+                found = changes.emplace(key, std::move(change)).first;
+            }
+            data = &found->second;
         }
-        Bytes data;
-        if (shown > 0) {
-            putWord(data, sequence++);
+        putChunk(out, "fcTL", frameControl(sequence++, data->rect, stored[k].delay, data->over));
+        Bytes chunk;
+        if (k > 0) {
+            putWord(chunk, sequence++);
         }
-        data.insert(data.end(), compressed[f].begin(), compressed[f].end());
-        putChunk(out, shown == 0 ? "IDAT" : "fdAT", data);
+        chunk.insert(chunk.end(), data->compressed.begin(), data->compressed.end());
+        putChunk(out, k == 0 ? "IDAT" : "fdAT", chunk);
     }
     putChunk(out, "IEND", {});
     return result;

@@ -29,13 +29,18 @@ struct ApngDelay {
 };
 ApngDelay apngDelay(int ms);
 
-// The animation as an animated PNG in memory, written chunk by chunk: an
-// 8-bit palette image of the palette (and, with a transparent index, a
-// transparency chunk that makes that entry alone fully transparent), the
-// animation control chunk that loops it forever, then each frame whole, each
-// replacing the last. The first frame is the image's own, so that a viewer
-// without animation shows it. A refusal says why the frames cannot be one
-// (animationRefusal, a delay) or what the compressor reported.
+// The animation as an animated PNG in memory, written chunk by chunk: a
+// palette image of the palette at the least bit depth that holds it (and,
+// with a transparent index, a transparency chunk that makes that entry alone
+// fully transparent), the animation control chunk that loops it forever,
+// then the first frame whole and each later one as the rectangle in which it
+// differs from the one before, the canvas left as it is; with a transparent
+// index, drawn over the canvas with its pixels that stay transparent where
+// that is smaller. A frame equal to the one before adds its delay to that
+// one's while the sum is kept to the millisecond. The first frame is the
+// image's own, so that a viewer without animation shows it. A refusal says
+// why the frames cannot be one (animationRefusal, a delay) or what the
+// compressor reported.
 EncodedAnimation encodeApng(const Animation& animation);
 
 // The format's row of the table in AnimationFormats.h.

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace formats::image {
@@ -13,6 +15,7 @@ namespace {
 
 constexpr int kMaxGifColours = 256;
 constexpr int kMaxGifSide = 65535;
+constexpr int kMostGifHundredths = 65535;
 
 // giflib's output function: every byte it writes goes to the vector in
 // UserData. An exception cannot cross the library's C frames, so a failed
@@ -73,6 +76,173 @@ Refusal framesRefusal(const Animation& animation)
         }
     }
     return {};
+}
+
+// The bits of the LZW codes that a GIF's image data spends on these pixels
+// at this minimum code size, the codes widening as the table grows and the
+// table starting again when full, as every encoder does it; a measure to
+// choose between two ways of writing the same frame.
+std::size_t lzwBits(const std::vector<std::uint8_t>& pixels, int minCodeSize)
+{
+    constexpr int kMostCodes = 4096;
+    const int clear = 1 << minCodeSize;
+    std::unordered_map<std::uint32_t, int> table;
+    int next = clear + 2;
+    int width = minCodeSize + 1;
+    std::size_t bits = static_cast<std::size_t>(width);  // the first clear code
+    int prefix = -1;
+    for (const std::uint8_t pixel : pixels) {
+        if (prefix < 0) {
+            prefix = pixel;
+            continue;
+        }
+        const std::uint32_t key = static_cast<std::uint32_t>(prefix) << 8 | pixel;
+        if (const auto found = table.find(key); found != table.end()) {
+            prefix = found->second;
+            continue;
+        }
+        bits += static_cast<std::size_t>(width);
+        prefix = pixel;
+        if (next < kMostCodes) {
+            table.emplace(key, next);
+            if (next++ == 1 << width && width < 12) {
+                ++width;
+            }
+        } else {
+            bits += static_cast<std::size_t>(width);  // a clear code, and the table anew
+            table.clear();
+            next = clear + 2;
+            width = minCodeSize + 1;
+        }
+    }
+    return bits + 2 * static_cast<std::size_t>(width);  // the last prefix and the end code
+}
+
+// How one stored frame is written: the rectangle it covers, its pixels
+// there, the index its pixels that leave the canvas as it is take (if any),
+// and whether the decoder clears the rectangle to the background once the
+// frame's delay is over.
+struct FramePlan {
+    CanvasRect rect;
+    std::vector<std::uint8_t> pixels;
+    std::optional<int> transparent;
+    bool clearsAfter = false;
+};
+
+// The frames after the first hold only the rectangle in which the canvas,
+// as the frames before leave it, differs from the frame. Pixels inside it
+// that stay as they are may be written as a transparent index, where that
+// takes fewer bits: the animation's own, or else an entry of the colour
+// table that no changed pixel of the frame uses. With the animation's
+// transparent index, a pixel that is seen through in the next frame but not
+// in this one must be cleared after it: the rectangle grows to hold those
+// pixels, and the decoder clears it to the background (the last frame's
+// clearing is for the first when the animation starts again).
+std::vector<FramePlan> framePlans(const Animation& animation, const std::vector<StoredFrame>& stored, int tableEntries)
+{
+    const Image& first = animation.frames.front().image;
+    const int width = first.width;
+    const int height = first.height;
+    const std::optional<int> seeThrough = animation.transparentIndex;
+    const std::size_t paletteSize = first.palette.size();
+    int minCodeSize = 2;
+    while ((1 << minCodeSize) < tableEntries) {
+        ++minCodeSize;
+    }
+    const auto imageOf = [&](std::size_t k) -> const std::vector<std::uint8_t>& {
+        return animation.frames[stored[k].place].image.indices;
+    };
+
+    std::vector<FramePlan> plans(stored.size());
+    // What a decoder shows, a pixel seen through as the animation's
+    // transparent index.
+    std::vector<std::uint8_t> canvas;
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+        const std::vector<std::uint8_t>& frame = imageOf(k);
+        FramePlan& plan = plans[k];
+        CanvasRect changed = k == 0 ? CanvasRect{0, 0, width, height}
+                                    : boundsWhere(width, height, [&](std::size_t p) { return canvas[p] != frame[p]; });
+        if (seeThrough && stored.size() > 1) {
+            const std::vector<std::uint8_t>& next = imageOf(k + 1 < stored.size() ? k + 1 : 0);
+            const auto t = static_cast<std::uint8_t>(*seeThrough);
+            const CanvasRect cleared =
+                boundsWhere(width, height, [&](std::size_t p) { return frame[p] != t && next[p] == t; });
+            plan.clearsAfter = !cleared.empty();
+            changed = unite(changed, cleared);
+        }
+        if (changed.empty()) {
+            // The same as the canvas, kept as a frame of its own only because
+            // the delays together are longer than a frame holds.
+            changed = {0, 0, 1, 1};
+        }
+        plan.rect = changed;
+
+        const auto placeOf = [&](int x, int y) {
+            return static_cast<std::size_t>(changed.y + y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(changed.x + x);
+        };
+        plan.pixels.reserve(static_cast<std::size_t>(changed.width) * static_cast<std::size_t>(changed.height));
+        std::vector<bool> usedByChange(static_cast<std::size_t>(tableEntries), false);
+        bool anyStays = false;
+        for (int y = 0; y < changed.height; ++y) {
+            for (int x = 0; x < changed.width; ++x) {
+                const std::size_t p = placeOf(x, y);
+                plan.pixels.push_back(frame[p]);
+                const bool stays = k > 0 && canvas[p] == frame[p];
+                anyStays = anyStays || stays;
+                if (!stays) {
+                    usedByChange[frame[p]] = true;
+                }
+            }
+        }
+        // The candidates for the index of pixels that stay: the animation's
+        // transparent index, or else each entry of the table that no
+        // changed pixel uses (one past the palette standing for them all).
+        std::vector<int> keepers;
+        if (seeThrough) {
+            keepers.push_back(*seeThrough);
+        } else if (anyStays) {
+            for (std::size_t entry = 0; entry < usedByChange.size() && entry <= paletteSize; ++entry) {
+                if (!usedByChange[entry]) keepers.push_back(static_cast<int>(entry));
+            }
+        }
+        plan.transparent = seeThrough;
+        std::size_t best = anyStays ? lzwBits(plan.pixels, minCodeSize) : 0;
+        for (const int keeper : anyStays ? keepers : std::vector<int>{}) {
+            std::vector<std::uint8_t> kept = plan.pixels;
+            for (int y = 0; y < changed.height; ++y) {
+                for (int x = 0; x < changed.width; ++x) {
+                    const std::size_t p = placeOf(x, y);
+                    if (canvas[p] == frame[p]) {
+                        kept[static_cast<std::size_t>(y * changed.width + x)] = static_cast<std::uint8_t>(keeper);
+                    }
+                }
+            }
+            if (const std::size_t bits = lzwBits(kept, minCodeSize); bits < best) {
+                best = bits;
+                plan.pixels = std::move(kept);
+                plan.transparent = keeper;
+            }
+        }
+
+        if (k == 0) {
+            canvas = frame;
+        } else {
+            for (int y = 0; y < changed.height; ++y) {
+                for (int x = 0; x < changed.width; ++x) {
+                    canvas[placeOf(x, y)] = frame[placeOf(x, y)];
+                }
+            }
+        }
+        if (plan.clearsAfter) {
+            for (int y = 0; y < changed.height; ++y) {
+                for (int x = 0; x < changed.width; ++x) {
+                    canvas[placeOf(x, y)] = static_cast<std::uint8_t>(*seeThrough);
+                }
+            }
+        }
+    }
+    return plans;
 }
 
 }  // namespace
@@ -139,27 +309,26 @@ EncodedAnimation encodeGif(const Animation& animation)
         return fail(encoderError(gif->Error, "the loop extension"));
     }
 
-    std::vector<GifPixelType> row(static_cast<std::size_t>(first.width));
-    for (std::size_t shown = 0; shown < shownCount(animation); ++shown) {
-        const AnimationFrame& frame = animation.frames[shownPlace(animation, shown)];
-        const std::string step = "frame " + std::to_string(shown);
-
+    const std::vector<StoredFrame> stored = storedFrames(animation, gifDelayHundredths, kMostGifHundredths);
+    const std::vector<FramePlan> plans = framePlans(animation, stored, map->ColorCount);
+    for (std::size_t k = 0; k < plans.size(); ++k) {
+        const FramePlan& plan = plans[k];
+        const std::string step = "frame " + std::to_string(k);
         GraphicsControlBlock control{};
-        control.DisposalMode = animation.transparentIndex ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
+        control.DisposalMode = plan.clearsAfter ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
         control.UserInputFlag = false;
-        control.DelayTime = gifDelayHundredths(frame.delayMs);
-        control.TransparentColor = animation.transparentIndex.value_or(NO_TRANSPARENT_COLOR);
+        control.DelayTime = stored[k].delay;
+        control.TransparentColor = plan.transparent.value_or(NO_TRANSPARENT_COLOR);
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
+        const CanvasRect& rect = plan.rect;
         if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_ERROR ||
-            EGifPutImageDesc(gif.get(), 0, 0, first.width, first.height, false, nullptr) == GIF_ERROR) {
+            EGifPutImageDesc(gif.get(), rect.x, rect.y, rect.width, rect.height, false, nullptr) == GIF_ERROR) {
             return fail(encoderError(gif->Error, step));
         }
-        for (int y = 0; y < first.height; ++y) {
-            for (int x = 0; x < first.width; ++x) {
-                row[static_cast<std::size_t>(x)] = static_cast<GifPixelType>(frame.image.indexAt(x, y));
-            }
-            if (EGifPutLine(gif.get(), row.data(), first.width) == GIF_ERROR) {
+        for (int y = 0; y < rect.height; ++y) {
+            auto* row = const_cast<GifPixelType*>(plan.pixels.data() + static_cast<std::size_t>(y * rect.width));
+            if (EGifPutLine(gif.get(), row, rect.width) == GIF_ERROR) {
                 return fail(encoderError(gif->Error, step));
             }
         }

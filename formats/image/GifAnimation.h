@@ -23,12 +23,15 @@ Refusal gifDelayRefusal(int ms);
 
 // The animation as a GIF89a file in memory: one global colour table (the
 // palette, padded with black to a power of two), the NETSCAPE2.0 extension
-// that loops it forever, then each frame whole with its delay and, if the
-// animation has one, the transparent index; with a transparent index every
-// frame clears the canvas before the next, so that none shows through
-// another's transparent pixels. A refusal says why the frames cannot be a
-// GIF (animationRefusal, a delay, a side beyond 65,535) or what the encoder
-// reported, in our words.
+// that loops it forever, the first frame whole, then each frame as the
+// rectangle in which it differs from the canvas the frames before left,
+// kept in place for the next; inside it, pixels that stay may take a
+// transparent index where that is smaller. A frame equal to the one before
+// adds its delay to that one's while a GIF's delay holds the sum. With the
+// animation's transparent index, every frame has it, and a frame after
+// which pixels become seen through is cleared to the background once shown.
+// A refusal says why the frames cannot be a GIF (animationRefusal, a delay,
+// a side beyond 65,535) or what the encoder reported, in our words.
 EncodedAnimation encodeGif(const Animation& animation);
 
 // The format's row of the table in AnimationFormats.h.

@@ -24,4 +24,24 @@ formats::image::Image animationFrame(int seed, int width, int height, std::vecto
     return image;
 }
 
+formats::image::Image withBlock(formats::image::Image image, int x, int y, int width, int height, int value)
+{
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) {
+            std::uint8_t& pixel = image.indices.at(static_cast<std::size_t>(row * image.width + column));
+            pixel = static_cast<std::uint8_t>(value >= 0 ? value : (pixel + 1) % 4);
+        }
+    }
+    return image;
+}
+
+std::vector<int> shownPixels(const formats::image::Image& image, int seeThrough)
+{
+    std::vector<int> pixels;
+    for (const std::uint8_t index : image.indices) {
+        pixels.push_back(index == seeThrough ? -1 : index);
+    }
+    return pixels;
+}
+
 }  // namespace formatstest

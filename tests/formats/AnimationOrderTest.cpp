@@ -48,14 +48,16 @@ TEST(AnimationOrder, FramesShownByTheirPlaceEncodeAsCopiesOfThemWould)
     }
 }
 
-// Each frame is compressed once however often it is shown: the third call
-// to the compressor would fail, and two frames shown nine times need two.
-TEST(AnimationOrder, AnAnimatedPngCompressesEachFrameOnce)
+// The first frame and each change from one frame to another are compressed
+// once however often they are shown: the fourth call to the compressor would
+// fail, and two frames shown nine times need three (the first, each into
+// the other).
+TEST(AnimationOrder, AnAnimatedPngCompressesEachChangeOnce)
 {
     Animation held;
     held.frames = {{animationFrame(1), 100}, {animationFrame(2), 100}};
     held.order = {0, 1, 1, 0, 1, 0, 0, 1, 0};
-    const formatstest::ScopedEncoderFault fault(formatstest::EncoderCall::Compress, 3, Z_MEM_ERROR);
+    const formatstest::ScopedEncoderFault fault(formatstest::EncoderCall::Compress, 4, Z_MEM_ERROR);
     const formats::image::EncodedAnimation png = formats::image::encodeApng(held);
     EXPECT_TRUE(png.ok()) << png.refusal.text();
 }

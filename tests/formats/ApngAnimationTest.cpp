@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ using formats::image::Image;
 
 using formatstest::animationFrame;
 const std::vector<Argb>& kPalette = formatstest::kAnimationPalette;
+
+// The colours of an image of kPalette as a viewer shows them, the entry
+// seeThrough fully transparent (0).
+std::vector<std::uint32_t> colours(const Image& image, int seeThrough = -1)
+{
+    std::vector<std::uint32_t> pixels;
+    for (const std::uint8_t index : image.indices) {
+        pixels.push_back(index == seeThrough ? 0u : image.palette.at(index));
+    }
+    return pixels;
+}
 
 TEST(ApngAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever)
 {
@@ -40,22 +52,23 @@ TEST(ApngAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever
                                                         "fdAT", "fcTL", "fdAT", "IEND"}));
     EXPECT_EQ(decoded.width, 64);
     EXPECT_EQ(decoded.height, 64);
-    EXPECT_EQ(decoded.bitDepth, 8);
+    // Five colours take four bits a pixel.
+    EXPECT_EQ(decoded.bitDepth, 4);
     EXPECT_EQ(decoded.colourType, 3);
     EXPECT_EQ(decoded.palette, std::vector<std::uint32_t>(kPalette.begin(), kPalette.end()));
     EXPECT_EQ(decoded.frameCount, 4);
     EXPECT_EQ(decoded.plays, 0);
     EXPECT_TRUE(decoded.firstFrameIsTheImage);
     ASSERT_EQ(decoded.frames.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) {
+    const formatstest::ApngFrame& whole = decoded.frames[0];
+    EXPECT_EQ((std::array{whole.left, whole.top, whole.width, whole.height}), (std::array{0, 0, 64, 64}));
+    // Twice through, as a looping viewer shows it.
+    const std::vector<std::vector<std::uint32_t>> shown = formatstest::coalescedFrames(decoded, 2);
+    for (std::size_t i = 0; i < 8; ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
-        const formatstest::ApngFrame& f = decoded.frames[i];
-        EXPECT_EQ(f.width, 64);
-        EXPECT_EQ(f.height, 64);
-        EXPECT_EQ(f.left, 0);
-        EXPECT_EQ(f.top, 0);
-        EXPECT_EQ(f.indices, frames[static_cast<std::size_t>(order[i])].indices);
-        EXPECT_EQ((formats::image::ApngDelay{f.delayNumerator, f.delayDenominator}), stored[i]);
+        const formatstest::ApngFrame& f = decoded.frames[i % 4];
+        EXPECT_EQ(shown[i], colours(frames[static_cast<std::size_t>(order[i % 4])]));
+        EXPECT_EQ((formats::image::ApngDelay{f.delayNumerator, f.delayDenominator}), stored[i % 4]);
         EXPECT_EQ(f.dispose, 0);
         EXPECT_EQ(f.blend, 0);
     }
@@ -66,6 +79,79 @@ TEST(ApngAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever
     ASSERT_EQ(plain.pixels.size(), 64u * 64u);
     for (std::size_t i = 0; i < plain.pixels.size(); ++i) {
         ASSERT_EQ(plain.pixels[i], kPalette[static_cast<std::size_t>(frames[0].indices[i])]) << "pixel " << i;
+    }
+}
+
+// After the first frame, a frame holds the rectangle in which it differs
+// from the one before; a frame equal to the one before adds its delay to
+// that one's, as far as a delay kept to the millisecond reaches.
+TEST(ApngAnimation, AFrameAfterTheFirstHoldsOnlyWhatChanged)
+{
+    const Image a = formats::image::scaledUp(animationFrame(1, 16, 16, {kPalette.begin(), kPalette.begin() + 4}), 4);
+    const Image b = formatstest::withBlock(a, 9, 17, 6, 3);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Image, int>> frames;
+        std::vector<std::size_t> order;
+        std::vector<int> storedFrames;  // by place in frames
+        std::vector<int> storedDelays;
+        std::vector<std::array<int, 4>> rects;
+    };
+    const Case cases[] = {
+        {"a block", {{a, 100}, {b, 30}}, {0, 1, 0}, {0, 1, 0}, {100, 30, 100},
+         {{0, 0, 64, 64}, {9, 17, 6, 3}, {9, 17, 6, 3}}},
+        {"shown again and a copy", {{a, 100}, {b, 30}, {b, 5}}, {0, 0, 1, 2, 1, 0}, {0, 1, 0}, {200, 65, 100},
+         {{0, 0, 64, 64}, {9, 17, 6, 3}, {9, 17, 6, 3}}},
+        {"up to 65535 ms", {{a, 65000}, {a, 535}}, {}, {0}, {65535}, {{0, 0, 64, 64}}},
+        {"no further", {{a, 65000}, {a, 536}}, {}, {0, 1}, {65000, 536}, {{0, 0, 64, 64}, {0, 0, 1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Animation animation;
+        for (const auto& [image, delay] : c.frames) {
+            animation.frames.push_back({image, delay});
+        }
+        animation.order = c.order;
+        const formats::image::EncodedAnimation png = formats::image::encodeApng(animation);
+        ASSERT_TRUE(png.ok()) << png.refusal.text();
+        const formatstest::DecodedApng decoded = formatstest::decodeApng(png.bytes);
+        ASSERT_EQ(decoded.error, "");
+        EXPECT_EQ(decoded.bitDepth, 2);
+        EXPECT_EQ(decoded.frameCount, static_cast<int>(c.storedFrames.size()));
+        ASSERT_EQ(decoded.frames.size(), c.storedFrames.size());
+        const std::vector<std::vector<std::uint32_t>> shown = formatstest::coalescedFrames(decoded, 2);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const std::size_t k = i % c.storedFrames.size();
+            const formatstest::ApngFrame& f = decoded.frames[k];
+            EXPECT_EQ(shown[i], colours(c.frames[static_cast<std::size_t>(c.storedFrames[k])].first)) << i;
+            EXPECT_EQ((formats::image::ApngDelay{f.delayNumerator, f.delayDenominator}),
+                      formats::image::apngDelay(c.storedDelays[k])) << i;
+            EXPECT_EQ((std::array{f.left, f.top, f.width, f.height}), c.rects[k]) << i;
+        }
+    }
+}
+
+// With a transparent index, a frame is drawn over the canvas with its
+// pixels that stay transparent where that is smaller, and replaces it where
+// a pixel becomes transparent; either way a viewer shows each frame as it is.
+TEST(ApngAnimation, ATransparentIndexIsSeenThroughInEveryFrame)
+{
+    const Image first = animationFrame(4, 32, 32);
+    const Image opened = formatstest::withBlock(formatstest::withBlock(first, 3, 4, 10, 6, 4), 20, 20, 5, 5, 1);
+    const Image corners = formatstest::withBlock(formatstest::withBlock(opened, 0, 0, 1, 1, 2), 31, 31, 1, 1, 3);
+    Animation animation;
+    animation.frames = {{first, 100}, {opened, 100}, {corners, 100}};
+    animation.transparentIndex = 4;
+    const formats::image::EncodedAnimation png = formats::image::encodeApng(animation);
+    ASSERT_TRUE(png.ok()) << png.refusal.text();
+    const formatstest::DecodedApng decoded = formatstest::decodeApng(png.bytes);
+    ASSERT_EQ(decoded.error, "");
+    ASSERT_EQ(decoded.frames.size(), 3u);
+    EXPECT_EQ(decoded.frames[1].blend, 0);  // pixels become transparent
+    EXPECT_EQ(decoded.frames[2].blend, 1);  // two pixels change in the whole canvas
+    const std::vector<std::vector<std::uint32_t>> shown = formatstest::coalescedFrames(decoded, 2);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i], colours(animation.frames[i % 3].image, 4)) << "frame " << i;
     }
 }
 

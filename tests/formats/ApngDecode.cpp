@@ -30,11 +30,16 @@ int paeth(int a, int b, int c)
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Inflates a frame's data and undoes each row's filter (8-bit palette
-// pixels: one byte a pixel); false with the reason when it cannot.
-bool frameIndices(const std::vector<std::uint8_t>& data, ApngFrame& frame, std::string& error)
+// Inflates a frame's data, undoes each row's filter and unpacks its palette
+// indices of depth bits each (filters work on whole bytes, one to the left);
+// false with the reason when it cannot.
+bool frameIndices(const std::vector<std::uint8_t>& data, int depth, ApngFrame& frame, std::string& error)
 {
-    const std::size_t stride = static_cast<std::size_t>(frame.width);
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8) {
+        error = "a palette image of " + std::to_string(depth) + " bits a pixel";
+        return false;
+    }
+    const std::size_t stride = (static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(depth) + 7) / 8;
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(frame.height) * (stride + 1));
     uLongf size = raw.size();
     if (uncompress(raw.data(), &size, data.data(), data.size()) != Z_OK || size != raw.size()) {
@@ -57,7 +62,12 @@ bool frameIndices(const std::vector<std::uint8_t>& data, ApngFrame& frame, std::
             }
             row[x] = static_cast<std::uint8_t>(line[1 + x] + predictors[filter]);
         }
-        frame.indices.insert(frame.indices.end(), row.begin(), row.end());
+        const int perByte = 8 / depth;
+        for (int x = 0; x < frame.width; ++x) {
+            const int shift = 8 - depth * (x % perByte + 1);
+            frame.indices.push_back(static_cast<std::uint8_t>(row[static_cast<std::size_t>(x / perByte)] >> shift &
+                                                              ((1 << depth) - 1)));
+        }
         previous = row;
     }
     return true;
@@ -103,7 +113,7 @@ DecodedApng decodeApng(std::span<const std::uint8_t> bytes)
         // one; when an fcTL came before them, they are the first frame.
         if (type != "IDAT" && !defaultImage.empty() && result.firstFrameIsTheImage && result.frames.empty()) {
             std::string why;
-            if (!frameIndices(defaultImage, *pending, why)) {
+            if (!frameIndices(defaultImage, result.bitDepth, *pending, why)) {
                 return fail(why);
             }
             result.frames.push_back(std::move(*pending));
@@ -158,7 +168,7 @@ DecodedApng decodeApng(std::span<const std::uint8_t> bytes)
                 return fail("an fdAT is out of sequence");
             }
             std::string why;
-            if (!frameIndices(std::vector<std::uint8_t>(data + 4, data + length), *pending, why)) {
+            if (!frameIndices(std::vector<std::uint8_t>(data + 4, data + length), result.bitDepth, *pending, why)) {
                 return fail(why);
             }
             result.frames.push_back(std::move(*pending));
@@ -196,6 +206,42 @@ PlainPng readWithLibpng(std::span<const std::uint8_t> bytes)
     result.height = static_cast<int>(image.height);
     result.pixels = std::move(pixels);
     return result;
+}
+
+std::vector<std::vector<std::uint32_t>> coalescedFrames(const DecodedApng& apng, int rounds)
+{
+    // Fully transparent pixels are all one, transparent black.
+    const auto colourOf = [&apng](int index) {
+        const std::uint32_t colour = apng.palette.at(static_cast<std::size_t>(index));
+        return colour >> 24 == 0 ? 0u : colour;
+    };
+    std::vector<std::uint32_t> canvas(static_cast<std::size_t>(apng.width) * static_cast<std::size_t>(apng.height), 0);
+    std::vector<std::vector<std::uint32_t>> shown;
+    for (int round = 0; round < rounds; ++round) {
+        for (const ApngFrame& frame : apng.frames) {
+            const std::vector<std::uint32_t> before = canvas;
+            for (int y = 0; y < frame.height; ++y) {
+                for (int x = 0; x < frame.width; ++x) {
+                    const std::uint32_t colour = colourOf(frame.indices[static_cast<std::size_t>(y * frame.width + x)]);
+                    std::uint32_t& pixel = canvas.at(static_cast<std::size_t>((frame.top + y) * apng.width + frame.left + x));
+                    if (frame.blend == 0 || colour != 0) {
+                        pixel = colour;
+                    }
+                }
+            }
+            shown.push_back(canvas);
+            if (frame.dispose == 1) {
+                for (int y = 0; y < frame.height; ++y) {
+                    for (int x = 0; x < frame.width; ++x) {
+                        canvas[static_cast<std::size_t>((frame.top + y) * apng.width + frame.left + x)] = 0;
+                    }
+                }
+            } else if (frame.dispose == 2) {
+                canvas = before;
+            }
+        }
+    }
+    return shown;
 }
 
 }  // namespace formatstest

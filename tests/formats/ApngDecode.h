@@ -39,6 +39,13 @@ struct DecodedApng {
 
 DecodedApng decodeApng(std::span<const std::uint8_t> bytes);
 
+// Each frame as a viewer shows it on the whole canvas, in 0xAARRGGBB with
+// every fully transparent pixel 0, drawn over what the frames before left as
+// each frame's blend and disposal say (its partly transparent pixels as
+// opaque ones: no palette here has any). The canvas starts transparent; it
+// is played `rounds` times through without clearing between rounds.
+std::vector<std::vector<std::uint32_t>> coalescedFrames(const DecodedApng& apng, int rounds = 1);
+
 // The image that a viewer without animation shows, as libpng reads it, in
 // 0xAARRGGBB; empty with the reason in error when libpng refuses the file.
 struct PlainPng {

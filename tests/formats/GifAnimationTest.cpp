@@ -7,6 +7,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -48,37 +49,117 @@ TEST(GifAnimation, DecodesToTheFramesInTheirOrderWithTheirDelaysAndLoopsForever)
     EXPECT_EQ(decoded.colours, table);
 
     ASSERT_EQ(decoded.frames.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) {
+    const formatstest::DecodedFrame& whole = decoded.frames[0];
+    EXPECT_EQ((std::array{whole.left, whole.top, whole.width, whole.height}), (std::array{0, 0, 256, 256}));
+    // Twice through, as a looping viewer shows it.
+    const std::vector<std::vector<int>> shown = formatstest::coalescedFrames(decoded, 2);
+    for (std::size_t i = 0; i < 8; ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
-        const formatstest::DecodedFrame& f = decoded.frames[i];
-        EXPECT_EQ(f.left, 0);
-        EXPECT_EQ(f.top, 0);
-        EXPECT_EQ(f.width, 256);
-        EXPECT_EQ(f.height, 256);
+        const formatstest::DecodedFrame& f = decoded.frames[i % 4];
         EXPECT_FALSE(f.hasLocalColours);
-        EXPECT_EQ(f.indices, frames[static_cast<std::size_t>(order[i])].indices);
+        EXPECT_EQ(shown[i], formatstest::shownPixels(frames[static_cast<std::size_t>(order[i % 4])]));
         EXPECT_TRUE(f.hasControl);
-        EXPECT_EQ(f.delayHundredths, stored[i]);
-        EXPECT_EQ(f.transparentIndex, NO_TRANSPARENT_COLOR);
+        EXPECT_EQ(f.delayHundredths, stored[i % 4]);
         EXPECT_EQ(f.disposal, DISPOSE_DO_NOT);
     }
 }
 
-TEST(GifAnimation, ATransparentIndexIsKeptAndEachFrameClearsTheCanvas)
+// After the first frame, a frame holds the rectangle in which it differs
+// from the one before, which the decoder leaves in place for the next.
+TEST(GifAnimation, AFrameAfterTheFirstHoldsOnlyTheRectangleThatChanged)
 {
+    const Image a = formats::image::scaledUp(animationFrame(1, 16, 16, {kPalette.begin(), kPalette.begin() + 4}), 4);
+    const Image b = formatstest::withBlock(a, 9, 17, 6, 3);
+    const Image c = formatstest::withBlock(formatstest::withBlock(b, 0, 0, 1, 1), 63, 63, 1, 1);
     Animation animation;
-    animation.frames = {{animationFrame(4), 100}, {animationFrame(5), 200}};
-    animation.transparentIndex = 4;
+    animation.frames = {{a, 100}, {b, 100}, {c, 100}};
     const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
     ASSERT_TRUE(gif.ok()) << gif.refusal.text();
     const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
     ASSERT_EQ(decoded.error, "");
-    ASSERT_EQ(decoded.frames.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(decoded.frames[i].indices, animation.frames[i].image.indices);
-        EXPECT_EQ(decoded.frames[i].transparentIndex, 4);
-        EXPECT_EQ(decoded.frames[i].disposal, DISPOSE_BACKGROUND);
-        EXPECT_EQ(decoded.frames[i].delayHundredths, (i + 1) * 10);
+    ASSERT_EQ(decoded.frames.size(), 3u);
+    const formatstest::DecodedFrame& changed = decoded.frames[1];
+    EXPECT_EQ((std::array{changed.left, changed.top, changed.width, changed.height}), (std::array{9, 17, 6, 3}));
+    // Two corners apart: the whole canvas, most of it left as it was
+    // through a transparent index that no changed pixel uses.
+    const formatstest::DecodedFrame& corners = decoded.frames[2];
+    EXPECT_EQ((std::array{corners.left, corners.top, corners.width, corners.height}), (std::array{0, 0, 64, 64}));
+    EXPECT_NE(corners.transparentIndex, NO_TRANSPARENT_COLOR);
+    const std::vector<std::vector<int>> shown = formatstest::coalescedFrames(decoded, 2);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(decoded.frames[i % 3].disposal, DISPOSE_DO_NOT) << i;
+        EXPECT_EQ(shown[i], formatstest::shownPixels(animation.frames[i % 3].image)) << "frame " << i;
+    }
+}
+
+// A frame equal to the one shown before it, whether the same frame shown
+// again or another with the same pixels, adds its delay to that one's, as
+// far as a GIF's delay reaches.
+TEST(GifAnimation, AFrameEqualToTheOneBeforeAddsItsDelayToIt)
+{
+    const Image a = animationFrame(1);
+    const Image b = animationFrame(2);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Image, int>> frames;
+        std::vector<int> order;
+        std::vector<int> storedFrames;  // by place in frames
+        std::vector<int> storedDelays;
+    };
+    const Case cases[] = {
+        {"shown again", {{a, 100}, {b, 50}}, {0, 0, 1, 1, 1, 0}, {0, 1, 0}, {20, 15, 10}},
+        {"a copy", {{a, 100}, {a, 40}, {b, 50}}, {}, {0, 2}, {14, 5}},
+        {"up to 65535 hundredths", {{a, 655340}, {a, 10}}, {}, {0}, {65535}},
+        {"no further", {{a, 655350}, {a, 655350}, {a, 10}}, {}, {0, 1, 2}, {65535, 65535, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Animation animation;
+        for (const auto& [image, delay] : c.frames) {
+            animation.frames.push_back({image, delay});
+        }
+        animation.order.assign(c.order.begin(), c.order.end());
+        const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
+        ASSERT_TRUE(gif.ok()) << gif.refusal.text();
+        const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
+        ASSERT_EQ(decoded.error, "");
+        ASSERT_EQ(decoded.frames.size(), c.storedFrames.size());
+        const std::vector<std::vector<int>> shown = formatstest::coalescedFrames(decoded);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i], formatstest::shownPixels(c.frames[static_cast<std::size_t>(c.storedFrames[i])].first))
+                << i;
+            EXPECT_EQ(decoded.frames[i].delayHundredths, c.storedDelays[i]) << i;
+        }
+    }
+}
+
+// With a transparent index, a pixel seen through in a frame is seen through
+// whatever the frames before held there: the decoder clears what must
+// become clear, in every round of the loop.
+TEST(GifAnimation, ATransparentIndexIsSeenThroughInEveryFrameAndEveryRound)
+{
+    const Image first = animationFrame(4, 32, 32);
+    const Image opened = formatstest::withBlock(formatstest::withBlock(first, 3, 4, 10, 6, 4), 20, 20, 5, 5, 1);
+    const Image closed = formatstest::withBlock(opened, 3, 4, 4, 4, 2);
+    const Image clear = formatstest::withBlock(first, 0, 0, 32, 32, 4);
+    for (const std::vector<Image>& frames :
+         {std::vector{first, opened, closed}, std::vector{clear, first, clear}, std::vector{first}}) {
+        SCOPED_TRACE(std::to_string(frames.size()) + " frames");
+        Animation animation;
+        for (const Image& image : frames) {
+            animation.frames.push_back({image, 100});
+        }
+        animation.transparentIndex = 4;
+        const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
+        ASSERT_TRUE(gif.ok()) << gif.refusal.text();
+        const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
+        ASSERT_EQ(decoded.error, "");
+        ASSERT_EQ(decoded.frames.size(), frames.size());
+        const std::vector<std::vector<int>> shown = formatstest::coalescedFrames(decoded, 3);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(decoded.frames[i % frames.size()].transparentIndex, 4);
+            EXPECT_EQ(shown[i], formatstest::shownPixels(frames[i % frames.size()], 4)) << "frame " << i;
+        }
     }
 }
 

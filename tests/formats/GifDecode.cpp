@@ -97,4 +97,34 @@ DecodedGif decodeGif(std::span<const std::uint8_t> bytes)
     return result;
 }
 
+std::vector<std::vector<int>> coalescedFrames(const DecodedGif& gif, int rounds)
+{
+    std::vector<int> canvas(static_cast<std::size_t>(gif.width) * static_cast<std::size_t>(gif.height), -1);
+    std::vector<std::vector<int>> shown;
+    for (int round = 0; round < rounds; ++round) {
+        for (const DecodedFrame& frame : gif.frames) {
+            const std::vector<int> before = canvas;
+            for (int y = 0; y < frame.height; ++y) {
+                for (int x = 0; x < frame.width; ++x) {
+                    const int value = frame.indices[static_cast<std::size_t>(y * frame.width + x)];
+                    if (value != frame.transparentIndex) {
+                        canvas.at(static_cast<std::size_t>((frame.top + y) * gif.width + frame.left + x)) = value;
+                    }
+                }
+            }
+            shown.push_back(canvas);
+            if (frame.disposal == DISPOSE_BACKGROUND) {
+                for (int y = 0; y < frame.height; ++y) {
+                    for (int x = 0; x < frame.width; ++x) {
+                        canvas[static_cast<std::size_t>((frame.top + y) * gif.width + frame.left + x)] = -1;
+                    }
+                }
+            } else if (frame.disposal == DISPOSE_PREVIOUS) {
+                canvas = before;
+            }
+        }
+    }
+    return shown;
+}
+
 }  // namespace formatstest

@@ -35,4 +35,10 @@ struct DecodedGif {
 
 DecodedGif decodeGif(std::span<const std::uint8_t> bytes);
 
+// Each frame as a viewer shows it on the whole canvas, drawn over what the
+// frames before left and their disposal, -1 where nothing is shown (the
+// canvas starts clear). Played `rounds` times through, as a looping viewer
+// does, without clearing between rounds.
+std::vector<std::vector<int>> coalescedFrames(const DecodedGif& gif, int rounds = 1);
+
 }  // namespace formatstest

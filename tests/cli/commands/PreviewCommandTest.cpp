@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -17,8 +18,10 @@ std::uint32_t bigEndian(const Bytes& bytes, std::size_t at)
            static_cast<std::uint32_t>(bytes.at(at + 2)) << 8 | bytes.at(at + 3);
 }
 
-// The GIF, read by giflib, holds the frames asked for in their order, each
-// the sprite's frame as export writes it, enlarged, with the delay asked for.
+// The GIF, read by giflib and each frame drawn over the ones before, holds
+// the frames asked for in their order, each the sprite's frame as export
+// writes it, enlarged, with the delay asked for; ImageMagick's coalesced
+// frames are the same.
 TEST(PreviewCommand, TheGifHoldsTheFramesInTheOrderAndDelayGiven)
 {
     const TempDir dir;
@@ -54,15 +57,36 @@ TEST(PreviewCommand, TheGifHoldsTheFramesInTheOrderAndDelayGiven)
         ASSERT_EQ(gif.width, 16 * c.scale);
         ASSERT_EQ(gif.height, 16 * c.scale);
         ASSERT_EQ(gif.frames.size(), c.order.size());
+        // As giflib's frames drawn one over another, and as ImageMagick
+        // coalesces them, where it is installed.
+        const std::vector<std::vector<int>> shown = formatstest::coalescedFrames(gif);
+        const std::string convert = BRIMVALE_CONVERT;
+        std::string coalesced;
+        if (!convert.empty()) {
+            const ToolRun run = runProgram(convert, {out, "-coalesce", "rgba:-"});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            coalesced = run.out;
+            ASSERT_EQ(coalesced.size(), c.order.size() * 4 * static_cast<std::size_t>(gif.width * gif.height));
+        }
         for (std::size_t f = 0; f < c.order.size(); ++f) {
-            const formatstest::DecodedFrame& frame = gif.frames[f];
-            EXPECT_EQ(frame.delayHundredths, c.hundredths) << "frame " << f;
-            ASSERT_EQ(frame.indices.size(), static_cast<std::size_t>(gif.width * gif.height));
+            EXPECT_EQ(gif.frames[f].delayHundredths, c.hundredths) << "frame " << f;
             for (int y = 0; y < gif.height; ++y) {
                 for (int x = 0; x < gif.width; ++x) {
-                    ASSERT_EQ(frame.indices[static_cast<std::size_t>(y * gif.width + x)],
-                              sprite.at(x / c.scale, c.order[f] * 16 + y / c.scale))
-                        << "frame " << f << " pixel " << x << "," << y;
+                    const std::size_t p = static_cast<std::size_t>(y * gif.width + x);
+                    const int index = sprite.at(x / c.scale, c.order[f] * 16 + y / c.scale);
+                    ASSERT_EQ(shown[f][p], index) << "frame " << f << " pixel " << x << "," << y;
+                    if (!coalesced.empty()) {
+                        const std::uint32_t colour = gif.colours.at(static_cast<std::size_t>(index));
+                        const std::size_t at = 4 * (f * static_cast<std::size_t>(gif.width * gif.height) + p);
+                        ASSERT_EQ((std::array<int, 4>{static_cast<std::uint8_t>(coalesced[at]),
+                                                       static_cast<std::uint8_t>(coalesced[at + 1]),
+                                                       static_cast<std::uint8_t>(coalesced[at + 2]),
+                                                       static_cast<std::uint8_t>(coalesced[at + 3])}),
+                                  (std::array<int, 4>{static_cast<int>(colour >> 16 & 0xFF),
+                                                      static_cast<int>(colour >> 8 & 0xFF),
+                                                      static_cast<int>(colour & 0xFF), 255}))
+                            << "ImageMagick's frame " << f << " pixel " << x << "," << y;
+                    }
                 }
             }
         }
