@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace formats::image {
@@ -78,45 +80,148 @@ Refusal framesRefusal(const Animation& animation)
     return {};
 }
 
-// The bits of the LZW codes that a GIF's image data spends on these pixels
-// at this minimum code size, the codes widening as the table grows and the
-// table starting again when full, as every encoder does it; a measure to
-// choose between two ways of writing the same frame.
-std::size_t lzwBits(const std::vector<std::uint8_t>& pixels, int minCodeSize)
-{
-    constexpr int kMostCodes = 4096;
-    const int clear = 1 << minCodeSize;
-    std::unordered_map<std::uint32_t, int> table;
-    int next = clear + 2;
-    int width = minCodeSize + 1;
-    std::size_t bits = static_cast<std::size_t>(width);  // the first clear code
-    int prefix = -1;
-    for (const std::uint8_t pixel : pixels) {
-        if (prefix < 0) {
-            prefix = pixel;
-            continue;
-        }
-        const std::uint32_t key = static_cast<std::uint32_t>(prefix) << 8 | pixel;
-        if (const auto found = table.find(key); found != table.end()) {
-            prefix = found->second;
-            continue;
-        }
-        bits += static_cast<std::size_t>(width);
-        prefix = pixel;
-        if (next < kMostCodes) {
-            table.emplace(key, next);
-            if (next++ == 1 << width && width < 12) {
-                ++width;
+// GIF's LZW compression of a frame's pixels at a minimum code size: the
+// codes, from minCodeSize + 1 bits wide up to 12, packed from the lowest bit
+// up, starting with a clear code and ending with the end code; the table
+// starts again, after a clear code, when its 4,096 codes are taken. A pixel
+// marked free may be coded as its own index or as `freeIndex` (the frame's
+// transparent index, when it leaves the pixel as the canvas has it),
+// whichever makes the longer string: the pixels that stay then cost few
+// codes, whatever they hold.
+class LzwEncoder {
+public:
+    explicit LzwEncoder(int minCodeSize) : minCodeSize_(minCodeSize), clear_(1 << minCodeSize) {}
+
+    std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, const std::vector<bool>& free,
+                                     int freeIndex)
+    {
+        out_.clear();
+        bits_ = 0;
+        bitCount_ = 0;
+        restart();
+        put(clear_);
+        pixels_ = &pixels;
+        free_ = &free;
+        freeIndex_ = freeIndex;
+        // Each code is the longest string the table holds from where the
+        // last one ended, starting with the index of its first pixel; the
+        // string of the code and that index becomes the next code.
+        std::size_t at = 0;
+        int first = firstValue(0);
+        while (at < pixels.size()) {
+            const auto [code, end] = longest(first, at + 1);
+            put(code);
+            if (end < pixels.size()) {
+                first = firstValue(end);
+                if (next_ < kLastCode) {
+                    add(code, first);
+                } else {
+                    put(clear_);
+                    restart();
+                }
             }
-        } else {
-            bits += static_cast<std::size_t>(width);  // a clear code, and the table anew
-            table.clear();
-            next = clear + 2;
-            width = minCodeSize + 1;
+            at = end;
+        }
+        put(clear_ + 1);
+        if (bitCount_ > 0) {
+            out_.push_back(static_cast<std::uint8_t>(bits_));
+        }
+        return out_;
+    }
+
+private:
+    // The index a string from pixel i starts with: the free one for a free
+    // pixel, so that the pixels that stay make strings of one index.
+    int firstValue(std::size_t i) const
+    {
+        return !free_->empty() && (*free_)[i] ? freeIndex_ : (*pixels_)[i];
+    }
+
+    // From the string of code, which matched the pixels up to from, the
+    // code of the longest string in the table that goes on matching them (a
+    // free pixel matching the free index or its own, the free one first when
+    // both go as far), and where it ends. Each node of the table is reached
+    // by one string only, so a search visits at most the table.
+    std::pair<int, std::size_t> longest(int code, std::size_t from) const
+    {
+        std::pair<int, std::size_t> best{code, from};
+        if (from == pixels_->size()) {
+            return best;
+        }
+        const int own = (*pixels_)[from];
+        const bool either = !free_->empty() && (*free_)[from] && freeIndex_ != own;
+        for (const int value : {either ? freeIndex_ : -1, own}) {
+            if (value < 0) continue;
+            if (const int next = child(code, value); next >= 0) {
+                if (const auto found = longest(next, from + 1); found.second > best.second) {
+                    best = found;
+                }
+            }
+        }
+        return best;
+    }
+
+    // Codes are at most 12 bits; like giflib, the table starts again
+    // before it gives out the last one.
+    static constexpr int kMostCodes = 4096;
+    static constexpr int kLastCode = kMostCodes - 1;
+
+    void restart()
+    {
+        next_ = clear_ + 2;
+        width_ = minCodeSize_ + 1;
+        std::fill_n(firstChild_.begin(), clear_, -1);
+    }
+
+    int child(int prefix, int value) const
+    {
+        for (int code = firstChild_[static_cast<std::size_t>(prefix)]; code >= 0;
+             code = sibling_[static_cast<std::size_t>(code)]) {
+            if (value_[static_cast<std::size_t>(code)] == value) return code;
+        }
+        return -1;
+    }
+
+    // The string of prefix and value becomes the next code.
+    void add(int prefix, int value)
+    {
+        const auto code = static_cast<std::size_t>(next_++);
+        value_[code] = static_cast<std::int16_t>(value);
+        firstChild_[code] = -1;
+        sibling_[code] = firstChild_[static_cast<std::size_t>(prefix)];
+        firstChild_[static_cast<std::size_t>(prefix)] = static_cast<std::int16_t>(code);
+    }
+
+    // A code at the present width; the codes widen once the next code to
+    // be given out needs another bit, as the decoder's table grows.
+    void put(int code)
+    {
+        bits_ |= static_cast<std::uint32_t>(code) << bitCount_;
+        bitCount_ += width_;
+        while (bitCount_ >= 8) {
+            out_.push_back(static_cast<std::uint8_t>(bits_));
+            bits_ >>= 8;
+            bitCount_ -= 8;
+        }
+        if (next_ >= (1 << width_) && width_ < 12) {
+            ++width_;
         }
     }
-    return bits + 2 * static_cast<std::size_t>(width);  // the last prefix and the end code
-}
+
+    int minCodeSize_;
+    int clear_;
+    int next_ = 0;
+    int width_ = 0;
+    std::array<std::int16_t, kMostCodes> firstChild_{};
+    std::array<std::int16_t, kMostCodes> sibling_{};
+    std::array<std::int16_t, kMostCodes> value_{};
+    const std::vector<std::uint8_t>* pixels_ = nullptr;
+    const std::vector<bool>* free_ = nullptr;
+    int freeIndex_ = 0;
+    std::vector<std::uint8_t> out_;
+    std::uint32_t bits_ = 0;
+    int bitCount_ = 0;
+};
 
 // How one stored frame is written: the rectangle it covers, its pixels
 // there, the index its pixels that leave the canvas as it is take (if any),
@@ -124,7 +229,7 @@ std::size_t lzwBits(const std::vector<std::uint8_t>& pixels, int minCodeSize)
 // frame's delay is over.
 struct FramePlan {
     CanvasRect rect;
-    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> codes;  // LZW-compressed pixels
     std::optional<int> transparent;
     bool clearsAfter = false;
 };
@@ -145,10 +250,12 @@ std::vector<FramePlan> framePlans(const Animation& animation, const std::vector<
     const int height = first.height;
     const std::optional<int> seeThrough = animation.transparentIndex;
     const std::size_t paletteSize = first.palette.size();
+    // giflib writes the table's bits, at least 2, as the minimum code size.
     int minCodeSize = 2;
     while ((1 << minCodeSize) < tableEntries) {
         ++minCodeSize;
     }
+    LzwEncoder encoder(minCodeSize);
     const auto imageOf = [&](std::size_t k) -> const std::vector<std::uint8_t>& {
         return animation.frames[stored[k].place].image.indices;
     };
@@ -181,16 +288,18 @@ std::vector<FramePlan> framePlans(const Animation& animation, const std::vector<
             return static_cast<std::size_t>(changed.y + y) * static_cast<std::size_t>(width) +
                    static_cast<std::size_t>(changed.x + x);
         };
-        plan.pixels.reserve(static_cast<std::size_t>(changed.width) * static_cast<std::size_t>(changed.height));
+        std::vector<std::uint8_t> pixels;
+        std::vector<bool> stays;
+        pixels.reserve(static_cast<std::size_t>(changed.width) * static_cast<std::size_t>(changed.height));
         std::vector<bool> usedByChange(static_cast<std::size_t>(tableEntries), false);
         bool anyStays = false;
         for (int y = 0; y < changed.height; ++y) {
             for (int x = 0; x < changed.width; ++x) {
                 const std::size_t p = placeOf(x, y);
-                plan.pixels.push_back(frame[p]);
-                const bool stays = k > 0 && canvas[p] == frame[p];
-                anyStays = anyStays || stays;
-                if (!stays) {
+                pixels.push_back(frame[p]);
+                stays.push_back(k > 0 && canvas[p] == frame[p]);
+                anyStays = anyStays || stays.back();
+                if (!stays.back()) {
                     usedByChange[frame[p]] = true;
                 }
             }
@@ -201,26 +310,17 @@ std::vector<FramePlan> framePlans(const Animation& animation, const std::vector<
         std::vector<int> keepers;
         if (seeThrough) {
             keepers.push_back(*seeThrough);
-        } else if (anyStays) {
+        } else {
             for (std::size_t entry = 0; entry < usedByChange.size() && entry <= paletteSize; ++entry) {
                 if (!usedByChange[entry]) keepers.push_back(static_cast<int>(entry));
             }
         }
         plan.transparent = seeThrough;
-        std::size_t best = anyStays ? lzwBits(plan.pixels, minCodeSize) : 0;
+        plan.codes = encoder.encode(pixels, {}, 0);
         for (const int keeper : anyStays ? keepers : std::vector<int>{}) {
-            std::vector<std::uint8_t> kept = plan.pixels;
-            for (int y = 0; y < changed.height; ++y) {
-                for (int x = 0; x < changed.width; ++x) {
-                    const std::size_t p = placeOf(x, y);
-                    if (canvas[p] == frame[p]) {
-                        kept[static_cast<std::size_t>(y * changed.width + x)] = static_cast<std::uint8_t>(keeper);
-                    }
-                }
-            }
-            if (const std::size_t bits = lzwBits(kept, minCodeSize); bits < best) {
-                best = bits;
-                plan.pixels = std::move(kept);
+            std::vector<std::uint8_t> codes = encoder.encode(pixels, stays, keeper);
+            if (codes.size() < plan.codes.size()) {
+                plan.codes = std::move(codes);
                 plan.transparent = keeper;
             }
         }
@@ -326,11 +426,20 @@ EncodedAnimation encodeGif(const Animation& animation)
             EGifPutImageDesc(gif.get(), rect.x, rect.y, rect.width, rect.height, false, nullptr) == GIF_ERROR) {
             return fail(encoderError(gif->Error, step));
         }
-        for (int y = 0; y < rect.height; ++y) {
-            auto* row = const_cast<GifPixelType*>(plan.pixels.data() + static_cast<std::size_t>(y * rect.width));
-            if (EGifPutLine(gif.get(), row, rect.width) == GIF_ERROR) {
+        // giflib has written the minimum code size; the codes follow in
+        // blocks of up to 255 bytes, each after its length, then an empty
+        // block.
+        GifByteType block[256];
+        for (std::size_t at = 0; at < plan.codes.size(); at += 255) {
+            const std::size_t length = std::min<std::size_t>(255, plan.codes.size() - at);
+            block[0] = static_cast<GifByteType>(length);
+            std::copy_n(plan.codes.begin() + static_cast<std::ptrdiff_t>(at), length, block + 1);
+            if (EGifPutCodeNext(gif.get(), block) == GIF_ERROR) {
                 return fail(encoderError(gif->Error, step));
             }
+        }
+        if (EGifPutCodeNext(gif.get(), nullptr) == GIF_ERROR) {
+            return fail(encoderError(gif->Error, step));
         }
     }
 

@@ -89,6 +89,7 @@ TEST(ApngAnimation, AFrameAfterTheFirstHoldsOnlyWhatChanged)
 {
     const Image a = formats::image::scaledUp(animationFrame(1, 16, 16, {kPalette.begin(), kPalette.begin() + 4}), 4);
     const Image b = formatstest::withBlock(a, 9, 17, 6, 3);
+    const Image c = formatstest::withBlock(a, 40, 40, 3, 3);
     struct Case {
         const char* name;
         std::vector<std::pair<Image, int>> frames;
@@ -102,6 +103,8 @@ TEST(ApngAnimation, AFrameAfterTheFirstHoldsOnlyWhatChanged)
          {{0, 0, 64, 64}, {9, 17, 6, 3}, {9, 17, 6, 3}}},
         {"shown again and a copy", {{a, 100}, {b, 30}, {b, 5}}, {0, 0, 1, 2, 1, 0}, {0, 1, 0}, {200, 65, 100},
          {{0, 0, 64, 64}, {9, 17, 6, 3}, {9, 17, 6, 3}}},
+        {"one frame after two others", {{a, 100}, {b, 30}, {c, 40}}, {0, 1, 2, 1}, {0, 1, 2, 1}, {100, 30, 40, 30},
+         {{0, 0, 64, 64}, {9, 17, 6, 3}, {9, 17, 34, 26}, {9, 17, 34, 26}}},
         {"up to 65535 ms", {{a, 65000}, {a, 535}}, {}, {0}, {65535}, {{0, 0, 64, 64}}},
         {"no further", {{a, 65000}, {a, 536}}, {}, {0, 1}, {65000, 536}, {{0, 0, 64, 64}, {0, 0, 1, 1}}},
     };

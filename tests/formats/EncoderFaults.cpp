@@ -7,7 +7,7 @@
 
 extern "C" {
 GifFileType* __real_EGifOpen(void* userData, OutputFunc write, int* error);
-int __real_EGifPutLine(GifFileType* gif, GifPixelType* line, int length);
+int __real_EGifPutCodeNext(GifFileType* gif, const GifByteType* block);
 int __real_EGifCloseFile(GifFileType* gif, int* error);
 int __real_compress2(Bytef* out, uLongf* outLength, const Bytef* in, uLong inLength, int level);
 }
@@ -60,13 +60,13 @@ extern "C" GifFileType* __wrap_EGifOpen(void* userData, OutputFunc write, int* e
     return __real_EGifOpen(userData, write, error);
 }
 
-extern "C" int __wrap_EGifPutLine(GifFileType* gif, GifPixelType* line, int length)
+extern "C" int __wrap_EGifPutCodeNext(GifFileType* gif, const GifByteType* block)
 {
-    if (formatstest::failsNow(EncoderCall::GifPutLine)) {
+    if (formatstest::failsNow(EncoderCall::GifPutCode)) {
         gif->Error = formatstest::fault()->error;
         return GIF_ERROR;
     }
-    return __real_EGifPutLine(gif, line, length);
+    return __real_EGifPutCodeNext(gif, block);
 }
 
 extern "C" int __wrap_EGifCloseFile(GifFileType* gif, int* error)

@@ -305,14 +305,15 @@ TEST(GifAnimation, EveryEncoderFailureIsReportedAndLeavesNoBytes)
     const Case cases[] = {
         {EncoderCall::GifOpen, 1, E_GIF_ERR_NOT_ENOUGH_MEM,
          "the GIF encoder failed while writing the header: Failed to allocate required memory"},
-        {EncoderCall::GifPutLine, 1, E_GIF_ERR_WRITE_FAILED,
+        {EncoderCall::GifPutCode, 1, E_GIF_ERR_WRITE_FAILED,
          "the GIF encoder failed while writing frame 0: Failed to write to given file"},
-        // Frame 1's fifth row: each frame has sixteen.
-        {EncoderCall::GifPutLine, 21, E_GIF_ERR_DISK_IS_FULL,
+        // The empty block that ends frame 1's codes: each frame's codes fit
+        // in one block before it.
+        {EncoderCall::GifPutCode, 4, E_GIF_ERR_DISK_IS_FULL,
          "the GIF encoder failed while writing frame 1: Write failed (disk full?)"},
         {EncoderCall::GifClose, 1, E_GIF_ERR_WRITE_FAILED,
          "the GIF encoder failed while writing the end of the file: Failed to write to given file"},
-        {EncoderCall::GifPutLine, 33, 999, "the GIF encoder failed while writing frame 2: error 999"},
+        {EncoderCall::GifPutCode, 5, 999, "the GIF encoder failed while writing frame 2: error 999"},
     };
     Animation animation;
     animation.frames = {{animationFrame(1), 100}, {animationFrame(2), 100}, {animationFrame(3), 100}};
