@@ -21,17 +21,16 @@ std::string sizeText(const Image& image)
 std::string indexBeyondPalette(const Image& image, std::size_t frame)
 {
     const std::size_t entries = image.palette.size();
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            const int index = image.indexAt(x, y);
-            if (static_cast<std::size_t>(index) >= entries) {
-                return frameName(frame) + ", pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                       "), has palette index " + std::to_string(index) + ", but the palette has " +
-                       std::to_string(entries) + " entries";
-            }
-        }
+    const auto beyond = std::find_if(image.indices.begin(), image.indices.end(),
+                                     [entries](std::uint8_t index) { return index >= entries; });
+    if (beyond == image.indices.end()) {
+        return {};
     }
-    return {};
+    const auto place = static_cast<std::size_t>(beyond - image.indices.begin());
+    const auto width = static_cast<std::size_t>(image.width);
+    return frameName(frame) + ", pixel (" + std::to_string(place % width) + ", " + std::to_string(place / width) +
+           "), has palette index " + std::to_string(*beyond) + ", but the palette has " + std::to_string(entries) +
+           " entries";
 }
 
 // Why the frames cannot make one animation, or nothing.

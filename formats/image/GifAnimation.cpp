@@ -90,9 +90,13 @@ Refusal framesRefusal(const Animation& animation)
 // codes, whatever they hold.
 class LzwEncoder {
 public:
-    explicit LzwEncoder(int minCodeSize) : minCodeSize_(minCodeSize), clear_(1 << minCodeSize) {}
+    explicit LzwEncoder(int minCodeSize)
+        : minCodeSize_(minCodeSize), clear_(1 << minCodeSize),
+          children_(static_cast<std::size_t>(kMostCodes) << minCodeSize)
+    {
+    }
 
-    std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, const std::vector<bool>& free,
+    std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, const std::vector<std::uint8_t>& free,
                                      int freeIndex)
     {
         out_.clear();
@@ -144,21 +148,25 @@ private:
     // by one string only, so a search visits at most the table.
     std::pair<int, std::size_t> longest(int code, std::size_t from) const
     {
-        std::pair<int, std::size_t> best{code, from};
-        if (from == pixels_->size()) {
-            return best;
-        }
-        const int own = (*pixels_)[from];
-        const bool either = !free_->empty() && (*free_)[from] && freeIndex_ != own;
-        for (const int value : {either ? freeIndex_ : -1, own}) {
-            if (value < 0) continue;
-            if (const int next = child(code, value); next >= 0) {
-                if (const auto found = longest(next, from + 1); found.second > best.second) {
-                    best = found;
+        for (; from < pixels_->size(); ++from) {
+            const int own = (*pixels_)[from];
+            if (free_->empty() || !(*free_)[from] || freeIndex_ == own) {
+                const int next = child(code, own);
+                if (next < 0) break;
+                code = next;
+                continue;
+            }
+            std::pair<int, std::size_t> best{code, from};
+            for (const int value : {freeIndex_, own}) {
+                if (const int next = child(code, value); next >= 0) {
+                    if (const auto found = longest(next, from + 1); found.second > best.second) {
+                        best = found;
+                    }
                 }
             }
+            return best;
         }
-        return best;
+        return {code, from};
     }
 
     // Codes are at most 12 bits; like giflib, the table starts again
@@ -170,26 +178,25 @@ private:
     {
         next_ = clear_ + 2;
         width_ = minCodeSize_ + 1;
-        std::fill_n(firstChild_.begin(), clear_, -1);
+        std::fill_n(children_.begin(), static_cast<std::size_t>(clear_) * static_cast<std::size_t>(clear_), -1);
     }
 
+    // The code of the string of prefix and value, or -1 when the table has
+    // none: a row of the table a code, a column an index.
     int child(int prefix, int value) const
     {
-        for (int code = firstChild_[static_cast<std::size_t>(prefix)]; code >= 0;
-             code = sibling_[static_cast<std::size_t>(code)]) {
-            if (value_[static_cast<std::size_t>(code)] == value) return code;
-        }
-        return -1;
+        return children_[static_cast<std::size_t>(prefix) * static_cast<std::size_t>(clear_) +
+                         static_cast<std::size_t>(value)];
     }
 
     // The string of prefix and value becomes the next code.
     void add(int prefix, int value)
     {
         const auto code = static_cast<std::size_t>(next_++);
-        value_[code] = static_cast<std::int16_t>(value);
-        firstChild_[code] = -1;
-        sibling_[code] = firstChild_[static_cast<std::size_t>(prefix)];
-        firstChild_[static_cast<std::size_t>(prefix)] = static_cast<std::int16_t>(code);
+        const auto width = static_cast<std::size_t>(clear_);
+        children_[static_cast<std::size_t>(prefix) * width + static_cast<std::size_t>(value)] =
+            static_cast<std::int16_t>(code);
+        std::fill_n(children_.begin() + static_cast<std::ptrdiff_t>(code * width), width, -1);
     }
 
     // A code at the present width; the codes widen once the next code to
@@ -212,11 +219,9 @@ private:
     int clear_;
     int next_ = 0;
     int width_ = 0;
-    std::array<std::int16_t, kMostCodes> firstChild_{};
-    std::array<std::int16_t, kMostCodes> sibling_{};
-    std::array<std::int16_t, kMostCodes> value_{};
+    std::vector<std::int16_t> children_;
     const std::vector<std::uint8_t>* pixels_ = nullptr;
-    const std::vector<bool>* free_ = nullptr;
+    const std::vector<std::uint8_t>* free_ = nullptr;
     int freeIndex_ = 0;
     std::vector<std::uint8_t> out_;
     std::uint32_t bits_ = 0;
@@ -289,7 +294,7 @@ std::vector<FramePlan> framePlans(const Animation& animation, const std::vector<
                    static_cast<std::size_t>(changed.x + x);
         };
         std::vector<std::uint8_t> pixels;
-        std::vector<bool> stays;
+        std::vector<std::uint8_t> stays;
         pixels.reserve(static_cast<std::size_t>(changed.width) * static_cast<std::size_t>(changed.height));
         std::vector<bool> usedByChange(static_cast<std::size_t>(tableEntries), false);
         bool anyStays = false;
@@ -297,7 +302,7 @@ std::vector<FramePlan> framePlans(const Animation& animation, const std::vector<
             for (int x = 0; x < changed.width; ++x) {
                 const std::size_t p = placeOf(x, y);
                 pixels.push_back(frame[p]);
-                stays.push_back(k > 0 && canvas[p] == frame[p]);
+                stays.push_back(k > 0 && canvas[p] == frame[p] ? 1 : 0);
                 anyStays = anyStays || stays.back();
                 if (!stays.back()) {
                     usedByChange[frame[p]] = true;

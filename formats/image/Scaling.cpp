@@ -157,6 +157,25 @@ Image emptyLike(const Image& image, int width, int height)
     return result;
 }
 
+// Each row of a width x height image of values enlarged n times into out:
+// the row's pixels each repeated n times once, then that row copied n - 1
+// times below it.
+template <typename Value>
+void enlargeRows(const std::vector<Value>& values, int width, int height, int n, std::vector<Value>& out)
+{
+    const std::size_t wide = static_cast<std::size_t>(width) * static_cast<std::size_t>(n);
+    auto target = out.begin();
+    for (int y = 0; y < height; ++y) {
+        const auto row = target;
+        for (int x = 0; x < width; ++x) {
+            target = std::fill_n(target, n, values[at(x, y, width)]);
+        }
+        for (int copy = 1; copy < n; ++copy) {
+            target = std::copy_n(row, wide, target);
+        }
+    }
+}
+
 }  // namespace
 
 Image scaledUp(const Image& image, int n)
@@ -177,14 +196,10 @@ Image scaledUp(const Image& image, int n)
     } else {
         result.colours.resize(pixels);
     }
-    for (int y = 0; y < result.height; ++y) {
-        for (int x = 0; x < result.width; ++x) {
-            if (image.indexed) {
-                result.indices[at(x, y, result.width)] = image.indexAt(x / n, y / n);
-            } else {
-                result.colours[at(x, y, result.width)] = image.colourAt(x / n, y / n);
-            }
-        }
+    if (image.indexed) {
+        enlargeRows(image.indices, image.width, image.height, n, result.indices);
+    } else {
+        enlargeRows(image.colours, image.width, image.height, n, result.colours);
     }
     return result;
 }
