@@ -30,6 +30,19 @@ ColourRuleChoice colourRuleOf(const Invocation& invocation, const std::string& r
     return {exchange::ColourRule(palette.colours), {}};
 }
 
+std::function<std::string(exchange::ColourRule& rule)> givenReadingPalette(const Invocation& invocation,
+                                                                           const std::string& romPath)
+{
+    if (!invocation.has(kPaletteOption.name)) {
+        return {};
+    }
+    return [&invocation, &romPath](exchange::ColourRule& rule) {
+        ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Reading);
+        rule = colours.rule;
+        return colours.problem;
+    };
+}
+
 std::string paletteHelp()
 {
     return "With --palette SOURCE, the image is in that palette's four colours, index 0\n"

@@ -4,6 +4,7 @@
 #include "exchange/DisplayColours.h"
 #include "exchange/PaletteSource.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,12 @@ struct [[nodiscard]] ColourRuleChoice {
     std::string problem;
 };
 ColourRuleChoice colourRuleOf(const Invocation& invocation, const std::string& romPath, PaletteUse use);
+
+// --palette as the jobs that read a folder's images take it: nothing without
+// the option; else a call that sets the rule to the option's palette, read
+// when the job needs it, or says why that palette cannot read images.
+std::function<std::string(exchange::ColourRule& rule)> givenReadingPalette(const Invocation& invocation,
+                                                                           const std::string& romPath);
 
 // The help of --palette, the same in every command that takes it.
 std::string paletteHelp();

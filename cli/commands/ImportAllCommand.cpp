@@ -49,15 +49,8 @@ std::string importAllDetails()
 Outcome runImportAll(const Invocation& invocation, std::ostream& out)
 {
     const std::string& romPath = invocation.operand("ROM");
-    exchange::FolderImportRequest request{romPath, invocation.operand("DIR"), invocation.has("--fix-checksum"), {},
-                                          invocation.folderLockWait};
-    if (invocation.has(kPaletteOption.name)) {
-        request.givenPalette = [&invocation, &romPath](exchange::ColourRule& rule) {
-            ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Reading);
-            rule = colours.rule;
-            return colours.problem;
-        };
-    }
+    const exchange::FolderImportRequest request{romPath, invocation.operand("DIR"), invocation.has("--fix-checksum"),
+                                                givenReadingPalette(invocation, romPath), invocation.folderLockWait};
     const exchange::FolderImport job = exchange::importFolder(request);
     if (!job.problem.empty()) {
         return failed(job.problem);

@@ -88,15 +88,8 @@ Outcome runWatch(const Invocation& invocation, std::ostream& out)
         return failed(problem + " Nothing was written to " + modCore::quoted(romPath) + ".");
     }
 
-    exchange::FolderImportRequest request{romPath, folder, invocation.has("--fix-checksum"), {},
-                                          invocation.folderLockWait};
-    if (invocation.has(kPaletteOption.name)) {
-        request.givenPalette = [&invocation, &romPath](exchange::ColourRule& rule) {
-            ColourRuleChoice colours = colourRuleOf(invocation, romPath, PaletteUse::Reading);
-            rule = colours.rule;
-            return colours.problem;
-        };
-    }
+    const exchange::FolderImportRequest request{romPath, folder, invocation.has("--fix-checksum"),
+                                                givenReadingPalette(invocation, romPath), invocation.folderLockWait};
     // The manifest, and the images it named when it was last read.
     std::vector<std::string> watched = {std::string(exchange::kManifestName)};
     std::size_t writes = 0;
