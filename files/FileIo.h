@@ -21,8 +21,8 @@ namespace files {
 // The system's sentence for an error, without a closing full stop.
 std::string errorText(int error);
 
-// Why an open failed, by its error: the one reading of open's errors that
-// every result type turns into its own fault.
+// Why an open failed, by its error: the one reading of open's errors, which
+// openFault (FileResult.h) turns into a fault.
 enum class OpenFailure {
     NotFound,        // no file at the path, or a part of it is not a folder
     AccessDenied,    // not allowed, or a read-only file system
