@@ -18,6 +18,7 @@ std::string spritesOutside(const std::string& romPath, std::span<const std::uint
         files::FileResult outside;
         outside.fault = files::FileFault::OutOfRange;
         outside.path = romPath;
+        outside.inPlace = true;
         outside.openedFor = files::OpenFor::Reading;
         outside.offset = frames.offset();
         outside.length = static_cast<std::int64_t>(frames.byteCount());

@@ -52,6 +52,7 @@ Outcome importWithChecksums(const std::string& romPath, const exchange::SpriteFr
         files::FileResult outside;
         outside.fault = files::FileFault::OutOfRange;
         outside.path = romPath;
+        outside.inPlace = true;
         outside.offset = frames.offset();
         outside.length = static_cast<std::int64_t>(bytes.size());
         outside.fileSize = static_cast<std::int64_t>(image.size());
