@@ -92,6 +92,36 @@ TEST(GifAnimation, AFrameAfterTheFirstHoldsOnlyTheRectangleThatChanged)
     }
 }
 
+// With every colour of the palette taken by a changed pixel, the pixels
+// that stay take the table's entry past the palette as their transparent
+// index.
+TEST(GifAnimation, PixelsThatStayMayTakeTheEntryPastThePalette)
+{
+    Image a;
+    a.width = 64;
+    a.height = 64;
+    a.indexed = true;
+    a.palette = {kPalette.begin(), kPalette.begin() + 3};
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            a.indices.push_back(static_cast<std::uint8_t>((x / 8 + y / 8) % 3));
+        }
+    }
+    // Three corners, from 0, 1 and 1 to 1, 2 and 0.
+    const Image b = formatstest::withBlock(
+        formatstest::withBlock(formatstest::withBlock(a, 0, 0, 1, 1, 1), 63, 0, 1, 1, 2), 0, 63, 1, 1, 0);
+    Animation animation;
+    animation.frames = {{a, 100}, {b, 100}};
+    const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
+    ASSERT_TRUE(gif.ok()) << gif.refusal.text();
+    const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
+    ASSERT_EQ(decoded.error, "");
+    ASSERT_EQ(decoded.frames.size(), 2u);
+    EXPECT_EQ(decoded.frames[1].transparentIndex, 3);
+    const std::vector<std::vector<int>> shown = formatstest::coalescedFrames(decoded);
+    EXPECT_EQ(shown[1], formatstest::shownPixels(b));
+}
+
 // A frame equal to the one shown before it, whether the same frame shown
 // again or another with the same pixels, adds its delay to that one's, as
 // far as a GIF's delay reaches.
