@@ -320,13 +320,23 @@ std::vector<FramePlan> framePlans(const Animation& animation, const std::vector<
                 if (!usedByChange[entry]) keepers.push_back(static_cast<int>(entry));
             }
         }
+        // Each way of writing the frame is compressed and the shortest kept:
+        // every pixel as it is; or, with each candidate, the pixels that stay
+        // free to take it (the encoder choosing), or fixed to it except
+        // where they go on a run of the pixel before them.
         plan.transparent = seeThrough;
         plan.codes = encoder.encode(pixels, {}, 0);
+        std::vector<std::uint8_t> runs(pixels.size());
         for (const int keeper : anyStays ? keepers : std::vector<int>{}) {
-            std::vector<std::uint8_t> codes = encoder.encode(pixels, stays, keeper);
-            if (codes.size() < plan.codes.size()) {
-                plan.codes = std::move(codes);
-                plan.transparent = keeper;
+            for (std::size_t q = 0; q < pixels.size(); ++q) {
+                const bool extendsRun = q > 0 && runs[q - 1] == pixels[q];
+                runs[q] = stays[q] && !extendsRun ? static_cast<std::uint8_t>(keeper) : pixels[q];
+            }
+            for (std::vector<std::uint8_t> codes : {encoder.encode(pixels, stays, keeper), encoder.encode(runs, {}, 0)}) {
+                if (codes.size() < plan.codes.size()) {
+                    plan.codes = std::move(codes);
+                    plan.transparent = keeper;
+                }
             }
         }
 
