@@ -35,11 +35,13 @@ std::string demoRom(const TempDir& dir)
 struct MeasuredRun {
     int exitCode = -1;
     long peakKilobytes = 0;
+    std::chrono::microseconds processorTime{0};  // user and system
     std::string err;
 };
 
-// Runs the tool and reads its peak resident memory from the kernel's
-// account of the finished child.
+// Runs the tool and reads its peak resident memory and the processor time
+// it took from the kernel's account of the finished child, which other work
+// on the machine does not lengthen as it does the time on the clock.
 MeasuredRun runMeasured(const TempDir& dir, const std::vector<std::string>& arguments)
 {
     const std::string errPath = dir.file("measured.err");
@@ -67,6 +69,8 @@ MeasuredRun runMeasured(const TempDir& dir, const std::vector<std::string>& argu
     EXPECT_EQ(::wait4(child, &status, 0, &usage), child);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakKilobytes = usage.ru_maxrss;
+    run.processorTime = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     const Bytes err = readFile(errPath);
     run.err.assign(err.begin(), err.end());
     return run;
@@ -165,9 +169,10 @@ TEST(HostileInput, AsepriteFilesClaimingHugeCelsAreRefusedInLittleMemoryAndTime)
         for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
                  {"import", rom, "0", dir.file("hostile.aseprite")}, {"import-all", rom, dir.file("art")}}) {
             SCOPED_TRACE(command[0]);
-            const auto start = std::chrono::steady_clock::now();
             const MeasuredRun run = runMeasured(dir, command);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+            // A few milliseconds in a plain build, many times that under the
+            // sanitizers; the clock's time on a loaded machine says nothing.
+            EXPECT_LT(run.processorTime, std::chrono::milliseconds(1000));
             EXPECT_EQ(run.exitCode, 1) << run.err;
             EXPECT_NE(run.err.find(complaint), std::string::npos) << run.err;
             EXPECT_LT(run.peakKilobytes, 100 * 1024) << "peak resident memory in kB";
