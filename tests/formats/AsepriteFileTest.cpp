@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -428,9 +428,12 @@ TEST(AsepriteFile, RefusesWhatItCannotReadExactlyWithItsPlace)
 {
     for (const RefusalCase& c : refusalCases()) {
         SCOPED_TRACE(c.name);
-        const auto start = std::chrono::steady_clock::now();
+        // The processor time the read took, which other work on the machine
+        // does not lengthen: a refusal costs well under a millisecond in a
+        // plain build and stays far below the bound under the sanitizers.
+        const std::clock_t start = std::clock();
         const ImageRead read = readOf(c.bytes, c.frames);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 0.2);
         EXPECT_EQ(read.refusal.text(), c.expected);
     }
 }
