@@ -3,6 +3,7 @@
 #include "files/win32/Win32.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <io.h>
 #include <thread>
 #include <windows.h>
@@ -264,14 +265,15 @@ int Descriptor::close()
     if (fd_ < 0) {
         return 0;
     }
-    const HANDLE handle = win32::handleOf(fd_);
-    // The runtime's slot is given up without closing the handle, which is
-    // closed below so that its error is the system's own.
+    // The runtime closes the handle and keeps the system's error of a close
+    // that failed; the descriptor is given up either way.
     const int fd = std::exchange(fd_, -1);
-    const BOOL closed = ::CloseHandle(handle);
-    const int error = closed ? 0 : lastError();
-    ::_close(fd);
-    return error;
+    _doserrno = 0;
+    if (::_close(fd) == 0) {
+        return 0;
+    }
+    const auto error = static_cast<int>(_doserrno);
+    return error != 0 ? error : ERROR_INVALID_HANDLE;
 }
 
 int readFully(int fd, std::int64_t offset, std::span<std::uint8_t> bytes)
