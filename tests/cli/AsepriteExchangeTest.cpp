@@ -71,6 +71,9 @@ TEST(AsepriteExchange, EverySpriteGoesOutAndBackThroughAFolderByteForByte)
         if (c.palette) exportAll.insert(exportAll.end(), {"--palette", *c.palette});
         const ToolRun exported = runSprite(exportAll);
         ASSERT_EQ(exported.exitCode, 0) << exported.err;
+        const Bytes hero = readFile(folder + "/00-hero-walking.aseprite");
+        EXPECT_NE(std::string(hero.begin(), hero.end()).find("\x0E\x00" "0-Hero Walking"), std::string::npos)
+            << "the tag names the sprite";
         const Bytes manifest = readFile(folder + "/manifest.txt");
         EXPECT_NE(std::string(manifest.begin(), manifest.end()).find("\t00-hero-walking.aseprite\n"), std::string::npos);
         EXPECT_FALSE(fileExists(folder + "/00-hero-walking.png"));
@@ -209,12 +212,15 @@ std::vector<Refused> refusedFiles()
         for (int f = 1; f < 6; ++f) frames.push_back(frameOf({ase::linkedCel(0, 0)}));
         return ase::File{16, 16, 8, flags, 0, frames}.bytes();
     };
-    std::vector<ase::Frame> oddFrames = {
-        frameOf({ase::paletteChunk({0xFFFFFFFF, 0xFFFFC080, 0xFFFF0000, 0xFF000000, 0xFF00FF00, 0xFF123456}), background,
-                 ase::layerChunk({"Odd"}), ase::rawCel(0, 0, 0, 16, 16, ase::filled(16, 16, 0))})};
-    for (int f = 1; f < 6; ++f) oddFrames.push_back(frameOf({ase::linkedCel(0, 0)}));
-    oddFrames[3].chunks.push_back(ase::rawCel(1, 6, 2, 1, 1, {5}));
-    const ase::Bytes odd = ase::File{16, 16, 8, 1, 0, oddFrames}.bytes();
+    // Frame 3 holds a pixel of a sixth colour at (6, 2), enlarged n times.
+    const auto odd = [&background](unsigned n) {
+        std::vector<ase::Frame> frames = {
+            frameOf({ase::paletteChunk({0xFFFFFFFF, 0xFFFFC080, 0xFFFF0000, 0xFF000000, 0xFF00FF00, 0xFF123456}), background,
+                     ase::layerChunk({"Odd"}), ase::rawCel(0, 0, 0, 16 * n, 16 * n, ase::filled(16 * n, 16 * n, 0))})};
+        for (int f = 1; f < 6; ++f) frames.push_back(frameOf({ase::linkedCel(0, 0)}));
+        frames[3].chunks.push_back(ase::rawCel(1, static_cast<int>(6 * n), static_cast<int>(2 * n), n, n, ase::filled(n, n, 5)));
+        return ase::File{16 * n, 16 * n, 8, 1, 0, frames}.bytes();
+    };
     std::vector<ase::Frame> five(5, frameOf({palette}));
     std::vector<ase::Frame> large(6, frameOf({palette}));
     return {
@@ -229,7 +235,8 @@ std::vector<Refused> refusedFiles()
          "layer \"Tiles\", frame 0: a tilemap layer's tiles are not read"},
         {"five frames", ase::File{16, 16, 8, 1, 0, five}.bytes(), "holds 5 frames, but a whole sprite has 6"},
         {"a canvas of no sprite", ase::File{20, 20, 8, 1, 0, large}.bytes(), "is 20x120 pixels"},
-        {"a colour of none of the four", odd, "frame 3, pixel (6, 2) is palette entry 5 (#123456)"},
+        {"a colour of none of the four", odd(1), "frame 3, pixel (6, 2) is palette entry 5 (#123456)"},
+        {"a colour of none of the four, enlarged", odd(2), "frame 3, pixel (6, 2) is palette entry 5 (#123456)"},
     };
 }
 
@@ -288,6 +295,8 @@ TEST(AsepriteExchange, DelayAndFormatAreWrongUsageWhereTheyCannotBeKept)
     const Bytes bytes = readFile(written);
     ASSERT_GT(bytes.size(), 128u + 16u);
     EXPECT_EQ(bytes[128 + 8] | bytes[128 + 9] << 8, 65535) << "frame 0's duration";
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("\x0E\x00" "0-Hero Walking"), std::string::npos)
+        << "the tag names the sprite";
 }
 
 }  // namespace
