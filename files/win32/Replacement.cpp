@@ -265,7 +265,11 @@ bool processGone(DWORD process)
 void removeStaleTemporaries(const std::string& target, const std::vector<std::string>& candidates)
 {
     const std::string folder = folderOf(target);
-    const std::string prefix = "." + nameOf(target) + ".tmp-";
+    // Built in steps: GCC 12 takes "." + a temporary string for an
+    // overlapping copy (-Wrestrict).
+    std::string prefix = ".";
+    prefix += nameOf(target);
+    prefix += ".tmp-";
     for (const std::string& name : candidates) {
         if (!name.starts_with(prefix)) {
             continue;
