@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -239,6 +241,24 @@ struct FramePlan {
     bool clearsAfter = false;
 };
 
+// The canvas as a decoder leaves it once a frame's delay is over: the
+// frame's rectangle drawn, then cleared to the background if the plan says.
+void applyPlan(const FramePlan& plan, const std::vector<std::uint8_t>& frame, int width,
+               std::optional<int> seeThrough, std::vector<std::uint8_t>& canvas)
+{
+    if (canvas.empty()) {
+        canvas = frame;
+    }
+    const CanvasRect& rect = plan.rect;
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            const std::size_t p = row + static_cast<std::size_t>(x);
+            canvas[p] = plan.clearsAfter ? static_cast<std::uint8_t>(*seeThrough) : frame[p];
+        }
+    }
+}
+
 // The frames after the first hold only the rectangle in which the canvas,
 // as the frames before leave it, differs from the frame. Pixels inside it
 // that stay as they are may be written as a transparent index, where that
@@ -248,7 +268,19 @@ struct FramePlan {
 // in this one must be cleared after it: the rectangle grows to hold those
 // pixels, and the decoder clears it to the background (the last frame's
 // clearing is for the first when the animation starts again).
-std::vector<FramePlan> framePlans(const Animation& animation, const std::vector<StoredFrame>& stored, int tableEntries)
+//
+// A long list shows the same few images again and again; a frame's plan is
+// a function of the canvas before it, its image and, with a transparent
+// index, the next image, so a plan made for a frame is used again for any
+// later one whose canvas is the earlier frame's image as it was then, with
+// the same image and the same next image. The plans made are `made`; `of`
+// gives each stored frame's.
+struct FramePlans {
+    std::vector<FramePlan> made;
+    std::vector<std::size_t> of;
+};
+
+FramePlans framePlans(const Animation& animation, const std::vector<StoredFrame>& stored, int tableEntries)
 {
     const Image& first = animation.frames.front().image;
     const int width = first.width;
@@ -265,13 +297,30 @@ std::vector<FramePlan> framePlans(const Animation& animation, const std::vector<
         return animation.frames[stored[k].place].image.indices;
     };
 
-    std::vector<FramePlan> plans(stored.size());
+    FramePlans plans;
+    plans.of.reserve(stored.size());
+    // A plan made for a frame whose canvas was the image before it, by the
+    // places of that image, the frame's and the next one's.
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::map<std::array<std::size_t, 3>, std::size_t> madeFor;
     // What a decoder shows, a pixel seen through as the animation's
     // transparent index.
     std::vector<std::uint8_t> canvas;
     for (std::size_t k = 0; k < stored.size(); ++k) {
         const std::vector<std::uint8_t>& frame = imageOf(k);
-        FramePlan& plan = plans[k];
+        const std::size_t next = seeThrough && stored.size() > 1 ? stored[k + 1 < stored.size() ? k + 1 : 0].place : kNone;
+        const bool canvasIsTheImageBefore = k > 0 && canvas == imageOf(k - 1);
+        const std::array<std::size_t, 3> key = {k == 0 ? kNone : stored[k - 1].place, stored[k].place, next};
+        if (k == 0 || canvasIsTheImageBefore) {
+            if (const auto found = madeFor.find(key); found != madeFor.end()) {
+                plans.of.push_back(found->second);
+                applyPlan(plans.made[found->second], frame, width, seeThrough, canvas);
+                continue;
+            }
+            madeFor.emplace(key, plans.made.size());
+        }
+        plans.of.push_back(plans.made.size());
+        FramePlan& plan = plans.made.emplace_back();
         CanvasRect changed = k == 0 ? CanvasRect{0, 0, width, height}
                                     : boundsWhere(width, height, [&](std::size_t p) { return canvas[p] != frame[p]; });
         if (seeThrough && stored.size() > 1) {
@@ -340,22 +389,7 @@ std::vector<FramePlan> framePlans(const Animation& animation, const std::vector<
             }
         }
 
-        if (k == 0) {
-            canvas = frame;
-        } else {
-            for (int y = 0; y < changed.height; ++y) {
-                for (int x = 0; x < changed.width; ++x) {
-                    canvas[placeOf(x, y)] = frame[placeOf(x, y)];
-                }
-            }
-        }
-        if (plan.clearsAfter) {
-            for (int y = 0; y < changed.height; ++y) {
-                for (int x = 0; x < changed.width; ++x) {
-                    canvas[placeOf(x, y)] = static_cast<std::uint8_t>(*seeThrough);
-                }
-            }
-        }
+        applyPlan(plan, frame, width, seeThrough, canvas);
     }
     return plans;
 }
@@ -425,9 +459,9 @@ EncodedAnimation encodeGif(const Animation& animation)
     }
 
     const std::vector<StoredFrame> stored = storedFrames(animation, gifDelayHundredths, kMostGifHundredths);
-    const std::vector<FramePlan> plans = framePlans(animation, stored, map->ColorCount);
-    for (std::size_t k = 0; k < plans.size(); ++k) {
-        const FramePlan& plan = plans[k];
+    const FramePlans plans = framePlans(animation, stored, map->ColorCount);
+    for (std::size_t k = 0; k < plans.of.size(); ++k) {
+        const FramePlan& plan = plans.made[plans.of[k]];
         const std::string step = "frame " + std::to_string(k);
         GraphicsControlBlock control{};
         control.DisposalMode = plan.clearsAfter ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,46 @@ TEST(GifAnimation, ATransparentIndexIsSeenThroughInEveryFrameAndEveryRound)
         for (std::size_t i = 0; i < shown.size(); ++i) {
             EXPECT_EQ(decoded.frames[i % frames.size()].transparentIndex, 4);
             EXPECT_EQ(shown[i], formatstest::shownPixels(frames[i % frames.size()], 4)) << "frame " << i;
+        }
+    }
+}
+
+// A long list of a few images, some seen through where others are not,
+// shows every frame of the list as it is, whatever came before it: a frame
+// written as an earlier one was is so only where the canvas before it and
+// the image after it are the same.
+TEST(GifAnimation, ALongListOfAFewImagesShowsEachFrameOfTheList)
+{
+    const Image first = animationFrame(4, 32, 32);
+    const Image opened = formatstest::withBlock(formatstest::withBlock(first, 3, 4, 10, 6, 4), 20, 20, 5, 5, 1);
+    const Image closed = formatstest::withBlock(opened, 3, 4, 4, 4, 2);
+    const Image clear = formatstest::withBlock(first, 0, 0, 32, 32, 4);
+    const std::vector<Image> images = {first, opened, closed, clear};
+    // Every image after every other, followed by every other, in an order
+    // of a fixed pseudo-random walk that never shows one image twice in a
+    // row.
+    std::vector<std::size_t> order = {0};
+    for (unsigned step = 1, seed = 7; step < 240; ++step) {
+        seed = seed * 1103515245U + 12345U;
+        order.push_back((order.back() + 1 + (seed >> 16) % (images.size() - 1)) % images.size());
+    }
+    for (const std::optional<int> seeThrough : {std::optional<int>(4), std::optional<int>()}) {
+        SCOPED_TRACE(seeThrough ? "seen through" : "opaque");
+        Animation animation;
+        for (const Image& image : images) {
+            animation.frames.push_back({image, 100});
+        }
+        animation.transparentIndex = seeThrough;
+        animation.order = order;
+        const formats::image::EncodedAnimation gif = formats::image::encodeGif(animation);
+        ASSERT_TRUE(gif.ok()) << gif.refusal.text();
+        const formatstest::DecodedGif decoded = formatstest::decodeGif(gif.bytes);
+        ASSERT_EQ(decoded.error, "");
+        ASSERT_EQ(decoded.frames.size(), animation.order.size());
+        const std::vector<std::vector<int>> shown = formatstest::coalescedFrames(decoded, 2);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const Image& asked = images[animation.order[i % animation.order.size()]];
+            EXPECT_EQ(shown[i], formatstest::shownPixels(asked, seeThrough.value_or(-1))) << "frame " << i;
         }
     }
 }
