@@ -22,6 +22,9 @@ namespace ase = testsupport::ase;
 
 constexpr const char* kPalette = "#E0F8D0,#88C070,#346856,#081820";
 
+// Sprite 0's label as a tag's name holds it: its length as a word, then the text.
+const std::string kHeroTag("\x0E\x00" "0-Hero Walking", 16);
+
 std::string demoRom(const TempDir& dir, const std::string& name = "demo.gbc")
 {
     const std::string path = dir.file(name);
@@ -72,7 +75,7 @@ TEST(AsepriteExchange, EverySpriteGoesOutAndBackThroughAFolderByteForByte)
         const ToolRun exported = runSprite(exportAll);
         ASSERT_EQ(exported.exitCode, 0) << exported.err;
         const Bytes hero = readFile(folder + "/00-hero-walking.aseprite");
-        EXPECT_NE(std::string(hero.begin(), hero.end()).find("\x0E\x00" "0-Hero Walking"), std::string::npos)
+        EXPECT_NE(std::string(hero.begin(), hero.end()).find(kHeroTag), std::string::npos)
             << "the tag names the sprite";
         const Bytes manifest = readFile(folder + "/manifest.txt");
         EXPECT_NE(std::string(manifest.begin(), manifest.end()).find("\t00-hero-walking.aseprite\n"), std::string::npos);
@@ -295,7 +298,7 @@ TEST(AsepriteExchange, DelayAndFormatAreWrongUsageWhereTheyCannotBeKept)
     const Bytes bytes = readFile(written);
     ASSERT_GT(bytes.size(), 128u + 16u);
     EXPECT_EQ(bytes[128 + 8] | bytes[128 + 9] << 8, 65535) << "frame 0's duration";
-    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("\x0E\x00" "0-Hero Walking"), std::string::npos)
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(kHeroTag), std::string::npos)
         << "the tag names the sprite";
 }
 
