@@ -143,14 +143,25 @@ if ! brimvale_built "$gtest"; then
   brimvale_mark_built "$gtest"
 fi
 
-# A wine prefix of the build's own, made before the first program runs, and
-# one wine server for the whole build, instead of one started per program.
+# A wine prefix of the build's own, and one wine server for the whole build,
+# started here, instead of one started per program. Its first program
+# (wineboot, which makes the prefix the first time) starts the services that
+# live as long as the server: they are started here too, with output to a
+# log of their own, because a service that a program under CMake or CTest
+# started would hold its output pipe open after the program ended, and CMake
+# or CTest would wait for it. A server of this prefix left from an earlier run
+# is ended first, and waited for: -p refuses to start beside it.
 export WINEPREFIX="$out/wine" WINEDEBUG=-all
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  /usr/lib/wine/wine64 wineboot --init
-fi
+mkdir -p "$WINEPREFIX"
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+/usr/lib/wine/wineserver -w
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k || true' EXIT
+if ! /usr/lib/wine/wine64 wineboot --init </dev/null >"$out/wineboot.log" 2>&1; then
+  echo "windows-build.sh: wine64 could not start in $WINEPREFIX:" >&2
+  cat "$out/wineboot.log" >&2
+  exit 1
+fi
 
 tool="$out/tool"
 cmake -S "$BRIMVALE_ROOT" -B "$tool" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \

@@ -1,10 +1,10 @@
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compilers, the
 # POSIX-threads flavour (std::thread and std::mutex need it). Every program is
-# linked statically, so that it needs no DLL but Windows' own. The libraries
-# built for Windows lie in the folder BRIMVALE_WINDOWS_LIBRARIES names
-# (scripts/windows-build.sh builds libpng, giflib and GoogleTest there) or in
-# the compiler's own folder (zlib, from libz-mingw-w64-dev); nothing of the
-# Linux system is searched.
+# linked statically and stripped, so that it needs no DLL but Windows' own.
+# The libraries built for Windows lie in the folder BRIMVALE_WINDOWS_LIBRARIES
+# names (scripts/windows-build.sh builds libpng, giflib and GoogleTest there)
+# or in the compiler's own folder (zlib, from libz-mingw-w64-dev); nothing of
+# the Linux system is searched.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -18,10 +18,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static archives only: zlib's folder holds an import library of its DLL too.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# zlib's folder holds the import library of its DLL too (which the Windows
+# platform's search order prefers), and only the static archive is wanted.
+set(ZLIB_USE_STATIC_LIBS ON)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s")
 
 # Programs built here run under wine64 at build time (test discovery) and in
 # CTest, in the wine prefix BRIMVALE_WINEPREFIX names, without wine's log.

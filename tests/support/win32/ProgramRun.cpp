@@ -86,9 +86,15 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    const BOOL started = ::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                          nullptr, &startup, &process);
-    const DWORD startError = ::GetLastError();
+    // Under wine, on a busy machine, a start now and then fails with
+    // ERROR_INTERNAL_ERROR before the program runs at all; it is tried again.
+    BOOL started = FALSE;
+    DWORD startError = ERROR_INTERNAL_ERROR;
+    for (int attempt = 0; attempt < 3 && !started && startError == ERROR_INTERNAL_ERROR; ++attempt) {
+        started = ::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                   &startup, &process);
+        startError = started ? ERROR_SUCCESS : ::GetLastError();
+    }
     for (const HANDLE handle : {in, out, err}) {
         ::CloseHandle(handle);
     }
