@@ -12,6 +12,7 @@
 #include <png.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,10 +64,16 @@ int main(int argc, char** argv)
     const png_uint_32 width = small.width * static_cast<png_uint_32>(scale);
     const png_uint_32 height = small.height * static_cast<png_uint_32>(scale);
     std::vector<png_byte> image(static_cast<std::size_t>(width) * height);
-    for (png_uint_32 y = 0; y < height; ++y) {
-        const png_byte* from = small.indices.data() + static_cast<std::size_t>(y / static_cast<png_uint_32>(scale)) * small.width;
-        png_byte* row = image.data() + static_cast<std::size_t>(y) * width;
-        for (png_uint_32 x = 0; x < width; ++x) row[x] = from[x / static_cast<png_uint_32>(scale)];
+    // Each row of the small sheet enlarged once, then copied down.
+    for (png_uint_32 y = 0; y < small.height; ++y) {
+        const png_byte* from = small.indices.data() + static_cast<std::size_t>(y) * small.width;
+        png_byte* row = image.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(scale) * width;
+        if (scale == 1) {
+            std::memcpy(row, from, width);
+            continue;
+        }
+        for (png_uint_32 x = 0; x < small.width; ++x) std::memset(row + x * static_cast<png_uint_32>(scale), from[x], static_cast<std::size_t>(scale));
+        for (int copy = 1; copy < scale; ++copy) std::memcpy(row + static_cast<std::size_t>(copy) * width, row, width);
     }
 
     std::vector<png_byte> bytes;
