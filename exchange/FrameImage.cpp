@@ -16,9 +16,9 @@ namespace {
 // frames of a file that holds them apart.
 std::string pixelName(const formats::image::Image& image, int x, int y)
 {
-    if (image.stackedFrames) {
-        return "frame " + std::to_string(y / kFrameSide) + ", pixel (" + std::to_string(x) + ", " +
-               std::to_string(y % kFrameSide) + ")";
+    if (image.frameHeight > 0) {
+        return "frame " + std::to_string(y / image.frameHeight) + ", pixel (" + std::to_string(x) + ", " +
+               std::to_string(y % image.frameHeight) + ")";
     }
     return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }

@@ -609,7 +609,7 @@ Image imageOf(const File& file, const std::vector<std::vector<std::optional<std:
     Image image;
     image.width = file.width;
     image.height = file.height * static_cast<int>(frames.size());
-    image.stackedFrames = true;
+    image.frameHeight = file.height;
     const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     if (file.depth != 8) {
         image.colours.reserve(count);

@@ -20,10 +20,10 @@ struct Image {
     std::vector<Argb> palette;  // palette images only
     std::vector<std::uint8_t> indices;  // palette images only: one per pixel, row by row
     std::vector<Argb> colours;  // other images: one per pixel, row by row
-    // Whether the image is the frames of a file that holds frames of its
-    // own (an animation), stacked top to bottom, so that a place in it is
-    // told as a frame and a pixel of that frame.
-    bool stackedFrames = false;
+    // For the frames of a file that holds frames of its own (an animation),
+    // stacked top to bottom, the height of one, so that a place in the image
+    // is told as a frame and a place in that frame; 0 for any other image.
+    int frameHeight = 0;
 
     int indexAt(int x, int y) const { return indices[static_cast<std::size_t>(y * width + x)]; }
     Argb colourAt(int x, int y) const { return colours[static_cast<std::size_t>(y * width + x)]; }

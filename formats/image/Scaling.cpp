@@ -138,10 +138,15 @@ std::string blockRefusal(const Image& image, int n, int left, int top)
     const auto [ax, ay] = firsts[0];
     const auto [bx, by] = firsts[1];
     const std::string side = std::to_string(n);
-    return "the " + side + " x " + side + " block at " + place(left / n, top / n) + ", pixels " + place(left, top) +
-           " to " + place(left + n - 1, top + n - 1) + ", holds " + count + valueName(image, ax, ay) + " at " +
-           place(ax, ay) + " and " + valueName(image, bx, by) + " at " + place(bx, by) + "; an image enlarged " + side +
-           " times has every such block in one " + (image.indexed ? "palette index" : "colour");
+    // In the frames of an animation, the places are the frame's own.
+    const int frameTop = image.frameHeight > 0 ? top / image.frameHeight * image.frameHeight : 0;
+    const std::string frame =
+        image.frameHeight > 0 ? "in frame " + std::to_string(top / image.frameHeight) + ", " : std::string();
+    const auto inFrame = [frameTop](int x, int y) { return place(x, y - frameTop); };
+    return frame + "the " + side + " x " + side + " block at " + place(left / n, (top - frameTop) / n) + ", pixels " +
+           inFrame(left, top) + " to " + inFrame(left + n - 1, top + n - 1) + ", holds " + count + valueName(image, ax, ay) +
+           " at " + inFrame(ax, ay) + " and " + valueName(image, bx, by) + " at " + inFrame(bx, by) + "; an image enlarged " +
+           side + " times has every such block in one " + (image.indexed ? "palette index" : "colour");
 }
 
 // An image of the given size, of the same kind and palette as image, with no
@@ -153,7 +158,9 @@ Image emptyLike(const Image& image, int width, int height)
     result.height = height;
     result.indexed = image.indexed;
     result.palette = image.palette;
-    result.stackedFrames = image.stackedFrames;
+    // A frame of the image keeps its place among the frames, its height
+    // taken by the same factor as the image's.
+    result.frameHeight = image.height > 0 ? image.frameHeight * height / image.height : 0;
     return result;
 }
 

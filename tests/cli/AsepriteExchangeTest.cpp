@@ -215,13 +215,16 @@ std::vector<Refused> refusedFiles()
         for (int f = 1; f < 6; ++f) frames.push_back(frameOf({ase::linkedCel(0, 0)}));
         return ase::File{16, 16, 8, flags, 0, frames}.bytes();
     };
-    // Frame 3 holds a pixel of a sixth colour at (6, 2), enlarged n times.
-    const auto odd = [&background](unsigned n) {
+    // Frame 3 holds a pixel of a sixth colour at (6, 2), enlarged n times;
+    // or, with side 1, one pixel of the block of a colour of the four.
+    const auto odd = [&background](unsigned n, unsigned side = 0, std::uint8_t index = 5) {
         std::vector<ase::Frame> frames = {
             frameOf({ase::paletteChunk({0xFFFFFFFF, 0xFFFFC080, 0xFFFF0000, 0xFF000000, 0xFF00FF00, 0xFF123456}), background,
                      ase::layerChunk({"Odd"}), ase::rawCel(0, 0, 0, 16 * n, 16 * n, ase::filled(16 * n, 16 * n, 0))})};
         for (int f = 1; f < 6; ++f) frames.push_back(frameOf({ase::linkedCel(0, 0)}));
-        frames[3].chunks.push_back(ase::rawCel(1, static_cast<int>(6 * n), static_cast<int>(2 * n), n, n, ase::filled(n, n, 5)));
+        const unsigned cel = side == 0 ? n : side;
+        frames[3].chunks.push_back(
+            ase::rawCel(1, static_cast<int>(6 * n), static_cast<int>(2 * n), cel, cel, ase::filled(cel, cel, index)));
         return ase::File{16 * n, 16 * n, 8, 1, 0, frames}.bytes();
     };
     std::vector<ase::Frame> five(5, frameOf({palette}));
@@ -240,6 +243,9 @@ std::vector<Refused> refusedFiles()
         {"a canvas of no sprite", ase::File{20, 20, 8, 1, 0, large}.bytes(), "is 20x120 pixels"},
         {"a colour of none of the four", odd(1), "frame 3, pixel (6, 2) is palette entry 5 (#123456)"},
         {"a colour of none of the four, enlarged", odd(2), "frame 3, pixel (6, 2) is palette entry 5 (#123456)"},
+        {"a block of two colours, enlarged", odd(2, 1, 2),
+         "in frame 3, the 2 x 2 block at (6, 2), pixels (12, 4) to (13, 5), holds two palette indices: 2 (#FF0000) at "
+         "(12, 4) and 0 (#FFFFFF) at (13, 4)"},
     };
 }
 
