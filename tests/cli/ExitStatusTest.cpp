@@ -46,6 +46,21 @@ TEST(ExitStatus, HelpAndWrongUsage)
     }
 }
 
+// An argument reaches the tool as the caller gave it, whatever its letters:
+// the unknown command's message shows it back between quotes. On Windows
+// the command line is one text that the caller quotes and the tool splits,
+// where a space, a quote or backslashes before a quote could shift it.
+TEST(ExitStatus, EveryArgumentReachesTheToolAsGiven)
+{
+    for (const std::string word : {"two words", "a\"quote", "back\\slash", "ends in a backslash\\",
+                                   "\\\"", "\\\\\" x", "", "\u00e9t\u00e9 \u540d\u524d"}) {
+        SCOPED_TRACE(word);
+        const ToolRun run = runSprite({word, "second word"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err.rfind("brimvale-sprite: unknown command \"" + word + "\";", 0), 0U) << run.err;
+    }
+}
+
 // Standard output fails (a full disk) after the command's write went in:
 // the status says an error (2 for diff, whose 1 would mean "they differ"),
 // and the message says what the files now hold.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +40,9 @@ protected:
 
 TEST_F(ImportAllCommand, AnUntouchedFolderWritesNothing)
 {
+    // An hour back, so that a write now shows where file times are kept in
+    // whole seconds too.
+    std::filesystem::last_write_time(rom, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     const std::filesystem::file_time_type stamp = modified(rom);
 
     const ToolRun run = runSprite({"import-all", rom, art});
