@@ -86,11 +86,6 @@ bool canFold()
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t previous)
 {
-    // zlib gives 0 for a null pointer whatever came before, so an empty run
-    // leaves the previous value as it is.
-    if (bytes.empty()) {
-        return previous;
-    }
     const std::uint8_t* at = bytes.data();
     std::size_t left = bytes.size();
     uLong crc = previous;
@@ -105,6 +100,8 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t previous)
         left -= folded;
     }
 #endif
+    // zlib gives 0 for a null pointer whatever came before, so no bytes left
+    // (an empty run among them) keep the value as it is.
     return static_cast<std::uint32_t>(left == 0 ? crc : crc32_z(crc, at, left));
 }
 
