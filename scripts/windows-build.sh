@@ -21,9 +21,10 @@ if [[ ${1:-} == --test ]]; then
   shift
 fi
 
-# wine64 runs what the build makes: the program that fills the manual page
-# in, the test programs as the build lists their tests, and the tests.
-brimvale_install_packages cmake ninja-build dpkg-dev groff-base \
+# make builds giflib by its own Makefile; wine64 runs what the build makes:
+# the program that fills the manual page in, the test programs as the build
+# lists their tests, and the tests.
+brimvale_install_packages cmake ninja-build make dpkg-dev groff-base \
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev \
   libpng-dev libgif-dev googletest wine wine64
 
