@@ -188,6 +188,9 @@ done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$tool/CMakeCache.txt")
 echo "windows-build.sh: made $out/brimvale-sprite-$version-windows-x86_64.zip"
 
+# A test under wine spends most of its time waiting on the wine server, so
+# twice as many run at once as there are cores (on two cores: 43 s for all,
+# against 62 s one a core).
 if $run_tests; then
-  ctest --test-dir "$tool" --output-on-failure --parallel "$(nproc)" "$@"
+  ctest --test-dir "$tool" --output-on-failure --parallel "$(($(nproc) * 2))" "$@"
 fi
