@@ -770,10 +770,10 @@ ImageRead readAseprite(const std::string& shownName, std::span<const std::uint8_
     if (file.depth != 8 && file.depth != 16 && file.depth != 32) {
         return refuse("its colour depth is " + std::to_string(file.depth) + ", not 8, 16 or 32 bits a pixel");
     }
-    if (frameCount == 0 || frameCount > (bytes.size() - kHeaderBytes) / kFrameHeaderBytes) {
+    if (const std::size_t room = (bytes.size() - kHeaderBytes) / kFrameHeaderBytes; frameCount == 0 || frameCount > room) {
         return refuse("its header claims " + frameCountText(frameCount) + ", but its " +
-                      std::to_string(bytes.size()) + " bytes hold " +
-                      std::to_string((bytes.size() - kHeaderBytes) / kFrameHeaderBytes) + " frame headers at most");
+                      std::to_string(bytes.size()) + " bytes hold " + std::to_string(room) +
+                      (room == 1 ? " frame header" : " frame headers") + " at most");
     }
     std::string countProblem;
     const std::vector<std::size_t> chosen = chosenFrames(frameCount, frames, countProblem);

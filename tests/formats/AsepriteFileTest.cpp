@@ -419,6 +419,11 @@ std::vector<RefusalCase> refusalCases()
                      "\"t.aseprite\" is not a readable Aseprite file: frame 0's chunk 2 at byte " +
                          std::to_string(144 + palette.size() + background.size()) +
                          ": the cel of layer \"Background\" is 4x4 pixels, 16 bytes, but its chunk holds 12."});
+    ase::Bytes sixClaimed = ase::File{4, 4, 8, 1, 0, {frameOf({})}}.bytes();
+    sixClaimed[6] = 6;  // the frame count, little-endian
+    cases.push_back({"more frames than the file has room for", sixClaimed,
+                     "\"t.aseprite\" is not a readable Aseprite file: its header claims 6 frames, but its " +
+                         std::to_string(sixClaimed.size()) + " bytes hold 1 frame header at most."});
     cases.push_back({"a PNG", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},
                      "\"t.aseprite\" is not an Aseprite file: it does not begin with the file header's magic number."});
     return cases;
